@@ -1,0 +1,61 @@
+// Clocks: the host's local wall clock, a scripted clock that stands still, and the
+// program's clock (host plus an offset) that the agent may set without touching the host.
+#pragma once
+
+#include <cstdint>
+
+namespace cardminder {
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
+std::int64_t daysFromCivil(int year, int month, int day);
+DateTime civilFromCentiseconds(std::int64_t centiseconds);
+std::int64_t centisecondsFromCivil(const DateTime& t);
+bool isRealDate(int year, int month, int day);
+
+class HostClock {
+ public:
+  virtual ~HostClock() = default;
+  // Local wall time in hundredths of a second since 1970-01-01 00:00 local time.
+  virtual std::int64_t now() = 0;
+};
+
+class SystemClock final : public HostClock {
+ public:
+  std::int64_t now() override;
+};
+
+// A clock that stands still except when moved on (scripted runs).
+class FixedClock final : public HostClock {
+ public:
+  explicit FixedClock(std::int64_t start) : now_(start) {}
+  std::int64_t now() override { return now_; }
+  void advanceSeconds(std::int64_t seconds) { now_ += seconds * 100; }
+
+ private:
+  std::int64_t now_;
+};
+
+class ProgramClock {
+ public:
+  explicit ProgramClock(HostClock& host) : host_(host) {}
+  std::int64_t nowCentiseconds() { return host_.now() + offset_; }
+  DateTime now() { return civilFromCentiseconds(nowCentiseconds()); }
+  // Hundredths of a second until the next whole second of the program clock (1 to 100).
+  int centisecondsToNextSecond();
+  // Move the program's clock; false when the clock refuses the value (years 1980 to 2099,
+  // real calendar days, hours 0 to 23, minutes and seconds 0 to 59).
+  bool setDate(int year, int month, int day);
+  bool setTime(int hour, int minute, int second);
+
+ private:
+  HostClock& host_;
+  std::int64_t offset_ = 0;
+};
+
+}  // namespace cardminder

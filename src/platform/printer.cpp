@@ -1,0 +1,70 @@
+// The host side of the printer: a file that print runs are appended to, or a command
+// each print run is piped to.
+#include "platform/printer.h"
+
+#include <cerrno>
+#include <sys/wait.h>
+
+#include "shell/program_end.h"
+
+namespace cardminder {
+namespace {
+
+[[noreturn]] void writeFault(int error) { fatalError(error == ENOSPC ? "Out of Paper" : "Device Fault"); }
+
+void writeAll(std::FILE* file, std::string_view bytes) {
+  if (bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) writeFault(errno);
+}
+
+}  // namespace
+
+FilePrinter::~FilePrinter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void FilePrinter::write(std::string_view bytes) {
+  if (file_ == nullptr) {
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (file_ == nullptr) fatalError("Device Timeout");
+  }
+  writeAll(file_, bytes);
+}
+
+void FilePrinter::endRun() {
+  if (file_ == nullptr) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0;
+  const int error = errno;
+  if (std::fclose(file) != 0 || !flushed) writeFault(error != 0 ? error : errno);
+}
+
+PipePrinter::~PipePrinter() {
+  if (pipe_ != nullptr) pclose(pipe_);
+}
+
+void PipePrinter::write(std::string_view bytes) {
+  if (pipe_ == nullptr) {
+    pipe_ = popen(command_.c_str(), "w");
+    if (pipe_ == nullptr) fatalError("Device Timeout");
+  }
+  writeAll(pipe_, bytes);
+}
+
+void PipePrinter::endRun() {
+  if (pipe_ == nullptr) return;
+  std::FILE* pipe = pipe_;
+  pipe_ = nullptr;
+  const int status = pclose(pipe);
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fatalError("Device Fault");
+}
+
+std::unique_ptr<Printer> makePrinter(const std::string& target) {
+  if (!target.empty() && target[0] == '|') return std::make_unique<PipePrinter>(target.substr(1));
+  return std::make_unique<FilePrinter>(target);
+}
+
+}  // namespace cardminder

@@ -1,0 +1,63 @@
+// The scripted terminal: keys come from a key file instead of a keyboard, and {Screen} and
+// {Attrs} write the screen as it stands to an output stream. No real terminal is touched.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace cardminder {
+
+struct ScriptEvent {
+  enum class Kind { Key, Screen, Attrs, Wait };
+  Kind kind = Kind::Key;
+  Key key{};
+  int seconds = 0;  // for Wait
+};
+
+struct KeyScript {
+  std::vector<ScriptEvent> events;
+  std::string error;  // empty when the whole text was understood
+};
+
+// Parses a key file: every character types itself, line ends are ignored, "{" starts a key
+// name or one of the directives {Screen}, {Attrs} and {Wait N}; "{{" is a brace.
+KeyScript parseKeyScript(std::string_view text);
+
+// The screen as 25 lines of 80 glyphs in UTF-8, each line ended by a line feed.
+std::string screenText(const Screen& screen);
+// The attributes as 25 lines of 80 two-digit upper-case hexadecimal bytes.
+std::string attributeText(const Screen& screen);
+
+class ScriptedTerminal final : public Terminal {
+ public:
+  // `advanceClock` moves the program's clock on by the seconds of a {Wait N}.
+  ScriptedTerminal(std::vector<ScriptEvent> events, std::ostream& out, std::function<void(int)> advanceClock);
+
+  void present(const Screen& screen, CursorShape cursor) override;
+  // Takes the next key of the script at once; directives on the way are carried out. A
+  // {Wait N} makes a poll (any timeout) find no key. With no key left the run ends.
+  std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) override;
+  void beep() override { ++beeps_; }
+
+  // Writes the screen as it last stood, as {Screen} does (the end of a scripted run).
+  void writeScreen();
+  int beeps() const { return beeps_; }
+  bool finished() const { return next_ == events_.size(); }
+  CursorShape cursor() const { return cursor_; }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  std::size_t next_ = 0;
+  std::ostream& out_;
+  std::function<void(int)> advanceClock_;
+  const Screen* screen_ = nullptr;
+  CursorShape cursor_ = CursorShape::Hidden;
+  int beeps_ = 0;
+};
+
+}  // namespace cardminder

@@ -1,0 +1,30 @@
+// The one narrow interface between the program and a terminal: show the 80x25 screen,
+// take a key, beep. The ncurses terminal and the scripted terminal stand behind it.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "platform/key.h"
+#include "shell/screen.h"
+
+namespace cardminder {
+
+enum class CursorShape { Hidden, Underline, HalfBlock };
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Makes the terminal show `screen` (only what changed needs to be sent), with the
+  // cursor at the screen's cursor position in the given shape.
+  virtual void present(const Screen& screen, CursorShape cursor) = 0;
+
+  // The next key typed. Waits at most `timeout` (no timeout: until a key comes); a zero
+  // timeout only looks. Nothing when no key came in time.
+  virtual std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) = 0;
+
+  virtual void beep() = 0;
+};
+
+}  // namespace cardminder

@@ -1,0 +1,103 @@
+// The program-wide card store, its settings and the sixteen fields of a prospect card.
+// Every screen reads and writes these directly; nothing else holds cards.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cardminder {
+
+// Fields of a card, numbered as the agent types them (1 to 16).
+enum class CardField : int {
+  Name = 1,
+  Address,
+  City,
+  State,
+  Zip,
+  BusPhone,
+  HomePhone,
+  PriceRange,
+  Income,
+  CashDown,
+  Bedrooms,
+  Style,
+  Garage,
+  Land,
+  AreaDesired,
+  Comments,
+};
+
+inline constexpr int FieldCount = 16;
+inline constexpr int SlotCount = 61;     // slots 0 to 60
+inline constexpr int LastSlot = SlotCount - 1;
+inline constexpr int MaxCardsLimit = 60;  // the value start-up gives MaxCards
+inline constexpr std::string_view EndMarker = "ZZZ";
+inline constexpr std::size_t MaxTextLength = 255;
+
+// The screen and print labels, field 1 first; each is 17 characters.
+inline constexpr std::array<std::string_view, FieldCount> FieldLabels = {
+    "1.  NAME        :", "2.  ADDRESS     :", "3.  CITY        :", "4.  STATE       :",
+    "5.  ZIP         :", "6.  BUS. PHONE  :", "7.  HOME PHONE  :", "8.  PRICE RANGE :",
+    "9.  INCOME      :", "10. CASH DOWN   :", "11. # BEDROOMS  :", "12. STYLE       :",
+    "13. GARAGE      :", "14. LAND        :", "15. AREA DESIRED:", "16. COMMENTS    :",
+};
+
+constexpr std::string_view fieldLabel(CardField f) { return FieldLabels[static_cast<int>(f) - 1]; }
+
+struct ProspectCard {
+  std::array<std::string, FieldCount> fields;
+
+  std::string& operator[](CardField f) { return fields[static_cast<int>(f) - 1]; }
+  const std::string& operator[](CardField f) const { return fields[static_cast<int>(f) - 1]; }
+  std::string& name() { return (*this)[CardField::Name]; }
+  const std::string& name() const { return (*this)[CardField::Name]; }
+  bool isEndMarker() const { return name() == EndMarker; }
+
+  bool operator==(const ProspectCard&) const = default;
+};
+
+struct CardSlot {
+  ProspectCard card;
+  std::string searchKey;
+  int orderIndex = 0;
+};
+
+// The in-memory card file: cards in slots 0 to recordCount-1, the end marker in the NAME
+// of slot recordCount. Slot numbers are kept within 0 to 60 by the callers.
+struct CardStore {
+  std::array<CardSlot, SlotCount> slots;
+  int recordCount = 0;
+  int maxCards = 0;  // MaxCards, set once at start-up
+
+  ProspectCard& card(int slot) { return slots.at(static_cast<std::size_t>(slot)).card; }
+  const ProspectCard& card(int slot) const { return slots.at(static_cast<std::size_t>(slot)).card; }
+
+  // Bytes held by all texts of the store (what the text pool has given out).
+  std::size_t textBytes() const;
+};
+
+struct AppState {
+  std::string dataDrive;     // DataDrive
+  std::string workFileName;  // WorkFileName
+  int letteringColor = 0;
+  int backgroundColor = 0;
+  int monochrome = 0;
+};
+
+// The empty store as start-up leaves it: MaxCards set and the end marker in slot 0.
+void initialiseStore(CardStore& store);
+
+}  // namespace cardminder
+
+namespace cardminder {
+
+// The pool that holds all texts: room for every field and search key of every slot at the
+// longest length, plus the settings, so a full store never runs out of string space.
+inline constexpr long TextPoolBytes = static_cast<long>(SlotCount) * 17 * 255 + 4 * 256;
+
+// Bytes still free in the text pool; falls as texts are stored.
+long freeBytes(const CardStore& store, const AppState& app);
+
+}  // namespace cardminder

@@ -1,0 +1,37 @@
+// The command line: the data folder, the drive folders, the printer target, the key file
+// of a scripted run and the starting clock, with --help and --version.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cardminder {
+
+struct Options {
+  std::filesystem::path dataFolder;
+  std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
+  std::string printerTarget;                           // a path, or "|COMMAND"
+  std::optional<std::string> keysFile;                 // "-" is standard input
+  std::optional<std::int64_t> clockStart;              // centiseconds, local time
+};
+
+struct OptionsResult {
+  std::optional<Options> options;  // set when the program should run
+  int exitStatus = 0;              // otherwise: 0 after --help/--version, 2 for a bad command line
+  std::string out;                 // text for standard output (help, version)
+  std::string err;                 // text for standard error (the usage message)
+};
+
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+
+OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment);
+
+// "MM-DD-YYYY HH:MM:SS" to centiseconds; nothing when it is not a real date and time.
+std::optional<std::int64_t> parseClockText(const std::string& text);
+
+}  // namespace cardminder

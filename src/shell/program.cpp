@@ -1,0 +1,36 @@
+// The step loop and the table of step procedures.
+#include "shell/program.h"
+
+#include "shell/main_menu.h"
+
+namespace cardminder {
+namespace {
+
+// An operation that is not part of the program yet leads straight back to the menu.
+Step notBuiltYet(Program&) { return Step::MainMenu; }
+
+}  // namespace
+
+StepProcedure stepProcedure(Step step) {
+  switch (step) {
+    case Step::MainMenuKeys1: return enterMainMenuKeys1;
+    case Step::MainMenuKeys9: return enterMainMenuKeys9;
+    case Step::MainMenu: return enterMainMenu;
+    case Step::AddCards:
+    case Step::SearchScreen:
+    case Step::QuickScanMenu:
+    case Step::PrintOutMenu:
+    case Step::QuitConfirmation:
+    case Step::LoadCardFile:
+    case Step::SaveCardFile:
+    case Step::UtilitiesMenu: return notBuiltYet;
+  }
+  return notBuiltYet;
+}
+
+void runProgram(Program& program, Step first) {
+  Step step = first;
+  for (;;) step = stepProcedure(step)(program);
+}
+
+}  // namespace cardminder
