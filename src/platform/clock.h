@@ -35,7 +35,6 @@ class FixedClock final : public HostClock {
  public:
   explicit FixedClock(std::int64_t start) : now_(start) {}
   std::int64_t now() override { return now_; }
-  void advanceSeconds(std::int64_t seconds) { now_ += seconds * 100; }
 
  private:
   std::int64_t now_;
@@ -52,6 +51,8 @@ class ProgramClock {
   // real calendar days, hours 0 to 23, minutes and seconds 0 to 59).
   bool setDate(int year, int month, int day);
   bool setTime(int hour, int minute, int second);
+  // Moves the program's clock on (a scripted run's {Wait N}).
+  void advanceSeconds(int seconds) { offset_ += static_cast<std::int64_t>(seconds) * 100; }
 
  private:
   HostClock& host_;

@@ -42,8 +42,12 @@ class ScriptedTerminal final : public Terminal {
   // Takes the next key of the script at once; directives on the way are carried out. A
   // {Wait N} makes a poll (any timeout) find no key. With no key left the run ends.
   std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) override;
+  // Keys of a script are always waiting: nothing to rest for.
+  void rest(std::chrono::milliseconds) override {}
   void beep() override { ++beeps_; }
 
+  // More script events after the ones not read yet.
+  void append(const std::vector<ScriptEvent>& events) { events_.insert(events_.end(), events.begin(), events.end()); }
   // Writes the screen as it last stood, as {Screen} does (the end of a scripted run).
   void writeScreen();
   int beeps() const { return beeps_; }

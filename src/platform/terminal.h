@@ -24,6 +24,11 @@ class Terminal {
   // timeout only looks. Nothing when no key came in time.
   virtual std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) = 0;
 
+  // Rests until a key is waiting or `timeout` has passed, without taking the key (the
+  // next readKey gets it). The idle loops rest between polls so that waiting costs no
+  // processor time; a terminal that never has to wait may return at once.
+  virtual void rest(std::chrono::milliseconds timeout) = 0;
+
   virtual void beep() = 0;
 };
 

@@ -153,12 +153,8 @@ std::optional<Key> Console::nextKey(bool wait, CursorShape cursor) {
     softQueue_.pop_front();
     return Key::character(c);
   }
-  std::optional<Key> key = pendingKey_;
-  pendingKey_.reset();
-  if (!key) {
-    present(cursor);
-    key = terminal_.readKey(wait ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
-  }
+  present(cursor);
+  std::optional<Key> key = terminal_.readKey(wait ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
   if (!key) return std::nullopt;
   if (key->isBreak()) {
     softQueue_.clear();
@@ -180,9 +176,9 @@ std::string Console::pollKey() {
 }
 
 void Console::idleRest() {
-  if (!softQueue_.empty() || pendingKey_) return;
+  if (!softQueue_.empty()) return;
   present(CursorShape::Hidden);
-  pendingKey_ = terminal_.readKey(std::chrono::milliseconds(clock_.centisecondsToNextSecond() * 10));
+  terminal_.rest(std::chrono::milliseconds(clock_.centisecondsToNextSecond() * 10));
 }
 
 void Console::setSoftKey(int n, std::string_view text) {

@@ -123,7 +123,6 @@ class Console {
   Screen screen_;
   std::array<std::string, 10> softKeys_{};
   std::deque<std::uint8_t> softQueue_;
-  std::optional<Key> pendingKey_;  // a key that came while the idle loop rested
   int foreground_ = 7;
   int background_ = 0;
   int printerColumn_ = 0;

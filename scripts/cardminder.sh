@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Set-up, build and run of CARDMINDER on a Debian machine.
+#   scripts/cardminder.sh [run] [-- program options]   install what is missing, build, start
+#   scripts/cardminder.sh test                          install what is missing, build, run every test
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$top/build"
+mode=${1:-run}
+[ $# -gt 0 ] && shift
+[ "${1:-}" = "--" ] && shift
+
+run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages "$@" | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "CARDMINDER needs these Debian packages: $missing" >&2
+    echo "Install them as root with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+  echo "Installing $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+case "$mode" in
+  run)
+    install_packages "${run_packages[@]}"
+    configure_and_build "$build" -DCARDMINDER_TESTS=OFF -DCARDMINDER_BENCH=OFF
+    exec "$build/cardminder" "$@"
+    ;;
+  test)
+    install_packages "${run_packages[@]}" "${test_packages[@]}"
+    echo "== build and test"
+    configure_and_build "$build" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+    echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    configure_and_build "$top/build-sanitize" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF -DCARDMINDER_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" --timeout 600
+    echo "== fuzz targets, a short run each"
+    configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCARDMINDER_FUZZ=ON \
+      -DCARDMINDER_TESTS=OFF -DCARDMINDER_BENCH=OFF
+    for fuzzer in "$top"/build-fuzz/tests/fuzz/*_fuzz; do
+      [ -x "$fuzzer" ] || continue
+      echo "-- $(basename "$fuzzer")"
+      corpus=$(mktemp -d)
+      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 "$corpus" 2>&1 | tail -n 3
+      rm -rf "$corpus"
+    done
+    ;;
+  *)
+    echo "usage: $0 [run [-- options] | test]" >&2
+    exit 2
+    ;;
+esac

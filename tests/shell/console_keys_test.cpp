@@ -1,0 +1,192 @@
+// The key poll with the soft-key queue, colours, the date and time texts and the rounding
+// of typed numbers.
+#include <gtest/gtest.h>
+
+#include "shell/program_end.h"
+#include "support/console_fixture.h"
+
+namespace cardminder {
+namespace {
+
+using testing::ConsoleFixture;
+
+std::string fatalMessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    return end.kind == EndKind::Fatal ? end.message : "ended, but not by a fatal error";
+  }
+  return "no error";
+}
+
+TEST(PollKey, FunctionKeyTypesItsSoftTextOneCharacterAtATime) {
+  ConsoleFixture f("{F1}x");
+  f.console.setSoftKey(1, " 1\r");
+  EXPECT_EQ(f.console.pollKey(), " ");
+  EXPECT_EQ(f.console.pollKey(), "1");
+  EXPECT_EQ(f.console.pollKey(), "\r");
+  EXPECT_EQ(f.console.pollKey(), "x");
+}
+
+TEST(PollKey, KeysWithoutACharacterGiveCodeZeroAndTheScanCode) {
+  ConsoleFixture f("{Up}{F10}{Ctrl-PgDn}{Wait 1}a");
+  EXPECT_EQ(f.console.pollKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(f.console.pollKey(), std::string("\0\x44", 2));  // F10 with an empty soft text
+  EXPECT_EQ(f.console.pollKey(), std::string("\0\x76", 2));
+  EXPECT_EQ(f.console.pollKey(), "");                        // nothing waiting
+  EXPECT_EQ(f.console.pollKey(), "a");
+}
+
+TEST(PollKey, BreakEmptiesTheSoftKeyQueueAndGivesCharacter3) {
+  ConsoleFixture f("{F2}");
+  f.console.setSoftKey(2, " 2\r");
+  EXPECT_EQ(f.console.pollKey(), " ");
+  f.type("{Ctrl-Break}z");
+  // The rest of F2's text is still queued: it comes first.
+  EXPECT_EQ(f.console.pollKey(), "2");
+  EXPECT_EQ(f.console.pollKey(), "\r");
+  EXPECT_EQ(f.console.pollKey(), "\x03");
+  EXPECT_EQ(f.console.pollKey(), "z");
+}
+
+TEST(PollKey, SoftTextFeedsTheLineEntryAndItsReturnEndsIt) {
+  ConsoleFixture f("{F3}");
+  f.console.setSoftKey(3, " 3\r");
+  EXPECT_EQ(f.console.pollKey(), " ");  // ends an idle loop; the entry gets the rest
+  EXPECT_EQ(f.console.readText(""), "3");
+}
+
+TEST(SoftKeys, TextIsCutTo15AndKeyNumbersAreChecked) {
+  ConsoleFixture f;
+  f.console.setSoftKey(10, "12345678901234567890");
+  EXPECT_EQ(f.console.softKey(10), "123456789012345");
+  EXPECT_EQ(fatalMessageOf([&] { f.console.setSoftKey(0, "x"); }), "Illegal function call");
+  EXPECT_EQ(fatalMessageOf([&] { f.console.setSoftKey(11, "x"); }), "Illegal function call");
+}
+
+TEST(Colors, AttributesFollowTheColourNumbers) {
+  struct Case {
+    int foreground, background;
+    std::uint8_t attr;
+  } cases[] = {
+      {7, 8, 0x07},   // background 8 shows as 0
+      {1, 0, 0x01},   // blue on black
+      {17, 3, 0xB1},  // 17 is blue, blinking
+      {15, 7, 0x7F},
+      {31, 15, 0xFF},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f;
+    f.console.setColors(c.foreground, c.background);
+    f.console.printAt(1, 1, {"x"}, Ending::Stay);
+    EXPECT_EQ(f.console.screen().at(1, 1).attr, c.attr) << c.foreground << "/" << c.background;
+    EXPECT_EQ(f.console.screen().border(), c.background);
+  }
+}
+
+TEST(Colors, TextOnScreenKeepsItsColoursUntilCleared) {
+  ConsoleFixture f;
+  f.console.printAt(1, 1, {"old"}, Ending::Stay);
+  f.console.setColors(1, 0);
+  EXPECT_EQ(f.console.screen().at(1, 1).attr, 0x07);
+  f.console.clearScreen();
+  EXPECT_EQ(f.console.screen().at(1, 1).attr, 0x01);
+}
+
+TEST(Colors, OutOfRangeIsAnIllegalFunctionCall) {
+  for (auto [fg, bg] : {std::pair{32, 0}, {-1, 0}, {0, 16}, {0, -1}}) {
+    ConsoleFixture f;
+    EXPECT_EQ(fatalMessageOf([&] { f.console.setColors(fg, bg); }), "Illegal function call") << fg << "/" << bg;
+  }
+}
+
+TEST(DateAndTime, TextsHaveLeadingZerosAndTheTimeIsRounded) {
+  struct Case {
+    std::int64_t start;  // centiseconds from the fixture's 03-07-1988 10:20:30
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {0, "03-07-1988", "10:20:30"},
+      {49, "03-07-1988", "10:20:30"},
+      {50, "03-07-1988", "10:20:31"},
+      {(13 * 3600 + 39 * 60 + 29) * 100 + 50, "03-07-1988", "00:00:00"},  // 23:59:59.50
+      {(13 * 3600 + 39 * 60 + 30) * 100, "03-08-1988", "00:00:00"},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f;
+    f.host = FixedClock(*parseClockText("03-07-1988 10:20:30") + c.start);
+    EXPECT_EQ(f.console.dateText(), c.date) << c.start;
+    EXPECT_EQ(f.console.timeText(), c.time) << c.start;
+  }
+}
+
+TEST(DateAndTime, SetDateTextReadsMonthDayAndYear) {
+  struct Case {
+    const char* text;
+    const char* date;  // nullptr: the program ends with "Illegal function call"
+  } cases[] = {
+      {"3/7/88", "03-07-1988"},      {"12-25-1999", "12-25-1999"}, {"1-2-2005", "01-02-2005"},
+      {"02/29/1996", "02-29-1996"},  {"1-2-19905", "01-02-1990"},  {"6-1-2099", "06-01-2099"},
+      {"12-25", nullptr},            {"", nullptr},                {"3.7.88", nullptr},
+      {"x/7/88", nullptr},           {"3/7/88x", nullptr},         {"2-30-1990", nullptr},
+      {"1-2-198", nullptr},  // read as 1908, before the clock's first year
+      {"1-1-79", nullptr},           {"1-1-2100", nullptr},        {"13-1-1990", nullptr},
+      {"123-1-1990", nullptr},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f;
+    const std::string error = fatalMessageOf([&] { f.console.setDateText(c.text); });
+    if (c.date == nullptr) {
+      EXPECT_EQ(error, "Illegal function call") << c.text;
+    } else {
+      EXPECT_EQ(error, "no error") << c.text;
+      EXPECT_EQ(f.console.dateText(), c.date) << c.text;
+      EXPECT_EQ(f.console.timeText(), "10:20:30") << "setting the date keeps the time, " << c.text;
+    }
+  }
+}
+
+TEST(DateAndTime, SetTimeTextReadsHourMinutesAndSeconds) {
+  struct Case {
+    const char* text;
+    const char* time;
+  } cases[] = {
+      {"9", "09:00:00"},       {"12:3", "12:03:00"},  {"1.2.3", "01:02:03"}, {"23:59:59", "23:59:59"},
+      {"7:08:09 pm", "07:08:09"}, {"24:00", nullptr}, {"12:60", nullptr},    {"1:2:60", nullptr},
+      {"", nullptr},           {"9x", nullptr},       {"9:", nullptr},       {":30", nullptr},
+      {"123", nullptr},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f;
+    const std::string error = fatalMessageOf([&] { f.console.setTimeText(c.text); });
+    if (c.time == nullptr) {
+      EXPECT_EQ(error, "Illegal function call") << c.text;
+    } else {
+      EXPECT_EQ(error, "no error") << c.text;
+      EXPECT_EQ(f.console.timeText(), c.time) << c.text;
+      EXPECT_EQ(f.console.dateText(), "03-07-1988") << c.text;
+    }
+  }
+}
+
+TEST(DateAndTime, SetClockMovesOnWithTheHostAndLeavesTheHostAlone) {
+  ConsoleFixture f;
+  const std::int64_t hostBefore = f.host.now();
+  f.console.setTimeText("23:59:58");
+  EXPECT_EQ(f.host.now(), hostBefore);
+  f.host = FixedClock(hostBefore + 300);  // three seconds later on the host
+  EXPECT_EQ(f.console.timeText(), "00:00:01");
+  EXPECT_EQ(f.console.dateText(), "03-08-1988");
+}
+
+TEST(RoundToWhole, HalvesGoAwayFromZero) {
+  const std::pair<double, int> cases[] = {{2.5, 3},   {-2.5, -3},  {0.49, 0},  {0.5, 1},          {-0.5, -1},
+                                          {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
+  for (auto [x, whole] : cases) EXPECT_EQ(roundToWhole(x), whole) << x;
+  for (double x : {32767.5, -32768.5, 1e10}) {
+    EXPECT_EQ(fatalMessageOf([x] { roundToWhole(x); }), "Overflow") << x;
+  }
+}
+
+}  // namespace
+}  // namespace cardminder

@@ -1,0 +1,63 @@
+// A console on the scripted terminal, a standing clock and a printer in memory: the
+// smallest whole console layer a test can drive with keys and read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/printer.h"
+#include "platform/scripted_terminal.h"
+#include "shell/console.h"
+#include "shell/options.h"
+
+namespace cardminder::testing {
+
+class MemoryPrinter final : public Printer {
+ public:
+  void write(std::string_view data) override { bytes += data; }
+  void endRun() override { ++runsEnded; }
+  std::string bytes;
+  int runsEnded = 0;
+};
+
+inline std::vector<ScriptEvent> scriptEvents(std::string_view keys) {
+  KeyScript script = parseKeyScript(keys);
+  EXPECT_EQ(script.error, "") << "in the key script " << keys;
+  return script.events;
+}
+
+struct ConsoleFixture {
+  explicit ConsoleFixture(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
+      : host(*parseClockText(start)),
+        clock(host),
+        terminal(scriptEvents(keys), out, [this](int seconds) { clock.advanceSeconds(seconds); }),
+        console(terminal, clock, printer) {}
+
+  void type(std::string_view keys) { terminal.append(scriptEvents(keys)); }
+  // Row r as UTF-8 glyphs, all 80 columns.
+  std::string row(int r) const { return cp437ToUtf8(console.screen().rowBytes(r)); }
+  // Row r from column c, `length` raw character codes.
+  std::string text(int r, int c, std::size_t length) const {
+    return console.screen().rowBytes(r).substr(static_cast<std::size_t>(c - 1), length);
+  }
+  // Row r with the blanks at its end cut off.
+  std::string trimmed(int r) const {
+    std::string bytes = console.screen().rowBytes(r);
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    return bytes;
+  }
+
+  FixedClock host;
+  ProgramClock clock;
+  std::ostringstream out;
+  ScriptedTerminal terminal;
+  MemoryPrinter printer;
+  Console console;
+};
+
+}  // namespace cardminder::testing

@@ -1,0 +1,57 @@
+// A whole program on the scripted terminal with drives and printer in memory: scenario
+// tests run screens from a step with a key script and read back screen, store and files.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "shell/program.h"
+#include "shell/program_end.h"
+#include "support/console_fixture.h"
+#include "support/memory_drives.h"
+
+namespace cardminder::testing {
+
+class Harness {
+ public:
+  // `keys` in the key-file notation; the clock stands still at `start` except for {Wait N}.
+  explicit Harness(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
+      : console_(keys, start), program{console_.console, drives, {}, {}, {}} {
+    initialiseStore(program.store);
+  }
+
+  // Runs steps from `first` until `until` is the next step to run (it is not run), or until
+  // the program ends. Gives how the program ended, or nothing when `until` was reached.
+  std::optional<ProgramEnd> run(Step first, std::optional<Step> until = std::nullopt) {
+    Step step = first;
+    try {
+      for (;;) {
+        step = stepProcedure(step)(program);
+        ++stepsRun;
+        if (until && step == *until) return std::nullopt;
+      }
+    } catch (const ProgramEnd& end) {
+      return end;
+    }
+  }
+
+  void type(std::string_view keys) { console_.type(keys); }
+  std::string row(int r) const { return console_.row(r); }
+  std::string text(int r, int c, std::size_t length) const { return console_.text(r, c, length); }
+  std::string trimmed(int r) const { return console_.trimmed(r); }
+  // What {Screen} and {Attrs} wrote.
+  std::string output() const { return console_.out.str(); }
+  int beeps() const { return console_.terminal.beeps(); }
+  Console& console() { return console_.console; }
+  MemoryPrinter& printer() { return console_.printer; }
+
+ private:
+  ConsoleFixture console_;
+
+ public:
+  MemoryDrives drives;
+  Program program;
+  int stepsRun = 0;
+};
+
+}  // namespace cardminder::testing
