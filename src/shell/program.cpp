@@ -2,6 +2,8 @@
 #include "shell/program.h"
 
 #include "shell/main_menu.h"
+#include "storage/load.h"
+#include "storage/save.h"
 
 namespace cardminder {
 namespace {
@@ -21,9 +23,9 @@ StepProcedure stepProcedure(Step step) {
     case Step::QuickScanMenu:
     case Step::PrintOutMenu:
     case Step::QuitConfirmation:
-    case Step::LoadCardFile:
-    case Step::SaveCardFile:
     case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::LoadCardFile: return loadCardFile;
+    case Step::SaveCardFile: return saveCardFile;
   }
   return notBuiltYet;
 }

@@ -1,0 +1,106 @@
+// The built program in a scripted run: key files, screen dumps on standard output, the
+// exit statuses, usage errors before anything starts, and the first-start data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace cardminder {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCardminder;
+
+class ScriptedRun : public ::testing::Test {
+ protected:
+  testing::ProgramRun run(const std::string& keys, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data_.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runCardminder(args, keys);
+  }
+
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+
+  testing::TempFolder data_;
+};
+
+TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
+  const testing::ProgramRun r = run("{Screen}x9{Enter}");
+  EXPECT_EQ(r.status, 3) << r.err;  // the key file ran out while the menu waited
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 50u) << r.out;  // the {Screen} dump, then the closing one
+  EXPECT_EQ(out[8], "                      ║           MAIN MENU              ║                      ");
+  EXPECT_EQ(out[17].substr(out[17].size() - 16), "║ 10:20:30 ║    ");
+  for (const std::string& line : out) EXPECT_EQ(line.size() - std::count_if(line.begin(), line.end(), [](char c) {
+                                                  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+                                                }),
+                                                80u);
+}
+
+TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
+  const testing::ProgramRun r = run("{Attrs}");
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 50u);
+  std::string grey;
+  for (int i = 0; i < 80; ++i) grey += "07";
+  EXPECT_EQ(out[0], grey);
+}
+
+TEST_F(ScriptedRun, BreakInAnEntryEndsWithBreakAndStatus130) {
+  const testing::ProgramRun r = run("x12{Ctrl-Break}");
+  EXPECT_EQ(r.status, 130);
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 25u);
+  // The line end after "*Break*" on row 24 scrolled it up to row 23.
+  EXPECT_EQ(out[22].substr(0, 7), "*Break*");
+  EXPECT_NE(r.err.find("*Break*"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
+  struct Case {
+    std::string keys;
+    std::vector<std::string> extra;
+    std::string error;
+  } cases[] = {
+      {"ab{Bogus}", {}, "{Bogus}"},
+      {"", {"--drive", "E=/tmp"}, "--drive"},
+      {"", {"--clock", "99-99-1988 10:20:30"}, "--clock"},
+      {"", {"--no-such-option"}, "no-such-option"},
+  };
+  for (const Case& c : cases) {
+    const testing::ProgramRun r = run(c.keys, c.extra);
+    EXPECT_EQ(r.status, 2) << c.error;
+    EXPECT_EQ(r.out, "") << c.error;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(runCardminder({"--keys", (data_ / "missing.keys").string()}).status, 2);
+}
+
+TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
+  ASSERT_FALSE(fs::exists(data_.path()));
+  run("");
+  for (const char* drive : {"A", "B", "C", "D"}) {
+    const fs::path catalog = data_.path() / drive / "index.key";
+    ASSERT_TRUE(fs::exists(catalog)) << catalog;
+    EXPECT_EQ(fs::file_size(catalog), 0u) << catalog;
+  }
+}
+
+TEST_F(ScriptedRun, HelpAndVersion) {
+  EXPECT_EQ(runCardminder({"--help"}).status, 0);
+  const testing::ProgramRun version = runCardminder({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("cardminder ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace cardminder
