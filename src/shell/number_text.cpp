@@ -134,10 +134,12 @@ TypedNumber decimalValue(const NumberSyntax& number) {
   const std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return {NumberStatus::Ok, 0};
 
-  // Exponent digits can run to hundreds of characters; beyond a million the value is out
-  // of every range anyway, so the count stops there.
+  // Exponent digits can run to hundreds of characters. Once the exponent outweighs every
+  // digit of the mantissa by a thousand places the value is out of every range, so the
+  // count stops there.
+  const long exponentCap = static_cast<long>(digits.size()) + 1000;
   long exponent = 0;
-  for (const char c : number.exponent) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000L);
+  for (const char c : number.exponent) exponent = std::min(exponent * 10 + (c - '0'), exponentCap);
   if (number.exponentNegative) exponent = -exponent;
 
   // The value is d.ddd x 10^leading, where d is the first significant digit.
@@ -179,7 +181,7 @@ TypedNumber radixValue(const NumberSyntax& number) {
   const std::size_t first = number.whole.find_first_not_of('0');
   if (first == std::string_view::npos) return {NumberStatus::Ok, 0};
   const std::string_view significant = number.whole.substr(first);
-  // 2^128 and above (33 hex digits, 44 octal digits) is far beyond the limit.
+  // Longer digit strings (33 hex digits, 44 octal digits) are 2^128 or more.
   const std::size_t maxDigits = number.radix == 16 ? 32 : 43;
   if (significant.size() > maxDigits) return {NumberStatus::Overflow, 0};
   const std::string hex = number.radix == 16 ? std::string(significant) : octalAsHex(significant);
@@ -243,7 +245,8 @@ TypedNumber parseTypedNumber(std::string_view line) {
 // An overflowing leading number gives the largest value with its sign, so a menu that
 // compares the choice with its range sees it as out of range rather than as 0.
 float leadingNumberValue(std::string_view text) {
-  const std::optional<NumberSyntax> number = scanNumber(withoutBlanks(text));
+  const std::string kept = withoutBlanks(text);  // the syntax below points into it
+  const std::optional<NumberSyntax> number = scanNumber(kept);
   if (!number) return 0;
   const TypedNumber read = valueOf(*number);
   if (read.status == NumberStatus::Overflow) return number->negative ? -LargestValue : LargestValue;
