@@ -1,0 +1,33 @@
+// The drives A to D as the card-file layer sees them: read a whole file, or replace one's
+// contents in one step. Each failure ends the program with the matching file message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cardminder {
+
+// One file on one drive. The name has already passed the file-name check (a valid 8.3
+// name without path separators); the drive letter is a capital A to Z.
+struct DriveFile {
+  char drive = 'A';
+  std::string name;
+};
+
+class Drives {
+ public:
+  virtual ~Drives() = default;
+
+  // The whole contents of the file, or no value when the drive holds no file of that
+  // name (names match without regard to letter case). A drive that is not there, or any
+  // other failure, ends the program through fatalError.
+  virtual std::optional<std::string> readFile(const DriveFile& file) = 0;
+
+  // Makes the file hold exactly `contents`: either the whole new contents are there
+  // afterwards or the old file is left as it was. An existing file keeps its spelling;
+  // a new one takes the spelling given. Failures end the program through fatalError.
+  virtual void replaceFile(const DriveFile& file, std::string_view contents) = 0;
+};
+
+}  // namespace cardminder

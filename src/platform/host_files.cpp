@@ -1,0 +1,138 @@
+// Host file access for the drives: reading whole files and replacing them through a
+// flushed temporary file, with the host's error numbers mapped to the file messages.
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "shell/program_end.h"
+
+namespace cardminder {
+namespace {
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and gives the error number of a failed close (0 when it went well).
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless the rename has taken it over.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// A new file gets the usual permissions for the user's umask; a replaced one keeps its own.
+mode_t modeFor(const std::filesystem::path& file) {
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return;  // the rename has happened; an unsyncable folder is no failure
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) hostFileFailure(errno, FileAccess::Write);
+}
+
+}  // namespace
+
+std::string_view fileMessage(int error, FileAccess access) {
+  switch (error) {
+    case ENOENT: return "File not found";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "Disk full";
+    case EROFS:
+    case EACCES: return access == FileAccess::Write ? "Disk Write Protect" : "Disk Media Error";
+    case EIO: return "Device I/O Error";
+    case ENAMETOOLONG: return "Bad file name";
+    case EMFILE:
+    case ENFILE: return "Too many files";
+    default: return "Disk Media Error";
+  }
+}
+
+void hostFileFailure(int error, FileAccess access) { fatalError(fileMessage(error, access)); }
+
+std::optional<std::string> readHostFile(const std::filesystem::path& file) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      hostFileFailure(errno, FileAccess::Read);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+void replaceHostFile(const std::filesystem::path& file, std::string_view contents) {
+  const std::filesystem::path folder = file.parent_path();
+  const mode_t mode = modeFor(file);
+  std::string pattern = (folder / ".cardminder-XXXXXX").string();
+  Descriptor fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
+  TemporaryFile temporary(pattern);
+  if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
+  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+  if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
+  temporary.keep();
+  syncFolder(folder);
+}
+
+}  // namespace cardminder

@@ -1,0 +1,27 @@
+// Whole-file reads and all-or-nothing replacement of files on the host, with host error
+// numbers turned into the program's file messages (the program ends on a failure).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cardminder {
+
+enum class FileAccess { Read, Write };
+
+// The file message for a host error number met while reading or writing.
+std::string_view fileMessage(int error, FileAccess access);
+
+// Ends the program with the message for `error`.
+[[noreturn]] void hostFileFailure(int error, FileAccess access);
+
+// The whole file, or no value when it does not exist.
+std::optional<std::string> readHostFile(const std::filesystem::path& file);
+
+// Writes `contents` to a new file in the same folder, flushes it to the disk and renames
+// it over `file`, so that a failure at any point leaves the old file as it was.
+void replaceHostFile(const std::filesystem::path& file, std::string_view contents);
+
+}  // namespace cardminder

@@ -1,0 +1,195 @@
+// Drives as host folders: the first-start data folder, names matched without regard to
+// case, missing drives, the all-or-nothing replace, and the host error messages.
+#include "platform/host_drives.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/host_files.h"
+#include "storage/fatal_message.h"
+
+namespace cardminder {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cardminder-drives-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    data = root / "data";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  static std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  fs::path root;
+  fs::path data;
+};
+
+TEST_F(HostDrivesTest, FirstStartMakesDrivesAToDWithEmptyCatalogs) {
+  HostDrives drives(data, {{'B', root / "elsewhere"}});
+  drives.prepare();
+  EXPECT_EQ(entries(data), (std::set<std::string>{"A", "C", "D"})) << "B is given elsewhere";
+  for (const char* drive : {"A", "C", "D"}) {
+    EXPECT_EQ(entries(data / drive), std::set<std::string>{"index.key"});
+    EXPECT_EQ(fs::file_size(data / drive / "index.key"), 0u);
+  }
+  EXPECT_EQ(drives.readFile({'A', "INDEX.KEY"}), std::string());
+  EXPECT_EQ(fatalMessage([&] { drives.readFile({'B', "index.key"}); }), "Disk not Ready");
+}
+
+TEST_F(HostDrivesTest, AnExistingDataFolderIsLeftAsItIs) {
+  fs::create_directories(data / "A");
+  HostDrives drives(data, {});
+  drives.prepare();
+  EXPECT_EQ(entries(data), std::set<std::string>{"A"});
+  EXPECT_TRUE(entries(data / "A").empty());
+}
+
+TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  writeText(data / "B" / "smith.REC", "old");
+  EXPECT_EQ(drives.readFile({'B', "SMITH.REC"}), "old");
+  EXPECT_EQ(drives.readFile({'B', "JONES.REC"}), std::nullopt);
+
+  drives.replaceFile({'B', "SMITH.REC"}, "new");
+  drives.replaceFile({'B', "NewName.REC"}, "fresh");
+  EXPECT_EQ(entries(data / "B"), (std::set<std::string>{"index.key", "smith.REC", "NewName.REC"}))
+      << "the existing spelling is kept, a new file takes the one given, no temporary file stays";
+  EXPECT_EQ(fileText(data / "B" / "smith.REC"), "new");
+  EXPECT_EQ(fileText(data / "B" / "NewName.REC"), "fresh");
+}
+
+TEST_F(HostDrivesTest, ADriveWithoutItsFolderIsNotReady) {
+  fs::create_directories(data / "A");
+  writeText(data / "C", "a file, not a folder");
+  HostDrives drives(data, {{'D', root / "missing"}});
+  struct Case {
+    char drive;
+    const char* why;
+  };
+  for (const Case& c : {Case{'B', "no folder"}, Case{'C', "not a folder"}, Case{'D', "given folder missing"},
+                        Case{'E', "no such drive"}, Case{'Z', "no such drive"}}) {
+    EXPECT_EQ(fatalMessage([&] { drives.readFile({c.drive, "index.key"}); }), "Disk not Ready") << c.why;
+    EXPECT_EQ(fatalMessage([&] { drives.replaceFile({c.drive, "index.key"}, ""); }), "Disk not Ready") << c.why;
+  }
+  EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+TEST_F(HostDrivesTest, AGivenFolderServesItsDrive) {
+  fs::create_directories(root / "floppy");
+  HostDrives drives(data, {{'B', root / "floppy"}});
+  drives.replaceFile({'B', "index.key"}, "X\r\n");
+  EXPECT_EQ(fileText(root / "floppy" / "index.key"), "X\r\n");
+}
+
+TEST_F(HostDrivesTest, NamesThatCouldLeaveTheFolderNeverReachIt) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  for (const char* name : {"..", ".", "", "../A/index.key", "x/y"}) {
+    EXPECT_EQ(fatalMessage([&] { drives.replaceFile({'A', name}, "x"); }), "Bad file name") << name;
+  }
+  EXPECT_EQ(entries(data / "A"), std::set<std::string>{"index.key"});
+}
+
+TEST_F(HostDrivesTest, ReplacingKeepsTheFilesPermissions) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  writeText(data / "A" / "KEEP.REC", "old");
+  ASSERT_EQ(::chmod((data / "A" / "KEEP.REC").c_str(), 0640), 0);
+  drives.replaceFile({'A', "keep.rec"}, "new");
+  struct stat status {};
+  ASSERT_EQ(::stat((data / "A" / "KEEP.REC").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Makes writes beyond a few bytes fail the way a full disk does, for the test's length.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(HostDrivesTest, AFailedWriteLeavesTheLastGoodFile) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  const std::string good(100, 'g');
+  drives.replaceFile({'A', "CARDS.REC"}, good);
+  std::string message;
+  {
+    FileSizeLimit limit(512);
+    message = fatalMessage([&] { drives.replaceFile({'A', "CARDS.REC"}, std::string(4096, 'n')); });
+  }
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(fileText(data / "A" / "CARDS.REC"), good);
+  EXPECT_EQ(entries(data / "A"), (std::set<std::string>{"index.key", "CARDS.REC"})) << "no temporary file is left";
+}
+
+TEST(HostFileMessages, HostErrorsMapToTheFileMessages) {
+  struct Case {
+    int error;
+    FileAccess access;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ENOENT, FileAccess::Read, "File not found"},
+      {ENOSPC, FileAccess::Write, "Disk full"},
+      {EDQUOT, FileAccess::Write, "Disk full"},
+      {EFBIG, FileAccess::Write, "Disk full"},
+      {EROFS, FileAccess::Write, "Disk Write Protect"},
+      {EACCES, FileAccess::Write, "Disk Write Protect"},
+      {EACCES, FileAccess::Read, "Disk Media Error"},
+      {EIO, FileAccess::Read, "Device I/O Error"},
+      {EIO, FileAccess::Write, "Device I/O Error"},
+      {ENAMETOOLONG, FileAccess::Write, "Bad file name"},
+      {EMFILE, FileAccess::Read, "Too many files"},
+      {ENFILE, FileAccess::Write, "Too many files"},
+      {EISDIR, FileAccess::Read, "Disk Media Error"},
+      {EXDEV, FileAccess::Write, "Disk Media Error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileMessage(c.error, c.access), c.message) << c.error;
+    EXPECT_EQ(fatalMessage([&] { hostFileFailure(c.error, c.access); }), c.message) << c.error;
+  }
+}
+
+}  // namespace
+}  // namespace cardminder

@@ -1,0 +1,73 @@
+// The in-memory drives behind the storage tests and the scenario tests.
+#include "support/memory_drives.h"
+
+#include <algorithm>
+
+#include "shell/program_end.h"
+
+namespace cardminder {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+MemoryDrives::MemoryDrives() {
+  for (const char drive : std::string_view("ABCD")) drives_[drive]["index.key"] = "";
+}
+
+MemoryDrives::Folder::const_iterator MemoryDrives::find(const Folder& folder, std::string_view name) {
+  if (const auto exact = folder.find(std::string(name)); exact != folder.end()) return exact;
+  return std::find_if(folder.begin(), folder.end(), [&](const auto& entry) { return sameIgnoringCase(entry.first, name); });
+}
+
+MemoryDrives::Folder& MemoryDrives::folder(char drive) {
+  const auto found = drives_.find(drive);
+  if (found == drives_.end()) fatalError("Disk not Ready");
+  return found->second;
+}
+
+std::optional<std::string> MemoryDrives::readFile(const DriveFile& file) {
+  const Folder& held = folder(file.drive);
+  const auto entry = find(held, file.name);
+  if (entry == held.end()) return std::nullopt;
+  return entry->second;
+}
+
+void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents) {
+  Folder& held = folder(file.drive);
+  if (protected_.contains(file.drive)) fatalError("Disk Write Protect");
+  const auto entry = find(held, file.name);
+  const std::string spelling = entry == held.end() ? file.name : entry->first;
+  held[spelling] = std::string(contents);
+  ++writes_;
+}
+
+void MemoryDrives::removeDrive(char drive) { drives_.erase(drive); }
+
+void MemoryDrives::put(char drive, const std::string& name, std::string contents) {
+  drives_[drive][name] = std::move(contents);
+}
+
+std::optional<std::string> MemoryDrives::contents(char drive, std::string_view name) const {
+  const auto found = drives_.find(drive);
+  if (found == drives_.end()) return std::nullopt;
+  const auto entry = find(found->second, name);
+  if (entry == found->second.end()) return std::nullopt;
+  return entry->second;
+}
+
+std::vector<std::string> MemoryDrives::names(char drive) const {
+  std::vector<std::string> result;
+  if (const auto found = drives_.find(drive); found != drives_.end()) {
+    for (const auto& entry : found->second) result.push_back(entry.first);
+  }
+  return result;
+}
+
+}  // namespace cardminder
