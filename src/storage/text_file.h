@@ -1,0 +1,63 @@
+// The text-file rules under card files and catalogs: lines ended by CR LF, the end-of-file
+// mark 26, whole 128-byte blocks, and the two ways of reading (whole lines and items).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cardminder {
+
+inline constexpr char EndOfFileMark = 26;
+inline constexpr std::size_t BlockSize = 128;
+inline constexpr std::size_t MaxLineLength = 255;
+
+// Builds the bytes of a written text file.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  // Starts from bytes already in the file (an append goes on after them).
+  explicit TextWriter(std::string start) : bytes_(std::move(start)) {}
+
+  // The value's bytes unchanged, then CR LF; a line is never broken.
+  void writeLine(std::string_view value);
+  // The end-of-file mark, then padding (more marks) up to a whole number of blocks.
+  std::string close() &&;
+
+ private:
+  std::string bytes_;
+};
+
+// Reads the data of a text file: everything before its first byte 26, zero bytes dropped.
+class TextReader {
+ public:
+  explicit TextReader(std::string_view fileBytes);
+
+  // The end-of-file test: no data remain.
+  bool atEnd() const { return next_ >= data_.size(); }
+
+  // The characters up to the next CR (an LF right after it is consumed too). A bare LF,
+  // or LF followed by CR, stays in the line. A line longer than 255 characters gives its
+  // first 255, less any LFs at their end; the rest of it is passed over. Ends the
+  // program with "Input past end" when no data remain.
+  std::string readWholeLine();
+
+  // One item of a list: a quoted text, or the text up to a comma or CR, blanks around it
+  // dropped; at most 255 characters. Ends the program with "Input past end" when only
+  // blanks, or nothing, remain.
+  std::string readItem();
+
+ private:
+  bool more() const { return next_ < data_.size(); }
+  char peek() const { return data_[next_]; }
+  bool nextIs(char c) const { return more() && peek() == c; }
+  void skipBlanks();
+  void consumeLineEnd();  // a CR, and an LF right after it
+  std::string readQuotedItem();
+  std::string readPlainItem();
+
+  std::string data_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace cardminder
