@@ -3,6 +3,7 @@
 #include "platform/printer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
 
 #include "shell/program_end.h"
@@ -48,6 +49,8 @@ PipePrinter::~PipePrinter() {
 
 void PipePrinter::write(std::string_view bytes) {
   if (pipe_ == nullptr) {
+    // A command that stops reading must show as a Device Fault, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     pipe_ = popen(command_.c_str(), "w");
     if (pipe_ == nullptr) fatalError("Device Timeout");
   }

@@ -17,15 +17,15 @@ int ProgramEnd::exitStatus() const {
   return 1;
 }
 
-void fatalError(std::string_view message, std::source_location where) {
+void fatalError(std::string_view message, const char* file, unsigned line) {
   // FNV-1a over the file name and line: stable for a given build of the source.
   std::uint32_t hash = 2166136261u;
   auto mix = [&hash](unsigned char c) {
     hash ^= c;
     hash *= 16777619u;
   };
-  for (const char* p = where.file_name(); *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
-  for (std::uint32_t line = where.line(); line != 0; line >>= 8) mix(static_cast<unsigned char>(line & 0xff));
+  for (const char* p = file; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  for (std::uint32_t rest = line; rest != 0; rest >>= 8) mix(static_cast<unsigned char>(rest & 0xff));
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
   throw ProgramEnd{EndKind::Fatal, std::string(message), text, 0};

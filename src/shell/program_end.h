@@ -2,7 +2,6 @@
 // error, Break, or a scripted run out of keys) from deep inside a screen up to main.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,7 @@ struct ProgramEnd {
 // Ends the program with a fatal message. The location names the failing step as two groups
 // of four hexadecimal digits, taken from the source position of the caller so that the
 // same failure always reports the same address.
-[[noreturn]] void fatalError(std::string_view message,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void fatalError(std::string_view message, const char* file = __builtin_FILE(),
+                             unsigned line = __builtin_LINE());
 
 }  // namespace cardminder

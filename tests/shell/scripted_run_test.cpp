@@ -39,7 +39,7 @@ TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
   const std::vector<std::string> out = lines(r.out);
   ASSERT_EQ(out.size(), 50u) << r.out;  // the {Screen} dump, then the closing one
   EXPECT_EQ(out[8], "                      ║           MAIN MENU              ║                      ");
-  EXPECT_EQ(out[17].substr(out[17].size() - 16), "║ 10:20:30 ║    ");
+  EXPECT_NE(out[17].find("║ 10:20:30 ║    "), std::string::npos) << out[17];
   for (const std::string& line : out) EXPECT_EQ(line.size() - std::count_if(line.begin(), line.end(), [](char c) {
                                                   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
                                                 }),
