@@ -31,9 +31,8 @@ std::string TextWriter::close() && {
 }
 
 TextReader::TextReader(std::string_view fileBytes) {
-  const std::string_view data = fileBytes.substr(0, fileBytes.find(EndOfFileMark));
-  data_.reserve(data.size());
-  std::copy_if(data.begin(), data.end(), std::back_inserter(data_), [](char c) { return c != '\0'; });
+  data_.assign(fileBytes.substr(0, fileBytes.find(EndOfFileMark)));
+  std::erase(data_, '\0');
 }
 
 void TextReader::skipBlanks() {
@@ -57,7 +56,9 @@ std::string TextReader::readWholeLine() {
   };
   const std::string_view data = data_;
   for (;;) {
-    const std::size_t stop = std::min(data.find_first_of("\r\n", next_), data.size());
+    const auto end = std::find_if(data.begin() + static_cast<std::ptrdiff_t>(next_), data.end(),
+                                  [](char c) { return c == CR || c == LF; });
+    const std::size_t stop = static_cast<std::size_t>(end - data.begin());
     take(data.substr(next_, stop - next_));
     next_ = stop;
     if (!nextIs(LF)) break;

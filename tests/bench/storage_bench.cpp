@@ -1,0 +1,68 @@
+// How long a full store (60 cards, every field 255 characters) takes to write as a card
+// file and read back: in memory, and through the host drives with the flush to disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/host_drives.h"
+#include "storage/card_file.h"
+
+namespace cardminder {
+namespace {
+
+CardStore fullStore() {
+  CardStore store;
+  initialiseStore(store);
+  for (int i = 0; i < MaxCardsLimit; ++i) {
+    for (std::string& field : store.card(i).fields) field = std::string(MaxTextLength, static_cast<char>('A' + i % 26));
+    store.slots[static_cast<std::size_t>(i)].orderIndex = i;
+  }
+  store.recordCount = MaxCardsLimit;
+  store.card(MaxCardsLimit).name() = std::string(EndMarker);
+  return store;
+}
+
+void writeInMemory(benchmark::State& state) {
+  const CardStore store = fullStore();
+  for (auto _ : state) benchmark::DoNotOptimize(cardFileBytes(store));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * cardFileBytes(store).size()));
+}
+BENCHMARK(writeInMemory);
+
+void readInMemory(benchmark::State& state) {
+  const std::string file = cardFileBytes(fullStore());
+  CardStore store;
+  for (auto _ : state) {
+    readCardFileBytes(store, file);
+    benchmark::DoNotOptimize(store.recordCount);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(readInMemory);
+
+// Save then load on a drive folder: temporary file, write, fsync, rename, folder fsync,
+// then the whole file read back into the store.
+void saveAndLoadOnHostDrive(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path data = std::filesystem::path(pattern) / "data";
+  HostDrives drives(data, {});
+  drives.prepare();
+  const CardStore store = fullStore();
+  CardStore loaded;
+  for (auto _ : state) {
+    writeCardFile(drives, store, "A:FULL.REC");
+    readCardFile(drives, loaded, "A:FULL.REC");
+    benchmark::DoNotOptimize(loaded.recordCount);
+  }
+  std::filesystem::remove_all(pattern);
+}
+BENCHMARK(saveAndLoadOnHostDrive)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cardminder

@@ -1,0 +1,69 @@
+// Fuzz target for the card-file reader: any bytes either load to a store that ends with
+// its end marker (and writes back to a file that loads the same cards) or end the program
+// with "Input past end", leaving the store as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "shell/program_end.h"
+#include "storage/card_file.h"
+
+namespace {
+
+using namespace cardminder;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void checkLoadedStore(const CardStore& store) {
+  require(store.recordCount >= 0 && store.recordCount <= LastSlot);
+  require(store.card(store.recordCount).isEndMarker());
+  for (int i = 0; i < store.recordCount; ++i) {
+    require(!store.card(i).isEndMarker());
+    require(store.slots[static_cast<std::size_t>(i)].orderIndex == i);
+    for (const std::string& field : store.card(i).fields) {
+      require(field.size() <= MaxTextLength);
+      require(field.find_first_of(std::string_view("\0\x1a", 2)) == std::string::npos);
+    }
+  }
+}
+
+// Writing the store and reading it back gives its named cards, in order, gaps closed.
+void checkRoundTrip(const CardStore& store) {
+  const std::string file = cardFileBytes(store);
+  require(file.size() % 128 == 0);
+  CardStore again;
+  initialiseStore(again);
+  readCardFileBytes(again, file);
+  checkLoadedStore(again);
+  int named = 0;
+  for (int i = 0; i < store.recordCount; ++i) {
+    if (store.card(i).name().empty()) continue;
+    require(again.card(named) == store.card(i));
+    ++named;
+  }
+  require(again.recordCount == named);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CardStore store;
+  initialiseStore(store);
+  store.card(3)[CardField::City] = "held before";
+  const CardStore before = store;
+  try {
+    readCardFileBytes(store, bytes);
+  } catch (const ProgramEnd& end) {
+    require(end.message == "Input past end");
+    require(store.recordCount == before.recordCount && store.card(0) == before.card(0) &&
+            store.card(3) == before.card(3));
+    return 0;
+  }
+  checkLoadedStore(store);
+  checkRoundTrip(store);
+  return 0;
+}
