@@ -295,6 +295,11 @@ void Console::showEnd(const ProgramEnd& end) {
   present(CursorShape::Hidden);
 }
 
+void waitForEnter(Console& console, int row, int column, std::string_view prompt) {
+  console.moveTo(row, column);
+  console.readNumber(prompt);
+}
+
 int roundToWhole(double x) {
   const double r = x >= 0 ? std::floor(x + 0.5) : -std::floor(-x + 0.5);
   if (!(r >= -32768.0 && r <= 32767.0)) fatalError("Overflow");

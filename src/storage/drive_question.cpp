@@ -21,11 +21,6 @@ bool isDriveAnswer(std::string_view answer) {
 
 }  // namespace
 
-void waitForEnter(Console& console, int row, int column, std::string_view prompt) {
-  console.moveTo(row, column);
-  console.readNumber(prompt);
-}
-
 std::string drivePath(const AppState& app, std::string_view fileName) {
   return app.dataDrive + ":" + std::string(fileName);
 }

@@ -17,9 +17,6 @@ bool askDataDrive(Program& program, std::string_view heading);
 // the catalog's names in 14-column zones from (8,1). False for a refused drive letter.
 bool showCatalog(Program& program, std::string_view heading);
 
-// Waits at (row, column) for Enter with a prompt; whatever is typed is not used.
-void waitForEnter(Console& console, int row, int column, std::string_view prompt);
-
 // DataDrive + ":" + file name.
 std::string drivePath(const AppState& app, std::string_view fileName);
 
