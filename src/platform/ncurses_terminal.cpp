@@ -312,8 +312,8 @@ void NcursesTerminal::drawAll() {
 }
 
 void NcursesTerminal::drawNotice() {
-  const std::string notice = "CARDMINDER needs a terminal of at least 80 x 25; this one is " +
-                             std::to_string(getmaxx(stdscr)) + " x " + std::to_string(getmaxy(stdscr)) + ".";
+  const std::string notice = "CARDMINDER needs at least 80 x 25 (now " + std::to_string(getmaxx(stdscr)) + " x " +
+                             std::to_string(getmaxy(stdscr)) + ")";
   werase(stdscr);
   mvwaddnstr(stdscr, 0, 0, notice.c_str(), getmaxx(stdscr));
   if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;

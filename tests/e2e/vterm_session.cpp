@@ -1,0 +1,264 @@
+// The pseudo-terminal session: forkpty, the program's output into libvterm, keys back in.
+#include "vterm_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace cardminder::e2e {
+namespace {
+
+std::string makeDataFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+int statusOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return -1;
+}
+
+}  // namespace
+
+int glyphCount(std::string_view utf8) {
+  int count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int columns)
+    : dataFolder_(makeDataFolder()), rows_(rows), columns_(columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &VtermSession::onOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  callbacks_.settermprop = &VtermSession::onTermProp;
+  callbacks_.bell = &VtermSession::onBell;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> argv = {CARDMINDER_BINARY, "--data", dataFolder_ + "/data"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("CARDMINDER_DATA");
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+VtermSession::~VtermSession() {
+  if (pid_ > 0 && !exitStatus_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vterm_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder_, ignored);
+}
+
+int VtermSession::onTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto* self = static_cast<VtermSession*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
+  if (prop == VTERM_PROP_ALTSCREEN) self->alternateScreen_ = value->boolean != 0;
+  return 1;
+}
+
+int VtermSession::onBell(void* user) {
+  ++static_cast<VtermSession*>(user)->bells_;
+  return 1;
+}
+
+void VtermSession::onOutput(const char* bytes, std::size_t length, void* user) {
+  static_cast<VtermSession*>(user)->send(std::string_view(bytes, length));
+}
+
+void VtermSession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        std::this_thread::sleep_for(1ms);
+        continue;
+      }
+      return;  // the program has gone
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void VtermSession::press(VTermKey key, VTermModifier modifiers) { vterm_keyboard_key(vterm_, key, modifiers); }
+
+void VtermSession::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel tells the program with SIGWINCH
+}
+
+std::size_t VtermSession::readOnce(std::chrono::milliseconds wait) {
+  if (closed_) {
+    std::this_thread::sleep_for(wait);
+    return 0;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return 0;
+  char buffer[65536];
+  const ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got > 0) {
+    output_.append(buffer, static_cast<std::size_t>(got));
+    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
+    return static_cast<std::size_t>(got);
+  }
+  if (got == 0 || (errno != EAGAIN && errno != EINTR)) closed_ = true;  // EIO: the program's side is closed
+  return 0;
+}
+
+void VtermSession::pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    readOnce(std::min<std::chrono::milliseconds>(20ms, std::chrono::ceil<std::chrono::milliseconds>(end - now)));
+  }
+}
+
+bool VtermSession::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    readOnce(20ms);
+  }
+  return true;
+}
+
+bool VtermSession::waitForText(int row, int column, std::string_view wanted, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return shows(row, column, wanted); }, timeout);
+}
+
+std::optional<int> VtermSession::waitForExit(std::chrono::milliseconds timeout) {
+  if (exitStatus_) return exitStatus_;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitStatus_ = statusOf(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    readOnce(20ms);
+  }
+  // What the program wrote last (the restored terminal, standard error) may still be queued.
+  while (!closed_ && readOnce(200ms) > 0) {
+  }
+  return exitStatus_;
+}
+
+std::string VtermSession::text(int row, int column, int length) const {
+  const int first = std::max(column, 1);
+  const int last = std::min(column + length, columns_ + 1);  // one past the last column read
+  std::string out(static_cast<std::size_t>(std::max(0, first - column)), ' ');
+  if (row >= 1 && row <= rows_ && first < last) {
+    // libvterm gives the cells as UTF-8, blanks between glyphs included, trailing ones not.
+    std::string buffer(static_cast<std::size_t>(last - first) * VTERM_MAX_CHARS_PER_CELL * 4, '\0');
+    const VTermRect rect{row - 1, row, first - 1, last - 1};
+    buffer.resize(vterm_screen_get_text(screen_, buffer.data(), buffer.size(), rect));
+    out += buffer;
+  }
+  out.append(static_cast<std::size_t>(std::max(0, length - glyphCount(out))), ' ');
+  return out;
+}
+
+std::string VtermSession::row(int row) const { return text(row, 1, columns_); }
+
+bool VtermSession::shows(int row, int column, std::string_view wanted) const {
+  return text(row, column, glyphCount(wanted)) == wanted;
+}
+
+bool VtermSession::screenContains(std::string_view wanted) const {
+  for (int r = 1; r <= rows_; ++r) {
+    if (row(r).find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
+CellColours VtermSession::colours(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  CellColours result;
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) result.foreground = cell.fg.indexed.idx;
+  if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) result.background = cell.bg.indexed.idx;
+  result.blink = cell.attrs.blink != 0;
+  result.bold = cell.attrs.bold != 0;
+  return result;
+}
+
+int VtermSession::cursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.row + 1;
+}
+
+int VtermSession::cursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.col + 1;
+}
+
+bool VtermSession::cursorLeftShown() const {
+  const std::size_t shown = output_.rfind("\033[?25h");
+  const std::size_t hidden = output_.rfind("\033[?25l");
+  return hidden == std::string::npos || (shown != std::string::npos && shown > hidden);
+}
+
+void VtermSession::forgetScreen() { vterm_input_write(vterm_, "\033[2J", 4); }
+
+bool reachMainMenu(VtermSession& session, char colourAnswer, bool* colourAsked) {
+  bool titleAnswered = false;
+  bool colourAnswered = false;
+  return session.waitUntil([&] {
+    if (session.shows(9, 35, "MAIN MENU") && session.shows(18, 24, "F8 - Utilities") &&
+        session.shows(23, 17, "Use keys F1 through F8 to select a function")) {
+      return true;
+    }
+    if (!titleAnswered && session.row(24).find("Hit ENTER to Continue ?") != std::string::npos) {
+      session.send("\r");
+      titleAnswered = true;
+    }
+    if (!colourAnswered && session.shows(15, 10, "Are you using a Color Monitor (Y/N) ?")) {
+      session.send(std::string(1, colourAnswer));
+      colourAnswered = true;
+      if (colourAsked != nullptr) *colourAsked = true;
+    }
+    return false;
+  });
+}
+
+}  // namespace cardminder::e2e

@@ -1,0 +1,71 @@
+// The terminal window around the 80x25 screen: a larger window shows the border colour
+// outside it, a smaller one a notice while keys still count, and Ctrl-Z hands the
+// terminal back and redraws everything on return.
+#include <gtest/gtest.h>
+
+#include "vterm_session.h"
+
+namespace cardminder::e2e {
+namespace {
+
+std::string screenOf(const VtermSession& session, int rows) {
+  std::string all;
+  for (int r = 1; r <= rows; ++r) all += session.row(r) + "\n";
+  return all;
+}
+
+TEST(WindowTerminal, LargerWindowShowsTheScreenTopLeftInsideTheBorderColour) {
+  VtermSession session({}, 30, 100);
+  ASSERT_TRUE(reachMainMenu(session)) << screenOf(session, 30);
+  EXPECT_TRUE(session.shows(2, 34, "╔════════════╗"));
+  EXPECT_TRUE(session.shows(9, 35, "MAIN MENU"));
+  struct Place {
+    int row, column;
+  };
+  // Just right of column 80, far right, just below row 25, and the far corner.
+  for (const Place p : {Place{1, 81}, Place{12, 100}, Place{26, 1}, Place{30, 100}}) {
+    EXPECT_TRUE(session.shows(p.row, p.column, " ")) << "(" << p.row << "," << p.column << ")";
+    EXPECT_EQ(session.colours(p.row, p.column).background, 0) << "(" << p.row << "," << p.column << ") takes the border colour";
+  }
+}
+
+TEST(WindowTerminal, SmallWindowShowsANoticeAndKeysStillCount) {
+  VtermSession session;
+  ASSERT_TRUE(reachMainMenu(session));
+  session.resize(20, 60);
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(1).find("needs at least 80 x 25") != std::string::npos; }))
+      << screenOf(session, 20);
+  EXPECT_EQ(session.row(2), std::string(60, ' ')) << "the notice is all the small window shows";
+  session.send("x");   // ends the idle loop while nothing of the menu can be seen
+  session.send("12");  // and goes into the entry
+  session.pump(300ms);
+  session.resize(25, 80);
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.shows(9, 35, "MAIN MENU") && session.shows(23, 68, "? 12") && session.shows(2, 34, "╔");
+  })) << screenOf(session, 25);
+  EXPECT_TRUE(session.shows(18, 24, "F8 - Utilities"));
+  EXPECT_EQ(session.cursorColumn(), 72);
+}
+
+TEST(WindowTerminal, CtrlZSuspendsAndRedrawsEverythingOnReturn) {
+  VtermSession session;
+  ASSERT_TRUE(reachMainMenu(session));
+  // Here the program runs in a session of its own, where the kernel lets a stop signal
+  // pass unheeded, so the program comes straight back from its suspend.
+  session.forgetScreen();
+  const std::size_t before = session.output().size();
+  session.send("\x1a");
+  ASSERT_TRUE(session.waitUntil([&] { return session.shows(9, 35, "MAIN MENU") && session.shows(2, 34, "╔"); }))
+      << "the whole menu must be drawn again\n"
+      << screenOf(session, 25);
+  EXPECT_TRUE(session.shows(18, 24, "F8 - Utilities"));
+  EXPECT_NE(session.output().find("\033[?1049l", before), std::string::npos) << "the shell's screen was given back";
+  EXPECT_TRUE(session.alternateScreen());
+  // Ctrl-Z was no key: the idle loop still waits, and the next key ends it.
+  EXPECT_TRUE(session.shows(23, 68, "  "));
+  session.send("x");
+  EXPECT_TRUE(session.waitForText(23, 68, "? "));
+}
+
+}  // namespace
+}  // namespace cardminder::e2e
