@@ -2,6 +2,8 @@
 // of typed numbers.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "shell/program_end.h"
 #include "support/console_fixture.h"
 
@@ -120,11 +122,35 @@ TEST(DateAndTime, TextsHaveLeadingZerosAndTheTimeIsRounded) {
   }
 }
 
+// One setting of the clock: the text given, and what the changed text then shows (nullptr
+// when the program must end with "Illegal function call" instead).
+struct ClockCase {
+  const char* text;
+  const char* shown;
+};
+
+using ClockSetter = void (Console::*)(std::string_view);
+using ClockText = std::string (Console::*)();
+
+// Sets each case on a fresh console at 03-07-1988 10:20:30 and checks the changed text and
+// that the other one (`kept`, expected to read `keptText`) is left as it was.
+void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, ClockText changed, ClockText kept,
+                         const char* keptText) {
+  for (const ClockCase& c : cases) {
+    ConsoleFixture f;
+    const std::string error = fatalMessageOf([&] { (f.console.*set)(c.text); });
+    if (c.shown == nullptr) {
+      EXPECT_EQ(error, "Illegal function call") << c.text;
+      continue;
+    }
+    EXPECT_EQ(error, "no error") << c.text;
+    EXPECT_EQ((f.console.*changed)(), c.shown) << c.text;
+    EXPECT_EQ((f.console.*kept)(), keptText) << c.text;
+  }
+}
+
 TEST(DateAndTime, SetDateTextReadsMonthDayAndYear) {
-  struct Case {
-    const char* text;
-    const char* date;  // nullptr: the program ends with "Illegal function call"
-  } cases[] = {
+  const ClockCase cases[] = {
       {"3/7/88", "03-07-1988"},      {"12-25-1999", "12-25-1999"}, {"1-2-2005", "01-02-2005"},
       {"02/29/1996", "02-29-1996"},  {"1-2-19905", "01-02-1990"},  {"6-1-2099", "06-01-2099"},
       {"12-25", nullptr},            {"", nullptr},                {"3.7.88", nullptr},
@@ -133,40 +159,17 @@ TEST(DateAndTime, SetDateTextReadsMonthDayAndYear) {
       {"1-1-79", nullptr},           {"1-1-2100", nullptr},        {"13-1-1990", nullptr},
       {"123-1-1990", nullptr},
   };
-  for (const Case& c : cases) {
-    ConsoleFixture f;
-    const std::string error = fatalMessageOf([&] { f.console.setDateText(c.text); });
-    if (c.date == nullptr) {
-      EXPECT_EQ(error, "Illegal function call") << c.text;
-    } else {
-      EXPECT_EQ(error, "no error") << c.text;
-      EXPECT_EQ(f.console.dateText(), c.date) << c.text;
-      EXPECT_EQ(f.console.timeText(), "10:20:30") << "setting the date keeps the time, " << c.text;
-    }
-  }
+  expectClockSettings(cases, &Console::setDateText, &Console::dateText, &Console::timeText, "10:20:30");
 }
 
 TEST(DateAndTime, SetTimeTextReadsHourMinutesAndSeconds) {
-  struct Case {
-    const char* text;
-    const char* time;
-  } cases[] = {
+  const ClockCase cases[] = {
       {"9", "09:00:00"},       {"12:3", "12:03:00"},  {"1.2.3", "01:02:03"}, {"23:59:59", "23:59:59"},
       {"7:08:09 pm", "07:08:09"}, {"24:00", nullptr}, {"12:60", nullptr},    {"1:2:60", nullptr},
       {"", nullptr},           {"9x", nullptr},       {"9:", nullptr},       {":30", nullptr},
       {"123", nullptr},
   };
-  for (const Case& c : cases) {
-    ConsoleFixture f;
-    const std::string error = fatalMessageOf([&] { f.console.setTimeText(c.text); });
-    if (c.time == nullptr) {
-      EXPECT_EQ(error, "Illegal function call") << c.text;
-    } else {
-      EXPECT_EQ(error, "no error") << c.text;
-      EXPECT_EQ(f.console.timeText(), c.time) << c.text;
-      EXPECT_EQ(f.console.dateText(), "03-07-1988") << c.text;
-    }
-  }
+  expectClockSettings(cases, &Console::setTimeText, &Console::timeText, &Console::dateText, "03-07-1988");
 }
 
 TEST(DateAndTime, SetClockMovesOnWithTheHostAndLeavesTheHostAlone) {
