@@ -23,6 +23,8 @@
 
 #include "platform/cp437.h"
 
+#include <term.h>  // last: it defines the terminfo capability names as macros
+
 namespace cardminder {
 namespace {
 
@@ -184,7 +186,17 @@ NcursesTerminal::NcursesTerminal() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::fflush(stdout);
-  activeScreen = newterm(nullptr, stdout, stdin);
+  // Every screen is drawn at absolute positions: a terminal type that curses does not
+  // know, or one that cannot place its cursor, cannot show them. (Asked before newterm,
+  // which leaves memory behind when it fails.)
+  int setupError = 0;
+  bool addressable = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &setupError) == OK) {
+    const char* cursorAddress = tigetstr("cup");
+    addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+  }
+  if (addressable) activeScreen = newterm(nullptr, stdout, stdin);
   if (activeScreen == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cardminder: cannot use the terminal type \"%s\"\n", type == nullptr ? "" : type);
@@ -289,8 +301,8 @@ void NcursesTerminal::drawCell(int row, int column) {
 }
 
 void NcursesTerminal::drawAll() {
-  const int rows = getmaxy(stdscr);
-  const int columns = getmaxx(stdscr);
+  const int height = getmaxy(stdscr);
+  const int width = getmaxx(stdscr);
   int pair = 0;
   attr_t attrs = A_NORMAL;
   switch (colours_) {
@@ -300,8 +312,8 @@ void NcursesTerminal::drawAll() {
   }
   cchar_t blank;
   setcchar(&blank, L" ", attrs, static_cast<short>(pair), nullptr);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = row < ScreenRows ? ScreenColumns : 0; column < columns; ++column) {
+  for (int row = 0; row < height; ++row) {
+    for (int column = row < ScreenRows ? ScreenColumns : 0; column < width; ++column) {
       mvwadd_wch(stdscr, row, column, &blank);
     }
   }

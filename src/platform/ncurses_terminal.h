@@ -15,9 +15,9 @@ namespace cardminder {
 class NcursesTerminal final : public Terminal {
  public:
   // Takes over the terminal on standard input and output (curses mode, raw keys, no
-  // echo, keypad, colours) until destroyed. When the terminal type is unknown to curses,
-  // says so on standard error and ends the process with status 2, as for a missing
-  // terminal: nothing has been typed yet that could be lost.
+  // echo, keypad, colours) until destroyed. When the terminal type is unknown to curses
+  // or cannot place its cursor, says so on standard error and ends the process with
+  // status 2, as for a missing terminal: nothing has been typed yet that could be lost.
   NcursesTerminal();
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;

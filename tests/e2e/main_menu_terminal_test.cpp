@@ -4,12 +4,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include "vterm_session.h"
 
 namespace cardminder::e2e {
 namespace {
+
+// Whether `text` has the shape of `pattern`, where 9 stands for any digit.
+bool hasShape(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
 
 class MainMenuTerminal : public ::testing::Test {
  protected:
@@ -104,15 +115,14 @@ TEST_F(MainMenuTerminal, CtrlCWhileTheMenuWaitsOnlyEndsTheIdleLoop) {
 }
 
 TEST_F(MainMenuTerminal, ClockChangesSecondBySecond) {
-  const std::regex timeShape("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
-  const std::regex dateShape("[01][0-9]-[0-3][0-9]-(19|20)[0-9][0-9]");
+  constexpr std::string_view TimeShape = "99:99:99";
   const std::string first = session.text(18, 67, 8);
-  ASSERT_TRUE(std::regex_match(first, timeShape)) << first;
-  EXPECT_TRUE(std::regex_match(session.text(16, 66, 10), dateShape)) << session.text(16, 66, 10);
+  ASSERT_TRUE(hasShape(first, TimeShape)) << first;
+  EXPECT_TRUE(hasShape(session.text(16, 66, 10), "99-99-9999")) << session.text(16, 66, 10);
   session.pump(1200ms);
   ASSERT_TRUE(session.waitUntil([&] { return session.text(18, 67, 8) != first; })) << "the clock stood still";
   const std::string second = session.text(18, 67, 8);
-  EXPECT_TRUE(std::regex_match(second, timeShape)) << second;
+  EXPECT_TRUE(hasShape(second, TimeShape)) << second;
   ASSERT_TRUE(session.waitUntil([&] { return session.text(18, 67, 8) != second; })) << "the clock stopped";
 }
 

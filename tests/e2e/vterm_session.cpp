@@ -39,7 +39,8 @@ int glyphCount(std::string_view utf8) {
   return count;
 }
 
-VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int columns)
+VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int columns,
+                           std::vector<std::pair<std::string, std::string>> environment)
     : dataFolder_(makeDataFolder()), rows_(rows), columns_(columns) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, 1);
@@ -62,6 +63,7 @@ VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int col
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("CARDMINDER_DATA");
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cardminder::e2e {
@@ -32,9 +33,11 @@ int glyphCount(std::string_view utf8);
 
 class VtermSession {
  public:
-  // Starts the program with TERM=xterm-256color on a terminal of rows x columns, a fresh
-  // data folder (--data) and the given further arguments.
-  explicit VtermSession(std::vector<std::string> arguments = {}, int rows = 25, int columns = 80);
+  // Starts the program with TERM=xterm-256color and LC_ALL=C.UTF-8 (or the values in
+  // `environment`) on a terminal of rows x columns, a fresh data folder (--data) and the
+  // given further arguments.
+  explicit VtermSession(std::vector<std::string> arguments = {}, int rows = 25, int columns = 80,
+                        std::vector<std::pair<std::string, std::string>> environment = {});
   ~VtermSession();
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
