@@ -153,5 +153,11 @@ TEST_F(MainMenuTerminal, TerminateSignalGivesTheTerminalBack) {
   EXPECT_TRUE(session.cursorLeftShown());
 }
 
+TEST_F(MainMenuTerminal, ClosedTerminalEndsTheProgram) {
+  openEntry();
+  session.hangUp();
+  EXPECT_EQ(session.waitForExit(), 128 + SIGHUP);
+}
+
 }  // namespace
 }  // namespace cardminder::e2e

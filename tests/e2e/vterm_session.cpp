@@ -117,6 +117,12 @@ void VtermSession::send(std::string_view bytes) {
 
 void VtermSession::press(VTermKey key, VTermModifier modifiers) { vterm_keyboard_key(vterm_, key, modifiers); }
 
+void VtermSession::hangUp() {
+  close(master_);
+  master_ = -1;
+  closed_ = true;
+}
+
 void VtermSession::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

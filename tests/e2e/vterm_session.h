@@ -46,6 +46,8 @@ class VtermSession {
   // keypad mode the program has set).
   void send(std::string_view bytes);
   void press(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // Closes the terminal, as when its window is closed: the program gets a hangup.
+  void hangUp();
   // A new window size, as when the user resizes the terminal window.
   void resize(int rows, int columns);
 
