@@ -31,6 +31,29 @@ namespace {
 // One terminal at a time: the signal handlers need to find it without an object.
 SCREEN* activeScreen = nullptr;
 std::atomic<bool> cursesActive{false};
+// The terminal's cursor style commands (DECSCUSR), where it has them: curs_set alone
+// shows the same block for both shapes on xterm and its kin. Written straight to the
+// terminal (curses has nothing of its own buffered between updates), which a signal
+// handler may do as well.
+std::string underlineStyle;  // steady underline
+std::string blockStyle;      // steady block, the nearest to the half block
+std::string styleReset;      // the terminal's own style
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? std::string() : std::string(value);
+}
+
+void writeToTerminal(const std::string& bytes) {
+  if (!bytes.empty()) (void)!::write(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// Leaves curses mode with the cursor style the terminal had before (set once the shell's
+// screen is back, as some terminals keep a style with the screen they leave).
+void leaveCurses() {
+  endwin();
+  writeToTerminal(styleReset);
+}
 
 // Display colour numbers 0 to 7 (black, blue, green, cyan, red, magenta, brown, light
 // grey) as curses colours; 8 to 15 are the bright versions.
@@ -204,6 +227,11 @@ NcursesTerminal::NcursesTerminal() {
   }
   set_term(activeScreen);
   cursesActive = true;
+  if (const std::string style = capability("Ss"); !style.empty()) {
+    underlineStyle = tiparm(style.c_str(), 4);
+    blockStyle = tiparm(style.c_str(), 2);
+    styleReset = capability("Se");
+  }
   raw();
   noecho();
   nonl();
@@ -216,13 +244,13 @@ NcursesTerminal::NcursesTerminal() {
 }
 
 NcursesTerminal::~NcursesTerminal() {
-  if (cursesActive.exchange(false)) endwin();
+  if (cursesActive.exchange(false)) leaveCurses();
   delscreen(activeScreen);
   activeScreen = nullptr;
 }
 
 void NcursesTerminal::emergencyRestore() {
-  if (cursesActive.exchange(false)) endwin();
+  if (cursesActive.exchange(false)) leaveCurses();
 }
 
 void NcursesTerminal::setUpColours() {
@@ -347,6 +375,7 @@ void NcursesTerminal::placeCursor() {
   }
   leaveok(stdscr, FALSE);
   wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+  if (cursorShown_ != wanted) writeToTerminal(wanted == 1 ? underlineStyle : blockStyle);
   wnoutrefresh(stdscr);
   doupdate();
   // Shown only once it stands in its place.
@@ -400,7 +429,7 @@ void NcursesTerminal::redrawEverything() {
 }
 
 void NcursesTerminal::suspend() {
-  endwin();
+  leaveCurses();
   struct sigaction stop {};
   struct sigaction previous {};
   stop.sa_handler = SIG_DFL;

@@ -108,6 +108,17 @@ TEST_F(MainMenuTerminal, SoftKeyTextEndsTheEntryAndTheMenuAsksAgain) {
   openEntry();
 }
 
+TEST_F(MainMenuTerminal, EntryCursorIsAnUnderlineAndABlockInInsertMode) {
+  openEntry();
+  ASSERT_TRUE(session.waitUntil([&] { return session.cursorVisible(); }));
+  EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  session.press(VTERM_KEY_INS);
+  EXPECT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  session.press(VTERM_KEY_INS);
+  EXPECT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+  EXPECT_TRUE(session.cursorVisible());
+}
+
 TEST_F(MainMenuTerminal, CtrlCWhileTheMenuWaitsOnlyEndsTheIdleLoop) {
   session.send("\x03");
   ASSERT_TRUE(session.waitForText(23, 68, "? ")) << screen();
@@ -143,6 +154,7 @@ TEST_F(MainMenuTerminal, CtrlCInTheEntryBreaksAndGivesTheTerminalBack) {
   ASSERT_EQ(session.waitForExit(), 130);
   EXPECT_FALSE(session.alternateScreen()) << "the shell's screen must be back";
   EXPECT_TRUE(session.cursorLeftShown());
+  EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << "the terminal's own cursor style is back";
   EXPECT_TRUE(session.screenContains("*Break*")) << screen();
 }
 

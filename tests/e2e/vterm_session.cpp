@@ -89,6 +89,7 @@ int VtermSession::onTermProp(VTermProp prop, VTermValue* value, void* user) {
   auto* self = static_cast<VtermSession*>(user);
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
   if (prop == VTERM_PROP_ALTSCREEN) self->alternateScreen_ = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
   return 1;
 }
 

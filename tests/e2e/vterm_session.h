@@ -70,11 +70,13 @@ class VtermSession {
   int cursorRow() const;
   int cursorColumn() const;
   bool cursorVisible() const { return cursorVisible_; }
-  // Whether the last cursor command the program sent shows the cursor. (After a program
-  // ends, libvterm brings back the visibility saved with the cursor, which xterm does not
-  // do, so the byte stream says what a real terminal is left with.)
+  // Whether the last cursor command the program sent shows the cursor. (Leaving the
+  // alternate screen, libvterm brings back the visibility saved with the cursor, which
+  // xterm does not do, so the byte stream says what a real terminal is left with.)
   bool cursorLeftShown() const;
   bool alternateScreen() const { return alternateScreen_; }
+  // VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE or _BAR_LEFT, as the program last set it.
+  int cursorShape() const { return cursorShape_; }
   int bells() const { return bells_; }
   std::size_t bytesReceived() const { return output_.size(); }
   const std::string& output() const { return output_; }
@@ -103,6 +105,7 @@ class VtermSession {
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true;
   bool alternateScreen_ = false;
+  int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
   std::string output_;  // every byte the program wrote
 };
