@@ -17,7 +17,6 @@ void Screen::put(std::uint8_t ch) {
 
 void Screen::putGlyph(std::uint8_t ch) {
   at(row_, column_) = Cell{ch, attr_};
-  ++version_;
   if (column_ < ScreenColumns) {
     ++column_;
   } else {
@@ -40,14 +39,12 @@ void Screen::scrollUp() {
   std::copy(cells_.begin() + ScreenColumns, cells_.begin() + ScrollBottom * ScreenColumns, cells_.begin());
   std::fill(cells_.begin() + (ScrollBottom - 1) * ScreenColumns, cells_.begin() + ScrollBottom * ScreenColumns,
             Cell{' ', attr_});
-  ++version_;
 }
 
 void Screen::clear() {
   cells_.fill(Cell{' ', attr_});
   row_ = 1;
   column_ = 1;
-  ++version_;
 }
 
 std::string Screen::rowBytes(int row) const {

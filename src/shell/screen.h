@@ -61,8 +61,6 @@ class Screen {
 
   // Row `row` as text, one byte per column (the raw character codes).
   std::string rowBytes(int row) const;
-  // Changes counted since construction; a terminal can skip a present when it is unchanged.
-  std::uint64_t version() const { return version_; }
 
  private:
   static constexpr int index(int row, int column) { return (row - 1) * ScreenColumns + (column - 1); }
@@ -72,7 +70,6 @@ class Screen {
   int column_ = 1;
   std::uint8_t attr_ = 0x07;
   int border_ = 0;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace cardminder
