@@ -6,6 +6,7 @@
 
 #include "platform/printer.h"
 #include "shell/program_end.h"
+#include "support/fatal_message.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -15,17 +16,7 @@ namespace fs = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(folder_.path()); }
   static std::string contents(const fs::path& path) { return testing::TempFolder::contents(path); }
-
-  static std::string faultOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ProgramEnd& end) {
-      return end.message;
-    }
-    return "no fault";
-  }
 
   testing::TempFolder folder_;
 };
@@ -56,15 +47,15 @@ TEST_F(PrinterTest, PipeTargetSendsEachRunToTheCommand) {
 }
 
 TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
-  EXPECT_EQ(faultOf([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Device Timeout");
-  EXPECT_EQ(faultOf([&] {
+  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Device Timeout");
+  EXPECT_EQ(fatalMessage([&] {
               const auto printer = makePrinter("|exit 3");
               printer->write("x");
               printer->endRun();
             }),
             "Device Fault");
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(faultOf([&] {
+    EXPECT_EQ(fatalMessage([&] {
                 const auto printer = makePrinter("/dev/full");
                 printer->write("x");
                 printer->endRun();

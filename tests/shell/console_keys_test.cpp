@@ -6,20 +6,12 @@
 
 #include "shell/program_end.h"
 #include "support/console_fixture.h"
+#include "support/fatal_message.h"
 
 namespace cardminder {
 namespace {
 
 using testing::ConsoleFixture;
-
-std::string fatalMessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end.kind == EndKind::Fatal ? end.message : "ended, but not by a fatal error";
-  }
-  return "no error";
-}
 
 TEST(PollKey, FunctionKeyTypesItsSoftTextOneCharacterAtATime) {
   ConsoleFixture f("{F1}x");
@@ -62,8 +54,8 @@ TEST(SoftKeys, TextIsCutTo15AndKeyNumbersAreChecked) {
   ConsoleFixture f;
   f.console.setSoftKey(10, "12345678901234567890");
   EXPECT_EQ(f.console.softKey(10), "123456789012345");
-  EXPECT_EQ(fatalMessageOf([&] { f.console.setSoftKey(0, "x"); }), "Illegal function call");
-  EXPECT_EQ(fatalMessageOf([&] { f.console.setSoftKey(11, "x"); }), "Illegal function call");
+  EXPECT_EQ(fatalMessage([&] { f.console.setSoftKey(0, "x"); }), "Illegal function call");
+  EXPECT_EQ(fatalMessage([&] { f.console.setSoftKey(11, "x"); }), "Illegal function call");
 }
 
 TEST(Colors, AttributesFollowTheColourNumbers) {
@@ -98,7 +90,7 @@ TEST(Colors, TextOnScreenKeepsItsColoursUntilCleared) {
 TEST(Colors, OutOfRangeIsAnIllegalFunctionCall) {
   for (auto [fg, bg] : {std::pair{32, 0}, {-1, 0}, {0, 16}, {0, -1}}) {
     ConsoleFixture f;
-    EXPECT_EQ(fatalMessageOf([&] { f.console.setColors(fg, bg); }), "Illegal function call") << fg << "/" << bg;
+    EXPECT_EQ(fatalMessage([&] { f.console.setColors(fg, bg); }), "Illegal function call") << fg << "/" << bg;
   }
 }
 
@@ -138,12 +130,12 @@ void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, Cloc
                          const char* keptText) {
   for (const ClockCase& c : cases) {
     ConsoleFixture f;
-    const std::string error = fatalMessageOf([&] { (f.console.*set)(c.text); });
+    const std::string error = fatalMessage([&] { (f.console.*set)(c.text); });
     if (c.shown == nullptr) {
       EXPECT_EQ(error, "Illegal function call") << c.text;
       continue;
     }
-    EXPECT_EQ(error, "no error") << c.text;
+    EXPECT_EQ(error, NoFailure) << c.text;
     EXPECT_EQ((f.console.*changed)(), c.shown) << c.text;
     EXPECT_EQ((f.console.*kept)(), keptText) << c.text;
   }
@@ -187,7 +179,7 @@ TEST(RoundToWhole, HalvesGoAwayFromZero) {
                                           {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
   for (auto [x, whole] : cases) EXPECT_EQ(roundToWhole(x), whole) << x;
   for (double x : {32767.5, -32768.5, 1e10}) {
-    EXPECT_EQ(fatalMessageOf([x] { roundToWhole(x); }), "Overflow") << x;
+    EXPECT_EQ(fatalMessage([x] { roundToWhole(x); }), "Overflow") << x;
   }
 }
 

@@ -18,7 +18,7 @@ using testing::runCardminder;
 class ScriptedRun : public ::testing::Test {
  protected:
   testing::ProgramRun run(const std::string& keys, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data_.path().string()};
+    std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", dataFolder().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return runCardminder(args, keys);
   }
@@ -29,6 +29,9 @@ class ScriptedRun : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
+
+  // Inside the temporary folder, so that the program finds no data folder on its first start.
+  std::filesystem::path dataFolder() const { return data_ / "data"; }
 
   testing::TempFolder data_;
 };
@@ -86,10 +89,10 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
 }
 
 TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
-  ASSERT_FALSE(fs::exists(data_.path()));
+  ASSERT_FALSE(fs::exists(dataFolder()));
   run("");
   for (const char* drive : {"A", "B", "C", "D"}) {
-    const fs::path catalog = data_.path() / drive / "index.key";
+    const fs::path catalog = dataFolder() / drive / "index.key";
     ASSERT_TRUE(fs::exists(catalog)) << catalog;
     EXPECT_EQ(fs::file_size(catalog), 0u) << catalog;
   }

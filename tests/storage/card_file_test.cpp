@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/fatal_message.h"
+#include "support/fatal_message.h"
 #include "storage/storage_fixtures.h"
 
 namespace cardminder {

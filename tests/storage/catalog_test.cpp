@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "storage/card_file.h"
-#include "storage/fatal_message.h"
+#include "support/fatal_message.h"
 #include "storage/storage_fixtures.h"
 #include "support/memory_drives.h"
 

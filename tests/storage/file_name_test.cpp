@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/fatal_message.h"
+#include "support/fatal_message.h"
 
 namespace cardminder {
 namespace {

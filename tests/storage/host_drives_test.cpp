@@ -14,7 +14,8 @@
 #include <sstream>
 
 #include "platform/host_files.h"
-#include "storage/fatal_message.h"
+#include "support/fatal_message.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 
 class HostDrivesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cardminder-drives-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    data = root / "data";
-  }
-  void TearDown() override { fs::remove_all(root); }
 
   static std::set<std::string> entries(const fs::path& folder) {
     std::set<std::string> names;
@@ -46,8 +40,9 @@ class HostDrivesTest : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << text;
   }
 
-  fs::path root;
-  fs::path data;
+  testing::TempFolder folder;
+  fs::path root = folder.path();
+  fs::path data = root / "data";
 };
 
 TEST_F(HostDrivesTest, FirstStartMakesDrivesAToDWithEmptyCatalogs) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "storage/card_file.h"
-#include "storage/fatal_message.h"
+#include "support/fatal_message.h"
 
 namespace cardminder {
 namespace {

@@ -1,8 +1,8 @@
-// A fresh folder under the system's temporary folder for one test, removed afterwards.
+// A fresh, empty folder of its own under the system's temporary folder, removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,11 +14,9 @@ namespace cardminder::testing {
 class TempFolder {
  public:
   TempFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("cardminder-" + std::to_string(::getpid()) + "-" + (test != nullptr ? test->name() : "folder") + "-" +
-             std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -36,7 +34,6 @@ class TempFolder {
   }
 
  private:
-  static inline int counter_ = 0;
   std::filesystem::path path_;
 };
 

@@ -1,4 +1,4 @@
-// For the storage tests: the fatal message a piece of code ends the program with.
+// For tests: the fatal message a piece of code ends the program with.
 #pragma once
 
 #include <string>
