@@ -31,12 +31,12 @@ TEST(PollKey, KeysWithoutACharacterGiveCodeZeroAndTheScanCode) {
   EXPECT_EQ(f.console.pollKey(), "a");
 }
 
-TEST(PollKey, BreakEmptiesTheSoftKeyQueueAndGivesCharacter3) {
+TEST(PollKey, BreakGivesCharacter3AndKeysAfterItStayInOrder) {
   ConsoleFixture f("{F2}");
   f.console.setSoftKey(2, " 2\r");
   EXPECT_EQ(f.console.pollKey(), " ");
   f.type("{Ctrl-Break}z");
-  // The rest of F2's text is still queued: it comes first.
+  // Keys are read in the order typed: the rest of F2's text was there before the Break.
   EXPECT_EQ(f.console.pollKey(), "2");
   EXPECT_EQ(f.console.pollKey(), "\r");
   EXPECT_EQ(f.console.pollKey(), "\x03");
