@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,12 +120,55 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file) {
   return bytes;
 }
 
-void replaceHostFile(const std::filesystem::path& file, std::string_view contents) {
+namespace {
+
+// A folder that cannot take one more file: a full directory, not a full disk.
+bool outOfFileSlots(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  return ::statvfs(folder.c_str(), &info) == 0 && info.f_files != 0 && info.f_favail == 0;
+}
+
+[[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
+  if (error == ENOSPC && outOfFileSlots(folder)) fatalError("Too many files");
+  hostFileFailure(error, FileAccess::Write);
+}
+
+// Writes over a file in place: only for a file that may be written in a folder that takes
+// no new file, where the safe way through a temporary file is closed.
+void overwriteInPlace(const std::filesystem::path& file, std::string_view contents) {
+  Descriptor fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
+  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+}
+
+}  // namespace
+
+void replaceHostFile(const std::filesystem::path& given, std::string_view contents) {
+  // A link is followed, so the file it names is the one replaced and the link stays; a
+  // link that names nothing is replaced by the new file.
+  std::filesystem::path file = given;
+  struct stat link {};
+  if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ignored;
+    if (std::filesystem::path target = std::filesystem::canonical(given, ignored); !ignored) file = target;
+  }
+  const bool exists = ::access(file.c_str(), F_OK) == 0;
+  // A file the user may not write is write-protected, even in a folder that takes new files.
+  if (exists && ::access(file.c_str(), W_OK) != 0) hostFileFailure(errno, FileAccess::Write);
   const std::filesystem::path folder = file.parent_path();
   const mode_t mode = modeFor(file);
   std::string pattern = (folder / ".cardminder-XXXXXX").string();
   Descriptor fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
+  if (fd.get() < 0) {
+    const int error = errno;
+    if (error == EACCES && exists) {
+      overwriteInPlace(file, contents);
+      return;
+    }
+    creationFailure(error, folder);
+  }
   TemporaryFile temporary(pattern);
   if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);

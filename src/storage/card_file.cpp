@@ -75,13 +75,19 @@ void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const
 }
 
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name) {
-  std::size_t start = fileBytes.size();
-  if (!fileBytes.empty()) {
-    const std::size_t lastBlock = (fileBytes.size() - 1) / BlockSize * BlockSize;
-    const std::size_t mark = fileBytes.find(EndOfFileMark, lastBlock);
-    if (mark != std::string_view::npos) start = mark;
+  // The new line goes where the catalog's data end: over the first end-of-file mark (in a
+  // catalog this program wrote, the one in the last block), or after the last byte.
+  std::string data(fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size())));
+  // A catalog from another program may end its last name without CR LF; the new name must
+  // not run on into it. A CR ends a name unless an LF stands just before it.
+  const auto endsWith = [&data](std::string_view tail) {
+    return data.size() >= tail.size() && std::string_view(data).substr(data.size() - tail.size()) == tail;
+  };
+  if (!data.empty() && !endsWith("\r\n") && !(endsWith("\r") && !endsWith("\n\r"))) {
+    if (endsWith("\n") && !endsWith("\r\n")) data.pop_back();
+    data += "\r\n";
   }
-  TextWriter writer{std::string(fileBytes.substr(0, start))};
+  TextWriter writer{std::move(data)};
   writer.writeLine(name);
   return std::move(writer).close();
 }

@@ -13,7 +13,7 @@
 namespace cardminder {
 namespace {
 
-TEST(AppendedCatalog, OverwritesTheMarkInTheLastBlock) {
+TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
   struct Case {
     const char* what;
     std::string before;
@@ -25,12 +25,25 @@ TEST(AppendedCatalog, OverwritesTheMarkInTheLastBlock) {
       {"written by the system", padded("OLD\r\n"), padded("OLD\r\nNEW\r\n")},
       {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n")},
       {"no mark at all: after its end", "OLD\r\n", padded("OLD\r\nNEW\r\n")},
-      {"no line end before its end", "OLD", padded("OLDNEW\r\n")},
-      {"mark only in an earlier block: after its end", "A\r\n\x1a" + std::string(130, 'x'),
-       padded("A\r\n\x1a" + std::string(130, 'x') + "NEW\r\n")},
+      // From other programs: the last name keeps its own line, and what lies after the first
+      // mark (which no reader sees) is dropped, so the new name is always read back.
+      {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n")},
+      {"a bare LF ends the last name", "OLD\n", padded("OLD\r\nNEW\r\n")},
+      {"a bare CR ends the last name", "OLD\r", padded("OLD\rNEW\r\n")},
+      {"LF CR at its end", "OLD\n\r", padded("OLD\n\r\r\nNEW\r\n")},
+      {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n")},
+      {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(appendedCatalogBytes(c.before, "NEW"), c.after) << c.what;
+    const std::string after = appendedCatalogBytes(c.before, "NEW");
+    EXPECT_EQ(after, c.after) << c.what;
+    std::vector<std::string> names;
+    readCatalogBytes(after, [&names](const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
+    ASSERT_FALSE(names.empty()) << c.what;
+    EXPECT_EQ(names.back(), "NEW") << c.what << ": the new name is read back as a name of its own";
   }
 }
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -156,6 +159,65 @@ TEST_F(HostDrivesTest, AFailedWriteLeavesTheLastGoodFile) {
   EXPECT_EQ(message, "Disk full");
   EXPECT_EQ(fileText(data / "A" / "CARDS.REC"), good);
   EXPECT_EQ(entries(data / "A"), (std::set<std::string>{"index.key", "CARDS.REC"})) << "no temporary file is left";
+}
+
+TEST_F(HostDrivesTest, ALinkedFileIsReplacedWhereItLives) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  fs::create_directories(root / "shared");
+  writeText(root / "shared" / "index.key", "OLD\r\n\x1a");
+  fs::remove(data / "B" / "index.key");
+  fs::create_symlink(root / "shared" / "index.key", data / "B" / "index.key");
+  drives.replaceFile({'B', "INDEX.KEY"}, "NEW");
+  EXPECT_TRUE(fs::is_symlink(data / "B" / "index.key")) << "the link stays";
+  EXPECT_EQ(fileText(root / "shared" / "index.key"), "NEW");
+  EXPECT_EQ(entries(root / "shared"), std::set<std::string>{"index.key"}) << "no temporary file is left";
+}
+
+// Runs `action` as an ordinary user (the tests may run as root, whom permissions do not stop)
+// in a child process; gives the fatal message it ended with, or NoFailure.
+std::string asOrdinaryUser(const std::function<void()>& action) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    const std::string message = fatalMessage(action);
+    if (::write(channel[1], message.data(), message.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  ::close(channel[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "the child failed";
+}
+
+TEST_F(HostDrivesTest, PermissionsOfTheFileAndTheFolderDecideWriteProtection) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  const fs::path b = data / "B";
+  writeText(b / "LOCKED.REC", "old");
+  writeText(b / "OPEN.REC", "old");
+  fs::permissions(root, fs::perms::all);
+  fs::permissions(data, fs::perms::all);
+  fs::permissions(b, fs::perms::all);
+  fs::permissions(b / "LOCKED.REC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(b / "OPEN.REC", fs::perms::all);
+  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "LOCKED.REC"}, "new"); }), "Disk Write Protect");
+  EXPECT_EQ(fileText(b / "LOCKED.REC"), "old");
+
+  // A folder that takes no new file still lets a file that may be written be saved over.
+  fs::permissions(b, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "OPEN.REC"}, "new"); }), NoFailure);
+  EXPECT_EQ(fileText(b / "OPEN.REC"), "new");
+  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "FRESH.REC"}, "new"); }), "Disk Write Protect");
+  fs::permissions(b, fs::perms::all);
 }
 
 TEST(HostFileMessages, HostErrorsMapToTheFileMessages) {
