@@ -60,10 +60,10 @@ std::int64_t SystemClock::now() {
   return centisecondsFromCivil(t);
 }
 
-int ProgramClock::centisecondsToNextSecond() {
+int ProgramClock::centisecondsToNextHalfSecond() {
   const std::int64_t now = nowCentiseconds();
-  const std::int64_t within = ((now % 100) + 100) % 100;
-  return static_cast<int>(100 - within);
+  const std::int64_t within = ((now % 50) + 50) % 50;
+  return static_cast<int>(50 - within);
 }
 
 bool ProgramClock::setDate(int year, int month, int day) {

@@ -45,8 +45,11 @@ class ProgramClock {
   explicit ProgramClock(HostClock& host) : host_(host) {}
   std::int64_t nowCentiseconds() { return host_.now() + offset_; }
   DateTime now() { return civilFromCentiseconds(nowCentiseconds()); }
-  // Hundredths of a second until the next whole second of the program clock (1 to 100).
-  int centisecondsToNextSecond();
+  // Hundredths of a second until the next whole or half second of the program clock (1 to
+  // 50): the moments at which the date or the time rounded to the second can change.
+  int centisecondsToNextHalfSecond();
+  // Sets the program's clock to `centiseconds`; from then on it runs with the host's.
+  void startAt(std::int64_t centiseconds) { offset_ += centiseconds - nowCentiseconds(); }
   // Move the program's clock; false when the clock refuses the value (years 1980 to 2099,
   // real calendar days, hours 0 to 23, minutes and seconds 0 to 59).
   bool setDate(int year, int month, int day);

@@ -446,6 +446,35 @@ void NcursesTerminal::suspend() {
   redrawEverything();
 }
 
+namespace {
+
+// The PC scan code of Alt with a typed character: the letter's or digit's key, as the PC
+// keyboard reports it; 0 for a character whose key has no Alt code of its own.
+std::uint8_t altScanCode(unsigned typed) {
+  static constexpr std::string_view Letters = "qwertyuiop....asdfghjkl.....zxcvbnm";  // from scan 16
+  const unsigned lower = typed >= 'A' && typed <= 'Z' ? typed - 'A' + 'a' : typed;
+  if (lower >= 'a' && lower <= 'z') return static_cast<std::uint8_t>(16 + Letters.find(static_cast<char>(lower)));
+  if (typed >= '1' && typed <= '9') return static_cast<std::uint8_t>(120 + (typed - '1'));
+  if (typed == '0') return 129;
+  if (typed == '-') return 130;
+  if (typed == '=') return 131;
+  return 0;
+}
+
+}  // namespace
+
+// Esc followed at once by a character is how terminals send Alt with that character; Esc
+// alone, or followed by anything else, is the Esc key (what followed is read next).
+std::optional<Key> NcursesTerminal::escapeOrAlt() {
+  wtimeout(stdscr, 0);
+  wint_t next = 0;
+  const int status = wget_wch(stdscr, &next);
+  if (status == OK && next >= 32 && next < 127) return Key::scanCode(altScanCode(static_cast<unsigned>(next)));
+  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  if (status == OK) unget_wch(static_cast<wchar_t>(next));
+  return Key::character(chr::Esc);
+}
+
 std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
   if (status == KEY_CODE_YES) {
     if (wide == KEY_RESIZE) {
@@ -461,6 +490,7 @@ std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
   switch (wide) {
     case 3: return Key::ctrlBreak();
     case 26: suspend(); return std::nullopt;
+    case 27: return escapeOrAlt();
     case 127: return Key::character(chr::Backspace);
     default: break;
   }

@@ -50,6 +50,7 @@ class NcursesTerminal final : public Terminal {
   // or a suspend is dealt with on the way and is no key.
   std::optional<Key> waitForKey(Deadline deadline);
   std::optional<Key> translate(int status, unsigned wide);
+  std::optional<Key> escapeOrAlt();
 
   ColourMode colours_ = ColourMode::None;
   bool utf8_ = true;

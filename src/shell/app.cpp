@@ -75,11 +75,14 @@ int runApplication(int argc, char** argv) {
     return 1;
   }
   const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget);
+  // A scripted run with --clock has a clock that stands still except for {Wait N}; an
+  // interactive run with --clock starts there and runs on.
   SystemClock systemClock;
   std::optional<FixedClock> fixedClock;
-  HostClock& hostClock = options.clockStart ? static_cast<HostClock&>(fixedClock.emplace(*options.clockStart))
-                                            : static_cast<HostClock&>(systemClock);
+  HostClock& hostClock = options.clockStart && script ? static_cast<HostClock&>(fixedClock.emplace(*options.clockStart))
+                                                      : static_cast<HostClock&>(systemClock);
   ProgramClock clock(hostClock);
+  if (options.clockStart && !script) clock.startAt(*options.clockStart);
 
   installSignalHandlers();
   std::unique_ptr<Terminal> terminal;

@@ -48,8 +48,7 @@ void Console::writeItems(std::span<const PrintItem> items, Ending ending, bool p
   };
   auto put = [&](std::uint8_t ch) {
     if (!printer) {
-      if (ch == 7) beep();
-      screen_.put(ch);
+      writeChar(ch);
       return;
     }
     bytes += static_cast<char>(ch);
@@ -94,9 +93,14 @@ void Console::drawFrame(int top, int left, int bottom, int right) {
 
 // ---------------------------------------------------------------- prompted entry
 
+void Console::writeChar(std::uint8_t ch) {
+  if (ch == 7) beep();
+  screen_.put(ch);
+}
+
 std::string Console::entry(std::string_view prompt, std::string_view suffix) {
-  for (char c : prompt) screen_.put(static_cast<std::uint8_t>(c));
-  for (char c : suffix) screen_.put(static_cast<std::uint8_t>(c));
+  for (char c : prompt) writeChar(static_cast<std::uint8_t>(c));
+  for (char c : suffix) writeChar(static_cast<std::uint8_t>(c));
   return editLine(*this);
 }
 
@@ -178,7 +182,7 @@ std::string Console::pollKey() {
 void Console::idleRest() {
   if (!softQueue_.empty()) return;
   present(CursorShape::Hidden);
-  terminal_.rest(std::chrono::milliseconds(clock_.centisecondsToNextSecond() * 10));
+  terminal_.rest(std::chrono::milliseconds(clock_.centisecondsToNextHalfSecond() * 10));
 }
 
 void Console::setSoftKey(int n, std::string_view text) {

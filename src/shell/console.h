@@ -70,8 +70,9 @@ class Console {
   // --- keys ---
   // 0, 1 or 2 characters; never waits. A key without a character is code 0 and its scan code.
   std::string pollKey();
-  // Rests until a key is waiting or the program clock reaches its next whole second; the
-  // idle loops call it between polls so that waiting costs no processor time.
+  // Rests until a key is waiting or the program clock reaches its next half second (where
+  // the rounded time or the date can change); the idle loops call it between polls so that
+  // waiting costs no processor time while the clock shown still follows the clock.
   void idleRest();
   void setSoftKey(int n, std::string_view text);
   const std::string& softKey(int n) const { return softKeys_.at(static_cast<std::size_t>(n - 1)); }
@@ -115,6 +116,8 @@ class Console {
   // Waits for one when `wait` is true. A function key with a soft text queues its text.
   std::optional<Key> nextKey(bool wait, CursorShape cursor);
   std::string entry(std::string_view prompt, std::string_view suffix);
+  // One character on the screen by the character rules; a bell beeps.
+  void writeChar(std::uint8_t ch);
   void writeItems(std::span<const PrintItem> items, Ending ending, bool printer);
 
   Terminal& terminal_;

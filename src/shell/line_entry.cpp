@@ -27,8 +27,10 @@ class LineEntry {
         onScanCode(key->code);
       }
     }
+    // The line end goes from the end of the entry (where the cursor stands unless it was
+    // moved back), so nothing written afterwards lands on the entry's last row.
     insert_ = false;
-    placeCursor(buffer_.empty() ? 0 : buffer_.size() - 1);
+    placeCursor(buffer_.size());
     screen_.lineEnd();
     return buffer_;
   }
@@ -110,6 +112,7 @@ class LineEntry {
       return;
     }
     buffer_.replace(cursor_, overwritten, text);
+    if (text.find('\a') != std::string::npos) console_.beep();  // the echo of a bell is its sound
     const std::size_t from = cursor_;
     cursor_ += text.size();
     redrawFrom(from, 0);
@@ -135,7 +138,8 @@ class LineEntry {
     const Place p = place(index);
     scrollFor(p);
     const int row = rowOf(p);
-    if (row >= 1) screen_.at(row, p.column) = Cell{ch, screen_.attr()};
+    // A bell shows nothing; its place in the entry stays blank.
+    if (row >= 1) screen_.at(row, p.column) = Cell{ch == 7 ? std::uint8_t{' '} : ch, screen_.attr()};
   }
 
   void placeCursor(std::size_t index) {

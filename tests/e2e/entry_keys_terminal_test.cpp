@@ -55,6 +55,8 @@ const KeyCase Cases[] = {
     {"ctrl-home beeps", {typed("12"), key(VTERM_KEY_HOME, VTERM_MOD_CTRL)}, "12", 72, 1},
     {"ctrl-enter beeps", {typed("1"), typed("\n")}, "1", 71, 1},
     {"function key without text beeps", {typed("1"), function(10)}, "1", 71, 1},
+    {"alt with a letter is a key without a character", {typed("12"), typed("\033x")}, "12", 72, 1},
+    {"alt with a digit beeps too", {typed("1"), typed("\0332")}, "1", 71, 1},
     {"rxvt sequences the terminfo lacks",
      {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), typed("\033[8^"), typed("\033Od")}, "1  ", 71, 1},
 };

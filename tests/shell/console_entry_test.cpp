@@ -106,6 +106,32 @@ TEST(LineEditor, LongEntryOnRow24WrapsAndScrolls) {
   EXPECT_EQ(f.console.screen().column(), 1);
 }
 
+TEST(LineEditor, EntryFillingItsRowEndsOneRowLower) {
+  // The 78th character lands in column 80: its echo moves the cursor to the next row, and the
+  // line end of Enter goes from there.
+  ConsoleFixture f(std::string(78, 'f') + "{Enter}");
+  f.console.moveTo(10, 1);
+  EXPECT_EQ(f.console.readText(""), std::string(78, 'f'));
+  EXPECT_EQ(f.console.screen().row(), 12);
+  EXPECT_EQ(f.console.screen().column(), 1);
+
+  ConsoleFixture bottom(std::string(78, 'f') + "{Enter}");
+  bottom.console.printAt(1, 1, {"top"}, Ending::Stay);
+  bottom.console.printAt(2, 1, {"second"}, Ending::Stay);
+  bottom.console.moveTo(24, 1);
+  bottom.console.readText("");
+  EXPECT_EQ(bottom.trimmed(22), "? " + std::string(78, 'f')) << "scrolled by the echo and by Enter";
+  EXPECT_EQ(bottom.trimmed(1), "");
+}
+
+TEST(LineEditor, BellsBeepInTheEchoAndInPrompts) {
+  ConsoleFixture f("a{Ctrl-G}b{Enter}");
+  f.console.moveTo(5, 1);
+  EXPECT_EQ(f.console.readLine("ring\a:"), "a\ab");
+  EXPECT_EQ(f.terminal.beeps(), 2);
+  EXPECT_EQ(f.trimmed(5), "ring:a b");
+}
+
 TEST(LineEditor, EntryOnRow25ContinuesOnRow24) {
   ConsoleFixture f(std::string(15, 'v') + "{Backspace}{Enter}");
   f.console.moveTo(25, 71);

@@ -174,6 +174,24 @@ TEST(DateAndTime, SetClockMovesOnWithTheHostAndLeavesTheHostAlone) {
   EXPECT_EQ(f.console.dateText(), "03-08-1988");
 }
 
+TEST(DateAndTime, IdleRestsEndWhereTheShownTimeCanChange) {
+  // The time shown is rounded to the second, so it changes at every half second.
+  const std::pair<int, int> cases[] = {{0, 50}, {10, 40}, {49, 1}, {50, 50}, {70, 30}, {99, 1}};
+  for (auto [within, rest] : cases) {
+    ConsoleFixture f;
+    f.host = FixedClock(f.host.now() + within);
+    EXPECT_EQ(f.clock.centisecondsToNextHalfSecond(), rest) << within;
+  }
+}
+
+TEST(DateAndTime, ClockStartedAtAGivenTimeRunsWithTheHost) {
+  FixedClock host(*parseClockText("01-01-2020 00:00:00"));
+  ProgramClock clock(host);
+  clock.startAt(*parseClockText("03-07-1988 10:20:30"));
+  host = FixedClock(host.now() + 250);
+  EXPECT_EQ(clock.now(), (DateTime{1988, 3, 7, 10, 20, 32, 50}));
+}
+
 TEST(RoundToWhole, HalvesGoAwayFromZero) {
   const std::pair<double, int> cases[] = {{2.5, 3},   {-2.5, -3},  {0.49, 0},  {0.5, 1},          {-0.5, -1},
                                           {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
