@@ -66,7 +66,10 @@ case "$mode" in
       [ -x "$fuzzer" ] || continue
       echo "-- $(basename "$fuzzer")"
       corpus=$(mktemp -d)
-      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 "$corpus" 2>&1 | tail -n 3
+      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 -artifact_prefix="$top/build-fuzz/" \
+        "$corpus" >"$corpus.log" 2>&1 || { tail -n 40 "$corpus.log"; exit 1; }
+      tail -n 1 "$corpus.log"
+      rm -f "$corpus.log"
       rm -rf "$corpus"
     done
     ;;

@@ -78,15 +78,13 @@ std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view na
   // The new line goes where the catalog's data end: over the first end-of-file mark (in a
   // catalog this program wrote, the one in the last block), or after the last byte.
   std::string data(fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size())));
-  // A catalog from another program may end its last name without CR LF; the new name must
-  // not run on into it. A CR ends a name unless an LF stands just before it.
-  const auto endsWith = [&data](std::string_view tail) {
-    return data.size() >= tail.size() && std::string_view(data).substr(data.size() - tail.size()) == tail;
-  };
-  if (!data.empty() && !endsWith("\r\n") && !(endsWith("\r") && !endsWith("\n\r"))) {
-    if (endsWith("\n") && !endsWith("\r\n")) data.pop_back();
-    data += "\r\n";
-  }
+  // A catalog from another program may end its last name without CR LF, or with bare LF or
+  // CR characters (zero bytes, which readers drop, among them) that the item read would run
+  // on through; the last name gets a plain CR LF
+  // so the new name stands on a line of its own. (What the program writes always ends in
+  // exactly one CR LF, which this leaves as it is.)
+  data.erase(std::min(data.size(), data.find_last_not_of(std::string_view("\r\n\0", 3)) + 1));
+  if (!data.empty()) data += "\r\n";
   TextWriter writer{std::move(data)};
   writer.writeLine(name);
   return std::move(writer).close();

@@ -1,6 +1,7 @@
 // Fuzz target for the catalog: any bytes list names of at most 255 characters or end the
 // program with "Input past end"; appending to them gives whole blocks that end with the
 // new line and its end mark.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,8 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string appended = appendedCatalogBytes(bytes, "NEWNAME");
   require(appended.size() % 128 == 0);
   const std::size_t line = appended.rfind("NEWNAME\r\n\x1a");
-  require(line != std::string::npos && line <= bytes.size());
-  require(std::string_view(appended).substr(0, line) == bytes.substr(0, line));
+  require(line != std::string::npos);
   require(appended.find_first_not_of('\x1a', line + 9) == std::string::npos);
+  // Before the new line stand the old data up to their first mark, their last name ended by
+  // one plain CR LF (line ends and zero bytes after it dropped).
+  const std::string_view old = bytes.substr(0, std::min(bytes.find('\x1a'), bytes.size()));
+  const std::string_view kept = old.substr(0, std::min(old.size(), old.find_last_not_of(std::string_view("\r\n\0", 3)) + 1));
+  const std::string expected = kept.empty() ? std::string() : std::string(kept) + "\r\n";
+  require(std::string_view(appended).substr(0, line) == expected);
+  // Unless an open quote runs on over it, the new name reads back as the last name.
+  if (old.find('"') == std::string_view::npos) {
+    std::string last;
+    readCatalogBytes(appended, [&last](const std::string& name) {
+      last = name;
+      return true;
+    });
+    require(last == "NEWNAME");
+  }
   return 0;
 }

@@ -29,8 +29,11 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
       // mark (which no reader sees) is dropped, so the new name is always read back.
       {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n")},
       {"a bare LF ends the last name", "OLD\n", padded("OLD\r\nNEW\r\n")},
-      {"a bare CR ends the last name", "OLD\r", padded("OLD\rNEW\r\n")},
-      {"LF CR at its end", "OLD\n\r", padded("OLD\n\r\r\nNEW\r\n")},
+      {"a bare CR ends the last name", "OLD\r", padded("OLD\r\nNEW\r\n")},
+      {"LF CR at its end", "OLD\n\r", padded("OLD\r\nNEW\r\n")},
+      {"LF before the last CR LF", "OLD\n\r\n", padded("OLD\r\nNEW\r\n")},
+      {"only line ends", "\r\n\n", padded("NEW\r\n")},
+      {"zero bytes among the last line ends", std::string("OLD\n\0\r\n", 7), padded("OLD\r\nNEW\r\n")},
       {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n")},
       {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n")},
   };
