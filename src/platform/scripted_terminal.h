@@ -51,7 +51,6 @@ class ScriptedTerminal final : public Terminal {
   // Writes the screen as it last stood, as {Screen} does (the end of a scripted run).
   void writeScreen();
   int beeps() const { return beeps_; }
-  bool finished() const { return next_ == events_.size(); }
   CursorShape cursor() const { return cursor_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <vector>
 
 #include "shell/program_end.h"
 #include "support/console_fixture.h"
@@ -13,34 +14,26 @@ namespace {
 
 using testing::ConsoleFixture;
 
-TEST(PollKey, FunctionKeyTypesItsSoftTextOneCharacterAtATime) {
-  ConsoleFixture f("{F1}x");
-  f.console.setSoftKey(1, " 1\r");
-  EXPECT_EQ(f.console.pollKey(), " ");
-  EXPECT_EQ(f.console.pollKey(), "1");
-  EXPECT_EQ(f.console.pollKey(), "\r");
-  EXPECT_EQ(f.console.pollKey(), "x");
-}
-
-TEST(PollKey, KeysWithoutACharacterGiveCodeZeroAndTheScanCode) {
-  ConsoleFixture f("{Up}{F10}{Ctrl-PgDn}{Wait 1}a");
-  EXPECT_EQ(f.console.pollKey(), std::string("\0\x48", 2));
-  EXPECT_EQ(f.console.pollKey(), std::string("\0\x44", 2));  // F10 with an empty soft text
-  EXPECT_EQ(f.console.pollKey(), std::string("\0\x76", 2));
-  EXPECT_EQ(f.console.pollKey(), "");                        // nothing waiting
-  EXPECT_EQ(f.console.pollKey(), "a");
-}
-
-TEST(PollKey, BreakGivesCharacter3AndKeysAfterItStayInOrder) {
-  ConsoleFixture f("{F2}");
-  f.console.setSoftKey(2, " 2\r");
-  EXPECT_EQ(f.console.pollKey(), " ");
-  f.type("{Ctrl-Break}z");
-  // Keys are read in the order typed: the rest of F2's text was there before the Break.
-  EXPECT_EQ(f.console.pollKey(), "2");
-  EXPECT_EQ(f.console.pollKey(), "\r");
-  EXPECT_EQ(f.console.pollKey(), "\x03");
-  EXPECT_EQ(f.console.pollKey(), "z");
+TEST(PollKey, GivesEachKeyAsOneOrTwoCharactersAndNeverWaits) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> polls;  // what successive polls give (F1 to F3 type " n" and CR)
+  } cases[] = {
+      {"a function key types its soft text one character at a time", "{F1}x", {" ", "1", "\r", "x"}},
+      {"keys without a character give code 0 and the scan code",
+       "{Up}{F10}{Ctrl-PgDn}a",
+       {"\0\x48"s, "\0\x44"s, "\0\x76"s, "a"}},  // F10 has an empty soft text
+      {"nothing waiting gives the empty text", "{Wait 1}a", {"", "a"}},
+      // Keys come in the order typed: F2's text was there before the Break.
+      {"Break gives character 3", "{F2}{Ctrl-Break}z", {" ", "2", "\r", "\x03", "z"}},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f(c.keys);
+    for (int n = 1; n <= 3; ++n) f.console.setSoftKey(n, " " + std::to_string(n) + "\r");
+    for (const std::string& expected : c.polls) EXPECT_EQ(f.console.pollKey(), expected) << c.what;
+  }
 }
 
 TEST(PollKey, SoftTextFeedsTheLineEntryAndItsReturnEndsIt) {
