@@ -2,6 +2,7 @@
 // contents in one step. Each failure ends the program with the matching file message.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,18 @@ struct DriveFile {
   char drive = 'A';
   std::string name;
 };
+
+// The capital of a small ASCII letter; every other byte as it is.
+constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Drives match file names without regard to letter case (ASCII letters only).
+constexpr bool sameFileName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
 
 class Drives {
  public:

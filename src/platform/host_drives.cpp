@@ -17,13 +17,6 @@ namespace {
 constexpr std::string_view FirstDrives = "ABCD";
 constexpr std::string_view EmptyCatalogName = "index.key";
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // The callers hand over checked 8.3 names; this only makes sure that nothing which could
 // leave the drive's folder ever reaches the host.
 void refuseUnsafeName(std::string_view name) {
@@ -42,7 +35,7 @@ std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::
   for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const std::string entry = entries->path().filename().string();
     if (entry == name) return entry;
-    if (sameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
+    if (sameFileName(entry, name) && (!found || entry < *found)) found = entry;
   }
   if (error) hostFileFailure(error.value(), FileAccess::Read);
   return found;

@@ -50,7 +50,7 @@ bool showCatalog(Program& program, std::string_view heading) {
     waitForEnter(console, 19, 31, "Hit ENTER to Continue");
     return false;
   }
-  if (drive[0] >= 'a') drive[0] = static_cast<char>(drive[0] - 'a' + 'A');
+  drive[0] = upperAscii(drive[0]);
   readCatalog(program.drives, drivePath(program.app, CatalogName), [&console](const std::string& name) {
     console.printItems({PrintItem(name).zone()}, Ending::Stay);
     return true;

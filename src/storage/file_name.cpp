@@ -54,8 +54,7 @@ DriveFile parseDrivePath(std::string_view path) {
   if (drive.size() != 1 || !isLetter) fatalError("Bad file name");
   if (hasShortInnerExtension(name)) fatalError("Bad file number");
   if (!isValidFileName(name)) fatalError("Bad file name");
-  const char capital = (letter >= 'a') ? static_cast<char>(letter - 'a' + 'A') : letter;
-  return DriveFile{capital, std::string(name)};
+  return DriveFile{upperAscii(letter), std::string(name)};
 }
 
 }  // namespace cardminder

@@ -6,24 +6,13 @@
 #include "shell/program_end.h"
 
 namespace cardminder {
-namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 MemoryDrives::MemoryDrives() {
   for (const char drive : std::string_view("ABCD")) drives_[drive]["index.key"] = "";
 }
 
 MemoryDrives::Folder::const_iterator MemoryDrives::find(const Folder& folder, std::string_view name) {
   if (const auto exact = folder.find(std::string(name)); exact != folder.end()) return exact;
-  return std::find_if(folder.begin(), folder.end(), [&](const auto& entry) { return sameIgnoringCase(entry.first, name); });
+  return std::find_if(folder.begin(), folder.end(), [&](const auto& entry) { return sameFileName(entry.first, name); });
 }
 
 MemoryDrives::Folder& MemoryDrives::folder(char drive) {
