@@ -1,6 +1,9 @@
 # One place for the compiler settings every target shares.
 function(cardminder_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(CARDMINDER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(CARDMINDER_FUZZ)
     # Coverage for the fuzzers; the fuzz targets themselves add the fuzzer's main.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)

@@ -53,14 +53,14 @@ case "$mode" in
   test)
     install_packages "${run_packages[@]}" "${test_packages[@]}"
     echo "== build and test"
-    configure_and_build "$build" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON
+    configure_and_build "$build" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
     echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build "$top/build-sanitize" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF -DCARDMINDER_SANITIZE=ON
+    configure_and_build "$top/build-sanitize" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF -DCARDMINDER_SANITIZE=ON -DCARDMINDER_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" --timeout 600
     echo "== fuzz targets, a short run each"
-    configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCARDMINDER_FUZZ=ON \
+    configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCARDMINDER_FUZZ=ON -DCARDMINDER_WERROR=ON \
       -DCARDMINDER_TESTS=OFF -DCARDMINDER_BENCH=OFF
     for fuzzer in "$top"/build-fuzz/tests/fuzz/*_fuzz; do
       [ -x "$fuzzer" ] || continue

@@ -1,4 +1,4 @@
 // The program's entry point: all the wiring lives in the application runner.
-#include "shell/app.h"
+#include "app/app.h"
 
 int main(int argc, char** argv) { return cardminder::runApplication(argc, argv); }

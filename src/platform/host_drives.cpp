@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/host_files.h"
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 namespace {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 #include <term.h>  // last: it defines the terminfo capability names as macros
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <sys/wait.h>
 
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "platform/cp437.h"
-#include "shell/program_end.h"
+#include "core/cp437.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/key.h"
-#include "shell/screen.h"
+#include "core/key.h"
+#include "core/screen.h"
 
 namespace cardminder {
 

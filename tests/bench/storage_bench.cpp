@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/host_drives.h"
-#include "storage/card_file.h"
+#include "core/card_file.h"
 
 namespace cardminder {
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
-#include "shell/console.h"
-#include "shell/line_entry.h"
-#include "shell/program_end.h"
+#include "console/console.h"
+#include "console/line_entry.h"
+#include "core/program_end.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

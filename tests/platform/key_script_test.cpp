@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/scripted_terminal.h"
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 namespace {

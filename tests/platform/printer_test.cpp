@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/printer.h"
-#include "shell/program_end.h"
+#include "core/program_end.h"
 #include "support/fatal_message.h"
 #include "support/temp_folder.h"
 

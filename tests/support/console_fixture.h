@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
-#include "shell/console.h"
-#include "shell/options.h"
+#include "console/console.h"
+#include "app/options.h"
 
 namespace cardminder::testing {
 

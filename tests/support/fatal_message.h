@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 

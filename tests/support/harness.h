@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/program.h"
-#include "shell/program_end.h"
+#include "app/step_table.h"
+#include "core/program_end.h"
 #include "support/console_fixture.h"
 #include "support/memory_drives.h"
 
@@ -23,16 +23,7 @@ class Harness {
   // Runs steps from `first` until `until` is the next step to run (it is not run), or until
   // the program ends. Gives how the program ended, or nothing when `until` was reached.
   std::optional<ProgramEnd> run(Step first, std::optional<Step> until = std::nullopt) {
-    Step step = first;
-    try {
-      for (;;) {
-        step = stepProcedure(step)(program);
-        ++stepsRun;
-        if (until && step == *until) return std::nullopt;
-      }
-    } catch (const ProgramEnd& end) {
-      return end;
-    }
+    return runProgram(program, first, until, &stepsRun);
   }
 
   void type(std::string_view keys) { console_.type(keys); }

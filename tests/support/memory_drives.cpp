@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "shell/program_end.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 MemoryDrives::MemoryDrives() {

@@ -1,0 +1,118 @@
+// The run of the program from the command line to the exit status.
+#include "app/app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/host_drives.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/scripted_terminal.h"
+#include "app/options.h"
+#include "app/end_of_run.h"
+#include "app/step_table.h"
+#include "core/program_end.h"
+
+namespace cardminder {
+namespace {
+
+std::optional<std::string> readKeyFile(const std::string& name) {
+  if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A closed terminal or a request to stop: give the terminal back before going.
+extern "C" void onTerminatingSignal(int signal) {
+  NcursesTerminal::emergencyRestore();
+  _exit(128 + signal);
+}
+
+void installSignalHandlers() {
+  std::signal(SIGPIPE, SIG_IGN);  // a printer command that goes away is a Device Fault, not death
+  std::signal(SIGTERM, onTerminatingSignal);
+  std::signal(SIGHUP, onTerminatingSignal);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+  });
+  std::fputs(parsed.out.c_str(), stdout);
+  std::fputs(parsed.err.c_str(), stderr);
+  if (!parsed.options) return parsed.exitStatus;
+  const Options& options = *parsed.options;
+
+  std::optional<KeyScript> script;
+  if (options.keysFile) {
+    const std::optional<std::string> text = readKeyFile(*options.keysFile);
+    if (!text) {
+      std::fprintf(stderr, "cardminder: cannot read the key file %s\n", options.keysFile->c_str());
+      return 2;
+    }
+    script = parseKeyScript(*text);
+    if (!script->error.empty()) {
+      std::fprintf(stderr, "cardminder: %s in the key file %s\n", script->error.c_str(), options.keysFile->c_str());
+      return 2;
+    }
+  }
+
+  HostDrives drives(options.dataFolder, options.driveFolders);
+  try {
+    drives.prepare();
+  } catch (const ProgramEnd& end) {
+    std::fprintf(stderr, "cardminder: cannot make the data folder %s: %s\n", options.dataFolder.c_str(),
+                 end.message.c_str());
+    return 1;
+  }
+  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget);
+  // A scripted run with --clock has a clock that stands still except for {Wait N}; an
+  // interactive run with --clock starts there and runs on.
+  SystemClock systemClock;
+  std::optional<FixedClock> fixedClock;
+  HostClock& hostClock = options.clockStart && script ? static_cast<HostClock&>(fixedClock.emplace(*options.clockStart))
+                                                      : static_cast<HostClock&>(systemClock);
+  ProgramClock clock(hostClock);
+  if (options.clockStart && !script) clock.startAt(*options.clockStart);
+
+  installSignalHandlers();
+  std::unique_ptr<Terminal> terminal;
+  ScriptedTerminal* scripted = nullptr;
+  if (script) {
+    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
+                                                    [&clock](int seconds) { clock.advanceSeconds(seconds); });
+    scripted = owned.get();
+    terminal = std::move(owned);
+  } else {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
+      return 2;
+    }
+    terminal = std::make_unique<NcursesTerminal>();
+  }
+
+  Console console(*terminal, clock, *printer);
+  Program program{console, drives, {}, {}, {}};
+  initialiseStore(program.store);
+
+  const ProgramEnd end = *runProgram(program, Step::MainMenuKeys1);
+  return endOfRun(
+      program, end,
+      [&] {
+        if (scripted != nullptr) scripted->writeScreen();
+        terminal.reset();  // gives the real terminal back before anything goes to standard error
+      },
+      std::cerr);
+}
+
+}  // namespace cardminder

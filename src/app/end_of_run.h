@@ -1,0 +1,19 @@
+// The one end path of every run, the program's and a test's alike: the open print job
+// closed, the closing lines on the screen, the terminal given back, the words on standard
+// error and the exit status.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "core/program_end.h"
+#include "screens/program.h"
+
+namespace cardminder {
+
+// `giveTerminalBack` runs once the screen shows the end and before anything goes to `err`
+// (a real terminal must be restored first, or the message would be drawn over).
+int endOfRun(Program& program, const ProgramEnd& end, const std::function<void()>& giveTerminalBack,
+             std::ostream& err);
+
+}  // namespace cardminder

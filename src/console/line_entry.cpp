@@ -1,0 +1,188 @@
+// The line editor: the keys of an entry, the echo of the buffer on the screen, and the
+// scroll that a long entry near the bottom of the screen causes.
+#include "console/line_entry.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "core/program_end.h"
+
+namespace cardminder {
+
+class LineEntry {
+ public:
+  explicit LineEntry(Console& console)
+      : console_(console), screen_(console.screen()), startRow_(screen_.row()), startColumn_(screen_.column()) {}
+
+  std::string run() {
+    for (;;) {
+      placeCursor(cursor_);
+      std::optional<Key> key = console_.nextKey(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
+      if (!key) continue;
+      if (key->isBreak()) throw ProgramEnd{EndKind::Break, {}, {}, 0};
+      if (key->isChar() && key->code == chr::Enter) break;
+      if (key->isChar()) {
+        onCharacter(key->code);
+      } else {
+        onScanCode(key->code);
+      }
+    }
+    // The line end goes from the end of the entry (where the cursor stands unless it was
+    // moved back), so nothing written afterwards lands on the entry's last row.
+    insert_ = false;
+    placeCursor(buffer_.size());
+    screen_.lineEnd();
+    return buffer_;
+  }
+
+ private:
+  struct Place {
+    int virtualRow;  // the row the cell would have without the scrolls the entry caused
+    int column;
+    int scrollsNeeded;
+  };
+
+  void onCharacter(std::uint8_t c) {
+    switch (c) {
+      case chr::CtrlC: throw ProgramEnd{EndKind::Break, {}, {}, 0};
+      case chr::Backspace:
+        if (cursor_ > 0) erase(--cursor_, 1);
+        return;
+      case chr::Tab: typeTab(); return;
+      case chr::Esc:
+        insert_ = false;
+        erase(0, buffer_.size());
+        cursor_ = 0;
+        return;
+      case 5: onScanCode(scan::CtrlEnd); return;
+      case 14: onScanCode(scan::End); return;
+      case 18: onScanCode(scan::Ins); return;
+      case 28: onScanCode(scan::Right); return;
+      case 29: onScanCode(scan::Left); return;
+      case 2:
+      case 6:
+      case 10:
+      case 11:
+      case 12:
+      case 30:
+      case 31: console_.beep(); return;
+      default: type(std::string(1, static_cast<char>(c)));
+    }
+  }
+
+  void onScanCode(std::uint8_t code) {
+    switch (code) {
+      case scan::Left:
+        insert_ = false;
+        if (cursor_ > 0) --cursor_;
+        return;
+      case scan::Right:
+        insert_ = false;
+        if (cursor_ < buffer_.size()) ++cursor_;
+        return;
+      case scan::End:
+        insert_ = false;
+        cursor_ = buffer_.size();
+        return;
+      case scan::CtrlEnd:
+        insert_ = false;
+        erase(cursor_, buffer_.size() - cursor_);
+        return;
+      case scan::Del:
+        if (cursor_ < buffer_.size()) erase(cursor_, 1);
+        return;
+      case scan::Ins: insert_ = !insert_; return;
+      case scan::CtrlPgDn: type(std::string(1, '\x01')); return;
+      default: console_.beep();
+    }
+  }
+
+  void typeTab() {
+    const int column = place(cursor_).column;
+    const std::size_t blanks = static_cast<std::size_t>(8 - (column - 1) % 8);
+    type(std::string(blanks, ' '));
+  }
+
+  // Writes `text` at the cursor, over the buffer or inserted into it; beeps instead when
+  // the entry would grow past its limit.
+  void type(const std::string& text) {
+    const std::size_t overwritten = insert_ ? 0 : std::min(text.size(), buffer_.size() - cursor_);
+    if (buffer_.size() + text.size() - overwritten > MaxEntryLength) {
+      console_.beep();
+      return;
+    }
+    buffer_.replace(cursor_, overwritten, text);
+    if (text.find('\a') != std::string::npos) console_.beep();  // the echo of a bell is its sound
+    const std::size_t from = cursor_;
+    cursor_ += text.size();
+    redrawFrom(from, 0);
+  }
+
+  void erase(std::size_t from, std::size_t count) {
+    if (count == 0) return;
+    buffer_.erase(from, count);
+    redrawFrom(from, count);
+  }
+
+  // Draws the buffer from index `from` to its end, then blanks the `cleared` cells after it
+  // that the entry no longer covers.
+  void redrawFrom(std::size_t from, std::size_t cleared) {
+    const std::size_t end = buffer_.size() + cleared;
+    for (std::size_t i = from; i < end; ++i) {
+      const std::uint8_t ch = i < buffer_.size() ? static_cast<std::uint8_t>(buffer_[i]) : ' ';
+      drawAt(i, ch);
+    }
+  }
+
+  void drawAt(std::size_t index, std::uint8_t ch) {
+    const Place p = place(index);
+    scrollFor(p);
+    const int row = rowOf(p);
+    // A bell shows nothing; its place in the entry stays blank.
+    if (row >= 1) screen_.at(row, p.column) = Cell{ch == 7 ? std::uint8_t{' '} : ch, screen_.attr()};
+  }
+
+  void placeCursor(std::size_t index) {
+    const Place p = place(index);
+    scrollFor(p);
+    screen_.setCursor(std::max(1, rowOf(p)), p.column);
+  }
+
+  Place place(std::size_t index) const {
+    const int i = static_cast<int>(index);
+    if (startRow_ == ScreenRows) {
+      // Row 25 never scrolls: the entry runs to its end, then goes on from (24,1), each
+      // further row scrolling rows 1 to 24 once.
+      const int firstRow = ScreenColumns + 1 - startColumn_;
+      if (i < firstRow) return {ScreenRows, startColumn_ + i, 0};
+      const int j = i - firstRow;
+      const int virtualRow = ScreenRows + j / ScreenColumns;
+      return {virtualRow, j % ScreenColumns + 1, virtualRow - ScrollBottom};
+    }
+    const int linear = startColumn_ - 1 + i;
+    const int virtualRow = startRow_ + linear / ScreenColumns;
+    return {virtualRow, linear % ScreenColumns + 1, std::max(0, virtualRow - ScrollBottom)};
+  }
+
+  int rowOf(const Place& p) const { return p.scrollsNeeded == 0 && p.virtualRow == ScreenRows ? ScreenRows : p.virtualRow - scrolls_; }
+
+  void scrollFor(const Place& p) {
+    while (scrolls_ < p.scrollsNeeded) {
+      screen_.scrollUp();
+      ++scrolls_;
+    }
+  }
+
+  Console& console_;
+  Screen& screen_;
+  int startRow_;
+  int startColumn_;
+  int scrolls_ = 0;
+  std::string buffer_;
+  std::size_t cursor_ = 0;
+  bool insert_ = false;
+};
+
+std::string editLine(Console& console) { return LineEntry(console).run(); }
+
+}  // namespace cardminder

@@ -1,0 +1,121 @@
+// Card files and catalogs: their byte formats and the operations over the drives.
+#include "core/card_file.h"
+
+#include <vector>
+
+#include "core/program_end.h"
+#include "core/file_name.h"
+#include "core/text_file.h"
+
+namespace cardminder {
+namespace {
+
+void writeRecord(TextWriter& writer, const ProspectCard& card) {
+  for (const std::string& field : card.fields) writer.writeLine(field);
+}
+
+std::string readExisting(Drives& drives, std::string_view path) {
+  std::optional<std::string> bytes = drives.readFile(parseDrivePath(path));
+  if (!bytes) fatalError("File not found");
+  return std::move(*bytes);
+}
+
+}  // namespace
+
+std::string cardFileBytes(const CardStore& store) {
+  TextWriter writer;
+  for (int i = 0; i < LastSlot; ++i) {
+    // Every slot's orderIndex is its own number, so the slot is read directly.
+    const ProspectCard& card = store.card(i);
+    if (card.name().empty()) continue;
+    writeRecord(writer, card);
+    if (card.isEndMarker()) return std::move(writer).close();
+  }
+  // Slot 60 can only hold the end marker: it is written as one, so the file always ends
+  // with an end-marker record however the store got here.
+  ProspectCard last = store.card(LastSlot);
+  last.name() = std::string(EndMarker);
+  writeRecord(writer, last);
+  return std::move(writer).close();
+}
+
+void readCardFileBytes(CardStore& store, std::string_view fileBytes) {
+  // The cards are gathered first and put into the store only once the whole file has
+  // been read, so a file that fails leaves the store as it was.
+  TextReader reader(fileBytes);
+  std::vector<ProspectCard> cards;
+  for (;;) {
+    ProspectCard card;
+    card.name() = reader.readWholeLine();
+    if (card.isEndMarker()) break;
+    // A file cut right after a NAME line, or one with more cards than the store has
+    // slots: the store still ends with its end marker, in the slot reached.
+    if (reader.atEnd() || cards.size() == static_cast<std::size_t>(LastSlot)) break;
+    for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.readWholeLine();
+    cards.push_back(std::move(card));
+  }
+  const int count = static_cast<int>(cards.size());
+  for (int i = 0; i < count; ++i) {
+    CardSlot& slot = store.slots[static_cast<std::size_t>(i)];
+    slot.card = std::move(cards[static_cast<std::size_t>(i)]);
+    slot.orderIndex = i;
+  }
+  // Only the NAME of the end-marker record is read; the slot's other fields stay.
+  CardSlot& end = store.slots[static_cast<std::size_t>(count)];
+  end.card.name() = std::string(EndMarker);
+  end.orderIndex = count;
+  store.recordCount = count;
+}
+
+void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take) {
+  TextReader reader(fileBytes);
+  while (!reader.atEnd()) {
+    if (!take(reader.readItem())) return;
+  }
+}
+
+std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name) {
+  // The new line goes where the catalog's data end: over the first end-of-file mark (in a
+  // catalog this program wrote, the one in the last block), or after the last byte.
+  std::string data(fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size())));
+  // A catalog from another program may end its last name without CR LF, or with bare LF or
+  // CR characters (zero bytes, which readers drop, among them) that the item read would run
+  // on through; the last name gets a plain CR LF
+  // so the new name stands on a line of its own. (What the program writes always ends in
+  // exactly one CR LF, which this leaves as it is.)
+  data.erase(std::min(data.size(), data.find_last_not_of(std::string_view("\r\n\0", 3)) + 1));
+  if (!data.empty()) data += "\r\n";
+  TextWriter writer{std::move(data)};
+  writer.writeLine(name);
+  return std::move(writer).close();
+}
+
+void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {
+  const DriveFile file = parseDrivePath(path);
+  drives.replaceFile(file, cardFileBytes(store));
+}
+
+void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
+  readCardFileBytes(store, readExisting(drives, path));
+}
+
+void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
+  readCatalogBytes(readExisting(drives, path), take);
+}
+
+bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
+  bool found = false;
+  readCatalog(drives, path, [&](const std::string& item) {
+    found = item == name;
+    return !found;
+  });
+  return found;
+}
+
+void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
+  const DriveFile file = parseDrivePath(path);
+  const std::optional<std::string> old = drives.readFile(file);
+  drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
+}
+
+}  // namespace cardminder

@@ -1,0 +1,31 @@
+// File names on the drives: the characters an 8.3 name may hold, the check Save makes on a
+// card-file name, and the split of a path such as "B:NAME.REC" into drive and file name.
+#pragma once
+
+#include <string_view>
+
+#include "core/drives.h"
+
+namespace cardminder {
+
+inline constexpr std::size_t MaxBaseNameLength = 8;
+inline constexpr std::size_t MaxExtensionLength = 3;
+
+// Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ : what a name part may hold.
+bool isFileNameCharacter(char c);
+
+// True when `name` (as typed at Save) gives a usable card file `name`.REC: 1 to 8
+// file-name characters, so no blank, comma, quote, point, colon or slash.
+bool isCardFileName(std::string_view name);
+
+// True for a valid 8.3 name: 1 to 8 file-name characters, then optionally a point and 1
+// to 3 more.
+bool isValidFileName(std::string_view name);
+
+// The drive and file name of a path "X:NAME.EXT". A path that cannot name a file never
+// reaches a drive: nothing before the colon, or a name with a point followed by only one
+// or two characters before its extension, is "Bad file number"; any other unusable drive
+// part or name is "Bad file name". Both end the program through fatalError.
+DriveFile parseDrivePath(std::string_view path);
+
+}  // namespace cardminder

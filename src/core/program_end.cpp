@@ -1,0 +1,34 @@
+// The end of the run as an exception value, and the fatal-error address.
+#include "core/program_end.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace cardminder {
+
+int ProgramEnd::exitStatus() const {
+  switch (kind) {
+    case EndKind::Normal: return 0;
+    case EndKind::Fatal: return 1;
+    case EndKind::KeysExhausted: return 3;
+    case EndKind::Break: return 130;
+    case EndKind::Signal: return 128 + signal;
+  }
+  return 1;
+}
+
+void fatalError(std::string_view message, const char* file, unsigned line) {
+  // FNV-1a over the file name and line: stable for a given build of the source.
+  std::uint32_t hash = 2166136261u;
+  auto mix = [&hash](unsigned char c) {
+    hash ^= c;
+    hash *= 16777619u;
+  };
+  for (const char* p = file; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  for (std::uint32_t rest = line; rest != 0; rest >>= 8) mix(static_cast<unsigned char>(rest & 0xff));
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
+  throw ProgramEnd{EndKind::Fatal, std::string(message), text, 0};
+}
+
+}  // namespace cardminder

@@ -1,0 +1,23 @@
+// The drive question and catalog listing that Load and Save share, and the catalog path
+// both build from the data drive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screens/program.h"
+
+namespace cardminder {
+
+// Clears the screen, draws the drive box, asks for the drive (kept in DataDrive at once,
+// checked or not) and goes on with showCatalog. False when the answer was refused.
+bool askDataDrive(Program& program, std::string_view heading);
+
+// The heading at (6,1), the check of DataDrive (a small letter becomes its capital) and
+// the catalog's names in 14-column zones from (8,1). False for a refused drive letter.
+bool showCatalog(Program& program, std::string_view heading);
+
+// DataDrive + ":" + file name.
+std::string drivePath(const AppState& app, std::string_view fileName);
+
+}  // namespace cardminder

@@ -1,0 +1,29 @@
+// The Load screen: the file question below the listing, the lookup in the catalog, and
+// the not-found prompt that lists the catalog again.
+#include "screens/load.h"
+
+#include "core/card_file.h"
+#include "screens/drive_question.h"
+
+namespace cardminder {
+
+Step loadCardFile(Program& program) {
+  Console& console = program.console;
+  if (!askDataDrive(program, LoadHeading)) return Step::MainMenu;
+  for (;;) {
+    console.moveTo(24, 25);
+    const std::string name = console.readText("Which file to Load ");
+    if (name.empty()) return Step::MainMenu;
+    if (catalogLists(program.drives, drivePath(program.app, CatalogLookupName), name)) {
+      program.app.workFileName = name;
+      readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
+      console.clearScreen();
+      return Step::MainMenu;
+    }
+    waitForEnter(console, 24, 12, "File Not Found.  Check Spelling.  Hit <ENTER> to continue");
+    console.clearScreen();
+    showCatalog(program, LoadHeading);  // DataDrive already holds a capital, so it accepts
+  }
+}
+
+}  // namespace cardminder

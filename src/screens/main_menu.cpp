@@ -1,0 +1,100 @@
+// The main menu screen, its idle loop with the running date and time, and the dispatch.
+#include "screens/main_menu.h"
+
+#include <string>
+
+#include "core/number_text.h"
+
+namespace cardminder {
+namespace {
+
+constexpr std::string_view PromptLine = "Use keys F1 through F8 to select a function         ";
+
+void drawMenuScreen(Program& program) {
+  Console& c = program.console;
+  c.clearScreen();
+  c.drawFrame(2, 34, 4, 47);
+  c.printAt(3, 36, {"CARDMINDER"}, Ending::LineEnd);
+  c.printItems({}, Ending::LineEnd);
+  c.printItems({}, Ending::LineEnd);
+  c.printAt(6, 21, {"The Realtor's Prospect Card Filing System"}, Ending::LineEnd);
+  c.drawFrame(8, 23, 21, 58);
+
+  auto dividedBox = [&c](int left, int right) {
+    c.drawFrame(15, left, 19, right);
+    c.moveTo(17, left);
+    c.screen().put(204);
+    for (int column = left + 1; column < right; ++column) c.screen().put(205);
+    c.screen().put(185);
+  };
+  dividedBox(1, 12);
+  c.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
+  c.printAt(18, 3, {program.app.workFileName}, Ending::LineEnd);
+  dividedBox(65, 76);
+  drawMenuClock(c);
+
+  static constexpr std::array<std::string_view, 9> Texts = {
+      "MAIN MENU",
+      "F1 - ADD a new record",
+      "F2 - SEARCH/EDIT/DELETE a record",
+      "F3 - QUICK SCAN all records",
+      "F4 - PRINT labels or records",
+      "F5 - END program",
+      "F6 - LOAD prospect files from disk",
+      "F7 - SAVE prospect files to disk",
+      "F8 - Utilities",
+  };
+  c.printAt(9, 35, {Texts[0]}, Ending::LineEnd);
+  for (int i = 1; i < 9; ++i) c.printAt(10 + i, 24, {Texts[static_cast<std::size_t>(i)]}, Ending::LineEnd);
+}
+
+}  // namespace
+
+void drawMenuClock(Console& console) {
+  console.printAt(16, 66, {console.dateText()}, Ending::LineEnd);
+  console.printAt(18, 67, {console.timeText()}, Ending::LineEnd);
+}
+
+Step enterMainMenuKeys1(Program& program) {
+  for (int n = 1; n <= 8; ++n) program.console.setSoftKey(n, StandardSoftKeys[static_cast<std::size_t>(n - 1)]);
+  return enterMainMenuKeys9(program);
+}
+
+Step enterMainMenuKeys9(Program& program) {
+  program.console.setSoftKey(9, StandardSoftKeys[8]);
+  program.console.setSoftKey(10, StandardSoftKeys[9]);
+  return enterMainMenu(program);
+}
+
+Step enterMainMenu(Program& program) {
+  Console& c = program.console;
+  drawMenuScreen(program);
+  for (;;) {
+    c.printAt(23, 17, {PromptLine}, Ending::Stay);
+    c.moveTo(23, 62);
+    // The idle loop keeps the clock running; the key that ends it is not part of the answer.
+    while (c.pollKey().empty()) {
+      drawMenuClock(c);
+      c.idleRest();
+    }
+    c.moveTo(23, 68);
+    const std::string answer = c.readText("");
+    if (answer.size() > 2) return Step::MainMenu;
+    const float choice = leadingNumberValue(answer);
+    if (choice < 1 || choice > 8) {
+      c.printAt(23, 17, {std::string(62, ' ')}, Ending::LineEnd);
+      continue;
+    }
+    return menuChoiceStep(roundToWhole(choice));
+  }
+}
+
+Step menuChoiceStep(int choice) {
+  static constexpr std::array<Step, 8> Operations = {
+      Step::AddCards,         Step::SearchScreen, Step::QuickScanMenu, Step::PrintOutMenu,
+      Step::QuitConfirmation, Step::LoadCardFile, Step::SaveCardFile,  Step::UtilitiesMenu,
+  };
+  return Operations.at(static_cast<std::size_t>(choice - 1));
+}
+
+}  // namespace cardminder

@@ -1,0 +1,207 @@
+// Card files byte for byte: the writer's output, the reader's store, and the files from
+// elsewhere (cut, without end marker, too many records) that must still load soundly.
+#include "core/card_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fatal_message.h"
+#include "support/storage_fixtures.h"
+
+namespace cardminder {
+namespace {
+
+// The 16 lines of a record, each ended by CR LF.
+std::string recordText(const ProspectCard& card) {
+  std::string text;
+  for (const std::string& field : card.fields) text += field + "\r\n";
+  return text;
+}
+
+class CardFileBytes : public ::testing::Test {
+ protected:
+  static std::string markerRecord() {
+    std::string text = "ZZZ\r\n";
+    for (int i = 0; i < 15; ++i) text += "\r\n";
+    return text;
+  }
+  static std::string dataOf(const std::string& file) { return file.substr(0, file.find('\x1a')); }
+};
+
+TEST_F(CardFileBytes, EmptyStoreIsTheEndMarkerRecordPaddedToOneBlock) {
+  CardStore store;
+  initialiseStore(store);
+  const std::string file = cardFileBytes(store);
+  ASSERT_EQ(file.size(), 128u);
+  EXPECT_EQ(file.substr(0, 36), markerRecord() + "\x1a");
+  EXPECT_EQ(file.find_first_not_of('\x1a', 35), std::string::npos);
+}
+
+TEST_F(CardFileBytes, RecordsFollowSlotOrderUpToTheEndMarker) {
+  const CardStore store = storeOf({cardNamed("SMITH"), cardNamed("JONES")});
+  const std::string file = cardFileBytes(store);
+  EXPECT_EQ(dataOf(file), recordText(cardNamed("SMITH")) + recordText(cardNamed("JONES")) + markerRecord());
+  EXPECT_EQ(file.size() % 128, 0u);
+}
+
+TEST_F(CardFileBytes, FieldsRoundTripExactlyAsTheyStand) {
+  const std::string values[] = {
+      "Smith, John", "\"quoted\"", "  leading", "trailing  ", "  both, \"all\" three  ", std::string(255, 'x'), "",
+  };
+  for (const std::string& value : values) {
+    ProspectCard card = cardNamed("CARD");
+    card[CardField::Address] = value;
+    card[CardField::Comments] = value;
+    const CardStore store = storeOf({card, cardNamed("NEXT")});
+    const std::string file = cardFileBytes(store);
+    EXPECT_NE(file.find("\r\n" + value + "\r\n"), std::string::npos) << "written unchanged: " << value;
+
+    CardStore read;
+    readCardFileBytes(read, file);
+    ASSERT_EQ(read.recordCount, 2) << value;
+    EXPECT_EQ(read.card(0), card) << value;
+    EXPECT_EQ(read.card(1), cardNamed("NEXT")) << "later fields stay in place after: " << value;
+  }
+}
+
+TEST_F(CardFileBytes, EmptyNameIsLeftOutAndTheGapClosesOnReading) {
+  CardStore store = storeOf({cardNamed("A"), cardNamed("B"), cardNamed("C")});
+  store.card(1).name().clear();
+  const std::string file = cardFileBytes(store);
+  EXPECT_EQ(dataOf(file), recordText(cardNamed("A")) + recordText(cardNamed("C")) + markerRecord());
+
+  readCardFileBytes(store, file);
+  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.card(0), cardNamed("A"));
+  EXPECT_EQ(store.card(1), cardNamed("C"));
+  EXPECT_TRUE(store.card(2).isEndMarker());
+}
+
+TEST_F(CardFileBytes, CardNamedZZZCutsTheFile) {
+  ProspectCard zzz = cardNamed("ZZZ");
+  const CardStore store = storeOf({cardNamed("A"), zzz, cardNamed("C")});
+  const std::string file = cardFileBytes(store);
+  EXPECT_EQ(dataOf(file), recordText(cardNamed("A")) + recordText(zzz));
+
+  CardStore read;
+  readCardFileBytes(read, file);
+  EXPECT_EQ(read.recordCount, 1);
+  EXPECT_TRUE(read.card(1).isEndMarker());
+}
+
+TEST_F(CardFileBytes, EndMarkerSlotCarriesItsOldTextsOutAndLoadsLikeAnEmptyOne) {
+  CardStore store = storeOf({cardNamed("A")});
+  store.card(1)[CardField::City] = "left over";
+  const std::string file = cardFileBytes(store);
+  EXPECT_NE(dataOf(file).find("ZZZ\r\n\r\nleft over\r\n"), std::string::npos);
+
+  CardStore read;
+  readCardFileBytes(read, file);
+  EXPECT_EQ(read.recordCount, 1);
+  EXPECT_EQ(read.card(0), cardNamed("A"));
+  EXPECT_EQ(read.card(1)[CardField::City], "") << "only the NAME of the end-marker record is read";
+}
+
+TEST_F(CardFileBytes, ReadingStopsAtTheFirstMark) {
+  const std::string file = recordText(cardNamed("A")) + markerRecord() + "\x1a" + recordText(cardNamed("B")) + markerRecord();
+  CardStore read;
+  readCardFileBytes(read, file);
+  EXPECT_EQ(read.recordCount, 1);
+  // Cards after the mark would be read only if the reader looked past it; a mark right
+  // after a complete card shows it does not.
+  const std::string cut = recordText(cardNamed("A")) + "\x1a" + recordText(cardNamed("B")) + markerRecord();
+  EXPECT_EQ(fatalMessage([&] { readCardFileBytes(read, cut); }), "Input past end");
+}
+
+TEST_F(CardFileBytes, LoadSetsCountAndOrderAndKeepsSlotsAboveTheMarker) {
+  CardStore store = storeOf({cardNamed("A"), cardNamed("B"), cardNamed("C"), cardNamed("D"), cardNamed("E")});
+  store.slots[3].searchKey = "kept";
+  readCardFileBytes(store, cardFileBytes(storeOf({cardNamed("X"), cardNamed("Y")})));
+  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.card(0), cardNamed("X"));
+  EXPECT_EQ(store.card(1), cardNamed("Y"));
+  EXPECT_TRUE(store.card(2).isEndMarker());
+  EXPECT_EQ(store.card(2)[CardField::Address], "C-field2") << "end-marker slot keeps its old other fields";
+  EXPECT_EQ(store.card(3), cardNamed("D"));
+  EXPECT_EQ(store.slots[3].searchKey, "kept");
+  for (int i = 0; i <= 2; ++i) EXPECT_EQ(store.slots[static_cast<std::size_t>(i)].orderIndex, i);
+}
+
+TEST_F(CardFileBytes, FullStoreRoundTrips) {
+  std::vector<ProspectCard> cards;
+  for (int i = 0; i < MaxCardsLimit; ++i) cards.push_back(cardNamed("C" + std::to_string(i)));
+  const CardStore store = storeOf(cards);
+  CardStore read;
+  readCardFileBytes(read, cardFileBytes(store));
+  EXPECT_EQ(read.recordCount, 60);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(read.card(i), cards[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(read.card(60).isEndMarker());
+}
+
+TEST_F(CardFileBytes, FilesThatEndTooEarlyEndTheProgramAndLeaveTheStore) {
+  const std::string a = recordText(cardNamed("A"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"length 0", ""},
+      {"only padding", std::string(128, '\x1a')},
+      {"complete card, no end-marker record", a},
+      {"cut after NAME and one more line", a + "B\r\nB-address\r\n"},
+      {"cut inside a line of a later field", a + "B\r\nx\r\ny"},
+  };
+  for (const Case& c : cases) {
+    CardStore store = storeOf({cardNamed("KEEP")});
+    const CardStore before = store;
+    EXPECT_EQ(fatalMessage([&] { readCardFileBytes(store, c.bytes); }), "Input past end") << c.what;
+    EXPECT_EQ(store.card(0), before.card(0)) << c.what;
+    EXPECT_EQ(store.recordCount, before.recordCount) << c.what;
+  }
+}
+
+TEST_F(CardFileBytes, FileEndingRightAfterANameStillEndsWithTheMarker) {
+  const std::string a = recordText(cardNamed("A"));
+  for (const std::string& file : {a + "LONE\r\n", a + "LONE", a + "LONE\r\n\x1a"}) {
+    CardStore read = storeOf({cardNamed("P"), cardNamed("Q"), cardNamed("R")});
+    readCardFileBytes(read, file);
+    EXPECT_EQ(read.recordCount, 1);
+    EXPECT_EQ(read.card(0), cardNamed("A"));
+    EXPECT_TRUE(read.card(1).isEndMarker());
+    // Written out again, it gives a file that loads the same.
+    CardStore again;
+    readCardFileBytes(again, cardFileBytes(read));
+    EXPECT_EQ(again.recordCount, 1);
+  }
+}
+
+TEST_F(CardFileBytes, MoreRecordsThanSlotsKeepTheFirstSixtyCards) {
+  for (const int cards : {60, 61, 75}) {
+    std::string file;
+    for (int i = 0; i < cards; ++i) file += recordText(cardNamed("C" + std::to_string(i)));
+    file += markerRecord();
+    CardStore read;
+    readCardFileBytes(read, file);
+    EXPECT_EQ(read.recordCount, 60) << cards;
+    EXPECT_EQ(read.card(59), cardNamed("C59")) << cards;
+    EXPECT_TRUE(read.card(60).isEndMarker()) << cards;
+  }
+}
+
+TEST_F(CardFileBytes, WriterStopsAtTheLastSlotWithAnEndMarkerRecord) {
+  // A store in which no slot holds the end marker (it cannot come from the screens).
+  CardStore store;
+  for (int i = 0; i < SlotCount; ++i) store.card(i) = cardNamed("C" + std::to_string(i));
+  const std::string file = cardFileBytes(store);
+  ProspectCard last = cardNamed("C60");
+  last.name() = "ZZZ";
+  EXPECT_TRUE(dataOf(file).ends_with(recordText(cardNamed("C59")) + recordText(last)));
+  CardStore read;
+  readCardFileBytes(read, file);
+  EXPECT_EQ(read.recordCount, 60);
+}
+
+}  // namespace
+}  // namespace cardminder

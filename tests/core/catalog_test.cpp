@@ -1,0 +1,145 @@
+// Catalogs on a drive: appending (to nothing, to an empty file, to what the system wrote,
+// to a file from elsewhere), the exact lookup, and the file operations' failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/card_file.h"
+#include "support/fatal_message.h"
+#include "support/storage_fixtures.h"
+#include "support/memory_drives.h"
+
+namespace cardminder {
+namespace {
+
+TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string full(126, 'F');  // 126 + CR LF fills the first block, the mark starts the next
+  const Case cases[] = {
+      {"length 0", "", padded("NEW\r\n")},
+      {"written by the system", padded("OLD\r\n"), padded("OLD\r\nNEW\r\n")},
+      {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n")},
+      {"no mark at all: after its end", "OLD\r\n", padded("OLD\r\nNEW\r\n")},
+      // From other programs: the last name keeps its own line, and what lies after the first
+      // mark (which no reader sees) is dropped, so the new name is always read back.
+      {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n")},
+      {"a bare LF ends the last name", "OLD\n", padded("OLD\r\nNEW\r\n")},
+      {"a bare CR ends the last name", "OLD\r", padded("OLD\r\nNEW\r\n")},
+      {"LF CR at its end", "OLD\n\r", padded("OLD\r\nNEW\r\n")},
+      {"LF before the last CR LF", "OLD\n\r\n", padded("OLD\r\nNEW\r\n")},
+      {"only line ends", "\r\n\n", padded("NEW\r\n")},
+      {"zero bytes among the last line ends", std::string("OLD\n\0\r\n", 7), padded("OLD\r\nNEW\r\n")},
+      {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n")},
+      {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n")},
+  };
+  for (const Case& c : cases) {
+    const std::string after = appendedCatalogBytes(c.before, "NEW");
+    EXPECT_EQ(after, c.after) << c.what;
+    std::vector<std::string> names;
+    readCatalogBytes(after, [&names](const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
+    ASSERT_FALSE(names.empty()) << c.what;
+    EXPECT_EQ(names.back(), "NEW") << c.what << ": the new name is read back as a name of its own";
+  }
+}
+
+class CatalogOnDrive : public ::testing::Test {
+ protected:
+  std::vector<std::string> listing(const char* path) {
+    std::vector<std::string> names;
+    readCatalog(drives, path, [&](const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
+    return names;
+  }
+  MemoryDrives drives;
+};
+
+TEST_F(CatalogOnDrive, AppendedNamesListInTheOrderSaved) {
+  appendCatalog(drives, "B:index.key", "SMITH");
+  appendCatalog(drives, "B:index.key", "jones");
+  EXPECT_EQ(listing("B:INDEX.KEY"), (std::vector<std::string>{"SMITH", "jones"}));
+  EXPECT_EQ(drives.contents('B', "index.key"), padded("SMITH\r\njones\r\n"));
+  EXPECT_EQ(drives.names('B'), (std::vector<std::string>{"index.key"})) << "one catalog, its spelling kept";
+}
+
+TEST_F(CatalogOnDrive, AppendMakesAMissingCatalog) {
+  drives.emptyDrive('C');
+  appendCatalog(drives, "C:index.key", "FIRST");
+  EXPECT_EQ(drives.contents('C', "index.key"), padded("FIRST\r\n"));
+}
+
+TEST_F(CatalogOnDrive, LookupIsExactAndStopsAtTheFirstMatch) {
+  // Blanks after the last line end make a full listing fail; the lookup stops before them.
+  drives.put('A', "index.key", "SMITH\r\n Jones \r\n   ");
+  EXPECT_TRUE(catalogLists(drives, "A:INDEX.KEY", "Jones"));
+  EXPECT_EQ(fatalMessage([&] { catalogLists(drives, "A:INDEX.KEY", "smith"); }), "Input past end");
+  EXPECT_EQ(fatalMessage([&] { listing("A:index.key"); }), "Input past end");
+}
+
+TEST_F(CatalogOnDrive, CommaNameSavedAsOneLineListsAsTwo) {
+  appendCatalog(drives, "A:index.key", "A,B");
+  EXPECT_EQ(listing("A:index.key"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_FALSE(catalogLists(drives, "A:index.key", "A,B"));
+}
+
+TEST(StorageFailures, EachEndsTheProgramWithItsMessage) {
+  enum class Operation { ReadCardFile, WriteCardFile, ReadCatalog };
+  struct Case {
+    const char* what;
+    void (*prepare)(MemoryDrives&);
+    Operation operation;
+    const char* path;
+    const char* message;
+  };
+  const auto nothing = [](MemoryDrives&) {};
+  const Case cases[] = {
+      {"missing catalog", [](MemoryDrives& d) { d.emptyDrive('A'); }, Operation::ReadCatalog, "A:index.key", "File not found"},
+      {"missing card file", nothing, Operation::ReadCardFile, "B:NOWHERE.REC", "File not found"},
+      {"empty card file", [](MemoryDrives& d) { d.put('B', "EMPTY.REC", ""); }, Operation::ReadCardFile, "B:empty.rec",
+       "Input past end"},
+      {"card file cut inside a record", [](MemoryDrives& d) { d.put('B', "CUT.REC", "NAME\r\nADDRESS\r\n\x1a"); },
+       Operation::ReadCardFile, "B:CUT.REC", "Input past end"},
+      {"drive with no folder", [](MemoryDrives& d) { d.removeDrive('D'); }, Operation::ReadCatalog, "D:index.key",
+       "Disk not Ready"},
+      {"drive letter of no drive", nothing, Operation::WriteCardFile, "E:cmtemp.$$$", "Disk not Ready"},
+      {"write-protected drive", [](MemoryDrives& d) { d.writeProtect('A'); }, Operation::WriteCardFile, "A:NEW.REC",
+       "Disk Write Protect"},
+      {"empty drive part", nothing, Operation::WriteCardFile, ":cmtemp.$$$", "Bad file number"},
+  };
+  for (const Case& c : cases) {
+    MemoryDrives drives;
+    c.prepare(drives);
+    CardStore store;
+    initialiseStore(store);
+    const std::string message = fatalMessage([&] {
+      switch (c.operation) {
+        case Operation::ReadCardFile: readCardFile(drives, store, c.path); break;
+        case Operation::WriteCardFile: writeCardFile(drives, store, c.path); break;
+        case Operation::ReadCatalog: catalogLists(drives, c.path, "X"); break;
+      }
+    });
+    EXPECT_EQ(message, c.message) << c.what;
+  }
+}
+
+TEST(StorageFailures, RefusedPathsNeverReachTheDrive) {
+  MemoryDrives drives;
+  drives.writeProtect('A');  // a write that got through would fail differently
+  CardStore store;
+  initialiseStore(store);
+  EXPECT_EQ(fatalMessage([&] { writeCardFile(drives, store, "A:../X.REC"); }), "Bad file name");
+  EXPECT_EQ(fatalMessage([&] { appendCatalog(drives, "A:a b.key", "X"); }), "Bad file name");
+  EXPECT_EQ(drives.writeCount(), 0);
+}
+
+}  // namespace
+}  // namespace cardminder

@@ -1,0 +1,145 @@
+// The Load screen on the scripted terminal: a listed name loads and shows in the main
+// menu, a name not listed is refused and the listing shown again, and failures.
+#include "screens/load.h"
+
+#include <gtest/gtest.h>
+
+#include "core/card_file.h"
+#include "support/storage_fixtures.h"
+#include "support/harness.h"
+
+namespace cardminder {
+namespace {
+
+using testing::Harness;
+
+class LoadScreen : public ::testing::Test {
+ protected:
+  // A harness whose store holds three cards, with drive B listing SMITH and JONES and
+  // JONES.REC holding two other cards.
+  Harness& start(const std::string& keys) {
+    harness = std::make_unique<Harness>(keys);
+    harness->program.store = before;
+    harness->program.app.workFileName = "OLD";
+    harness->drives.put('B', "index.key", padded("SMITH\r\nJONES\r\n"));
+    harness->drives.put('B', "JONES.REC", cardFileBytes(jones));
+    return *harness;
+  }
+  void expectStoreUnchanged() const {
+    EXPECT_EQ(harness->program.store.recordCount, before.recordCount);
+    for (int i = 0; i <= before.recordCount; ++i) EXPECT_EQ(harness->program.store.card(i), before.card(i));
+    EXPECT_EQ(harness->program.app.workFileName, "OLD");
+  }
+
+  const CardStore before = storeOf({cardNamed("P"), cardNamed("Q"), cardNamed("R")});
+  const CardStore jones = storeOf({cardNamed("J1"), cardNamed("J2")});
+  std::unique_ptr<Harness> harness;
+};
+
+TEST_F(LoadScreen, AListedNameLoadsAndTheMenuShowsIt) {
+  Harness& h = start("b{Enter}JONES{Enter}");
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  const CardStore& store = h.program.store;
+  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.card(0), cardNamed("J1"));
+  EXPECT_EQ(store.card(1), cardNamed("J2"));
+  EXPECT_TRUE(store.card(2).isEndMarker());
+  EXPECT_EQ(store.card(2)[CardField::Address], "R-field2") << "the end-marker slot keeps its old other fields";
+  EXPECT_EQ(h.program.app.workFileName, "JONES");
+  EXPECT_EQ(h.program.app.dataDrive, "B");
+
+  const std::optional<ProgramEnd> end = h.run(Step::MainMenu);
+  ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
+  EXPECT_EQ(h.text(18, 1, 12), "\xBA" " JONES    " "\xBA") << "the work-file box";
+}
+
+TEST_F(LoadScreen, LoadingTheSameFileTwiceGivesTheSameStore) {
+  Harness& h = start("B{Enter}JONES{Enter}");
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  const CardStore first = h.program.store;
+  h.type("B{Enter}JONES{Enter}");
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  for (int i = 0; i < SlotCount; ++i) EXPECT_EQ(h.program.store.card(i), first.card(i)) << i;
+}
+
+TEST_F(LoadScreen, ANameNotListedIsRefusedAndTheListingShownAgain) {
+  // Letter case counts: "jones" is not listed.
+  Harness& h = start("B{Enter}jones{Enter}{Screen}{Enter}{Screen}{Enter}");
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  const auto screens = screensIn(h.output());
+  ASSERT_EQ(screens.size(), 2u);
+  // The answer's line end on row 24 scrolled everything up one row.
+  const std::vector<std::string>& refused = screens[0];
+  EXPECT_EQ(refused[0].substr(0, 3), "╔");
+  EXPECT_EQ(refused[1], "║ Which Drive has your Data Disk ? B ║");
+  EXPECT_EQ(refused[4], "The Following Files were found:");
+  EXPECT_EQ(refused[6], rowOf({{1, "SMITH"}, {15, "JONES"}}));
+  EXPECT_EQ(refused[22], rowOf({{25, "Which file to Load ? jones"}}));
+  EXPECT_EQ(refused[23], rowOf({{12, "File Not Found.  Check Spelling.  Hit <ENTER> to continue?"}}));
+  // Then a cleared screen without the drive box, the listing and the question again.
+  std::vector<std::string> again(25);
+  again[5] = "The Following Files were found:";
+  again[7] = rowOf({{1, "SMITH"}, {15, "JONES"}});
+  again[23] = rowOf({{25, "Which file to Load ?"}});
+  EXPECT_EQ(screens[1], again);
+  expectStoreUnchanged();
+}
+
+TEST_F(LoadScreen, AnEmptyAnswerLoadsNothing) {
+  Harness& h = start("B{Enter}   {Enter}");
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  expectStoreUnchanged();
+  EXPECT_EQ(h.program.app.dataDrive, "B");
+}
+
+TEST_F(LoadScreen, BlanksAroundNamesDoNotPreventAMatch) {
+  Harness& h = start("B{Enter}  JONES  {Enter}");
+  h.drives.put('B', "index.key", padded("   JONES   \r\n"));
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  EXPECT_EQ(h.program.app.workFileName, "JONES");
+  EXPECT_EQ(h.program.store.recordCount, 2);
+}
+
+TEST_F(LoadScreen, FailuresEndTheProgramAndLeaveTheStore) {
+  struct Case {
+    const char* what;
+    const char* catalog;
+    const char* file;      // its bytes as JONES.REC, or nullptr for no file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"listed name without its card file", "JONES\r\n", nullptr, "File not found"},
+      {"empty card file", "JONES\r\n", "", "Input past end"},
+      {"card file cut inside a record", "JONES\r\n", "J1\r\nJ1-field2\r\n\x1a", "Input past end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness& h = start("B{Enter}JONES{Enter}");
+    h.drives.emptyDrive('B');
+    h.drives.put('B', "index.key", padded(c.catalog));
+    if (c.file != nullptr) h.drives.put('B', "JONES.REC", c.file);
+    const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, c.message);
+    EXPECT_EQ(h.program.store.recordCount, before.recordCount);
+    EXPECT_EQ(h.program.store.card(0), before.card(0));
+  }
+}
+
+TEST_F(LoadScreen, ListedNamesThatCannotBeFileNamesNeverReachTheDrive) {
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c : {Case{"AB.C", "Bad file number"}, Case{"TOOLONGNAME", "Bad file name"}, Case{"\"..\"", "Bad file name"}}) {
+    SCOPED_TRACE(c.name);
+    Harness& h = start(std::string("B{Enter}") + c.name + "{Enter}");
+    h.drives.put('B', "index.key", padded("AB.C\r\nTOOLONGNAME\r\n..\r\n"));
+    const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace cardminder

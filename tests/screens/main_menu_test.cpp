@@ -1,0 +1,186 @@
+// The main menu on the scripted terminal: the whole screen, the running clock, the
+// function-key answers, the choice rules and the step loop that never grows the stack.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <sstream>
+
+#include "screens/main_menu.h"
+#include "support/harness.h"
+
+namespace cardminder {
+namespace {
+
+using testing::Harness;
+
+// The menu as it stands after start-up, waiting for a key, clock at 03-07-1988 10:20:30.
+const char* const MenuScreen[25] = {
+    "                                                                                ",
+    "                                 ╔════════════╗                                 ",
+    "                                 ║ CARDMINDER ║                                 ",
+    "                                 ╚════════════╝                                 ",
+    "                                                                                ",
+    "                    The Realtor's Prospect Card Filing System                   ",
+    "                                                                                ",
+    "                      ╔══════════════════════════════════╗                      ",
+    "                      ║           MAIN MENU              ║                      ",
+    "                      ║                                  ║                      ",
+    "                      ║F1 - ADD a new record             ║                      ",
+    "                      ║F2 - SEARCH/EDIT/DELETE a record  ║                      ",
+    "                      ║F3 - QUICK SCAN all records       ║                      ",
+    "                      ║F4 - PRINT labels or records      ║                      ",
+    "╔══════════╗          ║F5 - END program                  ║      ╔══════════╗    ",
+    "║Work File:║          ║F6 - LOAD prospect files from disk║      ║03-07-1988║    ",
+    "╠══════════╣          ║F7 - SAVE prospect files to disk  ║      ╠══════════╣    ",
+    "║          ║          ║F8 - Utilities                    ║      ║ 10:20:30 ║    ",
+    "╚══════════╝          ║                                  ║      ╚══════════╝    ",
+    "                      ║                                  ║                      ",
+    "                      ╚══════════════════════════════════╝                      ",
+    "                                                                                ",
+    "                Use keys F1 through F8 to select a function                     ",
+    "                                                                                ",
+    "                                                                                ",
+};
+
+void expectMenuScreen(const Harness& h, int shift = 0) {
+  for (int r = 1 + shift; r <= 22; ++r) EXPECT_EQ(h.row(r - shift), MenuScreen[r - 1]) << "row " << r;
+}
+
+struct MenuOutcome {
+  std::optional<Step> next;  // the step the menu handed control to
+  std::optional<EndKind> end;
+};
+
+MenuOutcome answerMenu(std::string_view keys) {
+  Harness h(keys);
+  try {
+    return {enterMainMenuKeys1(h.program), std::nullopt};
+  } catch (const ProgramEnd& end) {
+    return {std::nullopt, end.kind};
+  }
+}
+
+TEST(MainMenu, ScreenIsDrawnAsTheMenuTablesGive) {
+  Harness h;
+  const std::optional<ProgramEnd> end = h.run(Step::MainMenuKeys1);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, EndKind::KeysExhausted);
+  expectMenuScreen(h);
+  EXPECT_EQ(h.row(23), MenuScreen[22]);
+  EXPECT_EQ(h.program.console.screen().row(), 23);
+  EXPECT_EQ(h.program.console.screen().column(), 62);
+}
+
+TEST(MainMenu, WorkFileBoxShowsTheLoadedName) {
+  Harness h;
+  h.program.app.workFileName = "PROSPX";
+  h.run(Step::MainMenu);
+  EXPECT_EQ(h.text(18, 1, 12), "\xBA PROSPX   \xBA");
+}
+
+TEST(MainMenu, EntriesGiveTheFunctionKeysTheirStandardTexts) {
+  Harness h;
+  h.run(Step::MainMenuKeys1);
+  const char* expected[10] = {" 1\r", " 2\r", " 3\r", " 4\r", " 5\r", " 6\r", " 7 \r", " 8 \r", " 9 \r", ""};
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(h.console().softKey(n), expected[n - 1]) << "F" << n;
+
+  Harness keys9;
+  keys9.console().setSoftKey(1, "changed");
+  keys9.console().setSoftKey(9, "changed");
+  keys9.run(Step::MainMenuKeys9);
+  EXPECT_EQ(keys9.console().softKey(1), "changed");
+  EXPECT_EQ(keys9.console().softKey(9), " 9 \r");
+}
+
+TEST(MainMenu, AnswersChooseTheOperation) {
+  struct Case {
+    const char* keys;
+    std::optional<Step> next;
+  } cases[] = {
+      {"{F1}", Step::AddCards},         {"{F2}", Step::SearchScreen},    {"{F3}", Step::QuickScanMenu},
+      {"{F4}", Step::PrintOutMenu},     {"{F5}", Step::QuitConfirmation}, {"{F6}", Step::LoadCardFile},
+      {"{F7}", Step::SaveCardFile},     {"{F8}", Step::UtilitiesMenu},
+      {"44{Enter}", Step::PrintOutMenu},  // the first 4 only ends the idle loop
+      {"{F10}4{Enter}", Step::PrintOutMenu},
+      {"x1.{Enter}", Step::AddCards},   {"x+1{Enter}", Step::AddCards},  {"x1a{Enter}", Step::AddCards},
+      {"x01{Enter}", Step::AddCards},   {"x 8 {Enter}", Step::UtilitiesMenu},
+      {"x100{Enter}", Step::MainMenu},  {"x1.5{Enter}", Step::MainMenu},  {"xabc{Enter}", Step::MainMenu},
+      // Below 1 or above 8: back to the prompt line, which then waits for keys that never come.
+      {"{F9}", std::nullopt},           {"x{Enter}", std::nullopt},       {"x0{Enter}", std::nullopt},
+      {"x-1{Enter}", std::nullopt},     {"xa{Enter}", std::nullopt},      {"x9{Enter}", std::nullopt},
+      {"x99{Enter}", std::nullopt},     {"x.4{Enter}", std::nullopt},     {"4{Enter}", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const MenuOutcome outcome = answerMenu(c.keys);
+    EXPECT_EQ(outcome.next, c.next) << c.keys;
+    if (!c.next) {
+      EXPECT_EQ(outcome.end, EndKind::KeysExhausted) << c.keys;
+    }
+  }
+}
+
+TEST(MainMenu, ChoiceOutsideTheMenuClearsTheRowAndAsksAgain) {
+  Harness h("{F9}{Screen}x5");
+  h.run(Step::MainMenuKeys1);
+  // The dump was taken at the moment of the next key: row 23 cleared and the prompt back.
+  std::istringstream dump(h.output());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(dump, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[22], MenuScreen[22]);
+  // Then x ends the idle loop and 5 is typed into the entry from (23,70).
+  EXPECT_EQ(h.text(23, 68, 3), "? 5");
+  expectMenuScreen(h);
+}
+
+TEST(MainMenu, CommaAnswerIsRefusedAndMovesTheMenuUpTwoRows) {
+  Harness h("x1,2{Enter}3{Enter}");
+  EXPECT_EQ(enterMainMenuKeys1(h.program), Step::QuickScanMenu);
+  EXPECT_EQ(h.trimmed(21), "                Use keys F1 through F8 to select a function        ? 1,2");
+  EXPECT_EQ(h.trimmed(22), "?Redo from start");
+  EXPECT_EQ(h.trimmed(23), "? 3");
+  EXPECT_EQ(h.row(7), MenuScreen[8]);  // MAIN MENU, two rows higher
+}
+
+TEST(MainMenu, IdleLoopKeepsTheClockRunning) {
+  Harness h("{Wait 1}{Screen}{Wait 60}{Screen}");
+  h.run(Step::MainMenuKeys1);
+  const std::string dump = h.output();
+  ASSERT_EQ(dump.size() % 2, 0u);
+  const std::string first = dump.substr(0, dump.size() / 2);
+  const std::string second = dump.substr(dump.size() / 2);
+  EXPECT_NE(first.find("║ 10:20:31 ║"), std::string::npos);
+  EXPECT_NE(second.find("║ 10:21:31 ║"), std::string::npos);
+}
+
+TEST(MainMenu, DateChangesAtMidnightWhileTheMenuWaits) {
+  Harness h("{Wait 2}", "03-07-1988 23:59:59");
+  h.run(Step::MainMenuKeys1);
+  EXPECT_EQ(h.text(16, 66, 10), "03-08-1988");
+  EXPECT_EQ(h.text(18, 67, 8), "00:00:01");
+}
+
+// Going round the menu many times must not grow the stack: run it on a thread whose stack
+// is far too small for screens that call one another.
+void* manyRoundTrips(void* harness) {
+  static_cast<Harness*>(harness)->run(Step::MainMenuKeys1);
+  return nullptr;
+}
+
+TEST(MainMenu, RoundTripsRunInConstantStack) {
+  std::string keys;
+  for (int i = 0; i < 5000; ++i) keys += "x100{Enter}{F9}";
+  Harness h(keys);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, manyRoundTrips, &h), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(h.stepsRun, 5000);
+}
+
+}  // namespace
+}  // namespace cardminder

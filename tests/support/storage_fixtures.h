@@ -1,0 +1,65 @@
+// Building blocks for the storage tests: stores of named cards, catalog bytes as the
+// system writes them, and the screens a scripted run wrote with {Screen}.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/card_store.h"
+
+namespace cardminder {
+
+// A card whose every field names the card and the field ("SMITH-field2").
+inline ProspectCard cardNamed(const std::string& name) {
+  ProspectCard card;
+  for (int f = 0; f < FieldCount; ++f) card.fields[static_cast<std::size_t>(f)] = name + "-field" + std::to_string(f + 1);
+  card.name() = name;
+  return card;
+}
+
+// A store with the given cards in slots 0 upward and the end marker after them.
+inline CardStore storeOf(const std::vector<ProspectCard>& cards) {
+  CardStore store;
+  initialiseStore(store);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    store.slots[i].card = cards[i];
+    store.slots[i].orderIndex = static_cast<int>(i);
+  }
+  store.recordCount = static_cast<int>(cards.size());
+  store.card(store.recordCount) = ProspectCard{};
+  store.card(store.recordCount).name() = std::string(EndMarker);
+  return store;
+}
+
+// Data as the system closes a file: the end mark, then padding to whole 128-byte blocks.
+inline std::string padded(std::string data) {
+  data.push_back('\x1a');
+  data.append((128 - data.size() % 128) % 128, '\x1a');
+  return data;
+}
+
+// The screens in a scripted run's output, each as 25 rows with their trailing blanks cut.
+inline std::vector<std::vector<std::string>> screensIn(const std::string& output) {
+  std::vector<std::vector<std::string>> screens;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (screens.empty() || screens.back().size() == 25) screens.emplace_back();
+    line.erase(line.find_last_not_of(' ') + 1);
+    screens.back().push_back(line);
+  }
+  return screens;
+}
+
+// A row of text pieces at the given columns, trailing blanks cut.
+inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string row;
+  for (const auto& [column, text] : pieces) {
+    row.resize(static_cast<std::size_t>(column - 1), ' ');
+    row += text;
+  }
+  return row;
+}
+
+}  // namespace cardminder
