@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/glyphs.h"
 #include "console/line_entry.h"
 #include "core/number_text.h"
 #include "core/program_end.h"
@@ -78,17 +79,17 @@ void Console::drawFrame(int top, int left, int bottom, int right) {
   auto edge = [&](int row, std::uint8_t first, std::uint8_t last) {
     moveTo(row, left);
     screen_.put(first);
-    for (int c = left + 1; c < right; ++c) screen_.put(205);
+    for (int c = left + 1; c < right; ++c) screen_.put(glyph::Horizontal);
     screen_.put(last);
   };
-  edge(top, 201, 187);
+  edge(top, glyph::TopLeft, glyph::TopRight);
   for (int row = top + 1; row < bottom; ++row) {
     moveTo(row, left);
-    screen_.put(186);
+    screen_.put(glyph::Vertical);
     moveTo(row, right);
-    screen_.put(186);
+    screen_.put(glyph::Vertical);
   }
-  edge(bottom, 200, 188);
+  edge(bottom, glyph::BottomLeft, glyph::BottomRight);
 }
 
 // ---------------------------------------------------------------- prompted entry

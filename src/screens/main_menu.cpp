@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/glyphs.h"
 #include "core/number_text.h"
 
 namespace cardminder {
@@ -23,9 +24,9 @@ void drawMenuScreen(Program& program) {
   auto dividedBox = [&c](int left, int right) {
     c.drawFrame(15, left, 19, right);
     c.moveTo(17, left);
-    c.screen().put(204);
-    for (int column = left + 1; column < right; ++column) c.screen().put(205);
-    c.screen().put(185);
+    c.screen().put(glyph::TeeRight);
+    for (int column = left + 1; column < right; ++column) c.screen().put(glyph::Horizontal);
+    c.screen().put(glyph::TeeLeft);
   };
   dividedBox(1, 12);
   c.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
