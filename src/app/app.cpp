@@ -106,8 +106,14 @@ int runApplication(int argc, char** argv) {
   initialiseStore(program.store);
 
   const ProgramEnd end = *runProgram(program, Step::MainMenuKeys1);
+  const RescueSite rescueSite{drives,
+                              [&drives](char drive, const std::string& name) {
+                                const auto folder = drives.driveFolder(drive);
+                                return folder ? (*folder / name).string() : name;
+                              },
+                              options.dataFolder};
   return endOfRun(
-      program, end,
+      program, end, rescueSite,
       [&] {
         if (scripted != nullptr) scripted->writeScreen();
         terminal.reset();  // gives the real terminal back before anything goes to standard error

@@ -3,12 +3,26 @@
 
 namespace cardminder {
 
-int endOfRun(Program& program, const ProgramEnd& end, const std::function<void()>& giveTerminalBack,
-             std::ostream& err) {
+namespace {
+
+bool endsAbnormally(const ProgramEnd& end) {
+  return end.kind == EndKind::Fatal || end.kind == EndKind::Break || end.kind == EndKind::Signal;
+}
+
+}  // namespace
+
+int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSite,
+             const std::function<void()>& giveTerminalBack, std::ostream& err) {
   try {
     program.console.endPrintRun();
   } catch (const ProgramEnd&) {
     // The run is over already; a printer that fails while closing changes nothing now.
+  }
+  std::optional<Rescue> rescue;
+  std::string rescueFailure;
+  if (program.cardsChanged && endsAbnormally(end)) {
+    rescue = rescueCards(program.store, rescueSite, rescueFailure);
+    program.cardsChanged = !rescue;
   }
   program.console.showEnd(end);
   giveTerminalBack();
@@ -19,6 +33,12 @@ int endOfRun(Program& program, const ProgramEnd& end, const std::function<void()
     err << "*Break*\n";
   } else if (end.kind == EndKind::KeysExhausted) {
     err << "cardminder: the key file ran out of keys\n";
+  }
+  if (rescue) {
+    err << "cardminder: " << rescue->cards << (rescue->cards == 1 ? " card" : " cards") << " kept in "
+        << rescue->place << "\n";
+  } else if (!rescueFailure.empty()) {
+    err << "cardminder: the changed cards could not be kept: " << rescueFailure << "\n";
   }
   err.flush();
   return end.exitStatus();

@@ -6,14 +6,17 @@
 #include <functional>
 #include <ostream>
 
+#include "app/rescue.h"
 #include "core/program_end.h"
 #include "screens/program.h"
 
 namespace cardminder {
 
-// `giveTerminalBack` runs once the screen shows the end and before anything goes to `err`
-// (a real terminal must be restored first, or the message would be drawn over).
-int endOfRun(Program& program, const ProgramEnd& end, const std::function<void()>& giveTerminalBack,
-             std::ostream& err);
+// An abnormal end (fatal error, Break, a signal) with changed cards in memory first writes
+// them to the rescue site. `giveTerminalBack` runs once the screen shows the end and before
+// anything goes to `err` (a real terminal must be restored first, or the words would be
+// drawn over).
+int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSite,
+             const std::function<void()>& giveTerminalBack, std::ostream& err);
 
 }  // namespace cardminder

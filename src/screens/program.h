@@ -23,6 +23,9 @@ struct Program {
   CardStore store;
   AppState app;
   SearchState search;
+  // Cards were added, edited or deleted since the last load or save: an abnormal end then
+  // rescues them.
+  bool cardsChanged = false;
 };
 
 // The screens hand control to each other for good: each screen procedure returns the step

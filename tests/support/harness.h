@@ -2,9 +2,12 @@
 // tests run screens from a step with a key script and read back screen, store and files.
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
+#include "app/end_of_run.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
 #include "support/console_fixture.h"
@@ -26,6 +29,18 @@ class Harness {
     return runProgram(program, first, until, &stepsRun);
   }
 
+  // The end path the program takes after its step loop, with drive A of the in-memory
+  // drives as the rescue place and `fallback` as the host folder behind it. Gives the exit
+  // status; what went to standard error is in `errText`.
+  int finish(const ProgramEnd& end, const std::filesystem::path& fallback = "/nonexistent-rescue-folder") {
+    const RescueSite site{drives, [](char drive, const std::string& name) { return std::string(1, drive) + "/" + name; },
+                          fallback};
+    std::ostringstream err;
+    const int status = endOfRun(program, end, site, [] {}, err);
+    errText = err.str();
+    return status;
+  }
+
   void type(std::string_view keys) { console_.type(keys); }
   std::string row(int r) const { return console_.row(r); }
   std::string text(int r, int c, std::size_t length) const { return console_.text(r, c, length); }
@@ -43,6 +58,7 @@ class Harness {
   MemoryDrives drives;
   Program program;
   int stepsRun = 0;
+  std::string errText;
 };
 
 }  // namespace cardminder::testing

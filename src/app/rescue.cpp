@@ -1,0 +1,66 @@
+// The rescue file: the first free RESCUEnn.REC on drive A with its catalog line, else in
+// the fallback folder.
+#include "app/rescue.h"
+
+#include <cstdio>
+
+#include "core/card_file.h"
+#include "core/program_end.h"
+#include "platform/host_files.h"
+
+namespace cardminder {
+namespace {
+
+constexpr int MostRescues = 99;
+
+std::string rescueName(int number) {
+  char name[9];
+  std::snprintf(name, sizeof name, "RESCUE%02d", number);
+  return name;
+}
+
+std::string cardFileName(const std::string& base) { return base + std::string(CardFileExtension); }
+
+std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
+  const std::string catalog = "A:" + std::string(CatalogName);
+  for (int number = 1; number <= MostRescues; ++number) {
+    const std::string base = rescueName(number);
+    if (site.drives.readFile(DriveFile{'A', cardFileName(base)})) continue;
+    if (site.drives.readFile(DriveFile{'A', std::string(CatalogName)}) && catalogLists(site.drives, catalog, base)) {
+      continue;
+    }
+    // The card file first, as a Save does: a failure never leaves a catalog line without a file.
+    writeCardFile(site.drives, store, "A:" + cardFileName(base));
+    appendCatalog(site.drives, catalog, base);
+    return Rescue{store.recordCount, "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite& site) {
+  for (int number = 1; number <= MostRescues; ++number) {
+    const std::filesystem::path file = site.fallbackFolder / cardFileName(rescueName(number));
+    std::error_code error;
+    if (std::filesystem::exists(file, error) || error) continue;
+    replaceHostFile(file, cardFileBytes(store));
+    return Rescue{store.recordCount, file.string()};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site, std::string& failure) {
+  failure.clear();
+  for (auto* place : {&toDriveA, &toFallbackFolder}) {
+    try {
+      if (std::optional<Rescue> rescue = (*place)(store, site)) return rescue;
+      failure = "no free RESCUEnn name";
+    } catch (const ProgramEnd& end) {
+      failure = end.message;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace cardminder

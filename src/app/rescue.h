@@ -1,0 +1,34 @@
+// The rescue of cards that would be lost: when a run ends abnormally with changed cards in
+// memory, they are written as a card file RESCUEnn.REC that Load brings back.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/card_store.h"
+#include "core/drives.h"
+
+namespace cardminder {
+
+// Where a rescue may go: drive A first (listed in its catalog, so Load finds it), else a
+// folder of the host (the data folder itself).
+struct RescueSite {
+  Drives& drives;
+  // The host path of a file on a drive, for the message that says where the cards went.
+  std::function<std::string(char drive, const std::string& name)> hostPath;
+  std::filesystem::path fallbackFolder;
+};
+
+struct Rescue {
+  int cards = 0;
+  std::string place;  // "A:RESCUE01.REC (host path)" or the host path in the fallback folder
+};
+
+// Writes cards 0 to recordCount-1 of the store (each slot as the card file holds it) under
+// the first free RESCUEnn name from 01. Nothing when neither place could take it; then
+// `failure` says why.
+std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site, std::string& failure);
+
+}  // namespace cardminder

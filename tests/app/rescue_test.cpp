@@ -1,0 +1,106 @@
+// The rescue at the end of a run: which ends write the changed cards, where they go, the
+// next free number, the catalog line that lets Load find them, and the words on stderr.
+#include "app/rescue.h"
+
+#include <gtest/gtest.h>
+
+#include "core/card_file.h"
+#include "support/harness.h"
+#include "support/storage_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace cardminder {
+namespace {
+
+using testing::Harness;
+
+std::vector<std::string> catalogNames(MemoryDrives& drives) {
+  std::vector<std::string> names;
+  readCatalog(drives, "A:index.key", [&names](const std::string& name) {
+    names.push_back(name);
+    return true;
+  });
+  return names;
+}
+
+struct EndCase {
+  const char* what;
+  EndKind kind;
+  bool changed;
+  bool rescued;
+};
+
+class RescueAtTheEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RescueAtTheEnd, WritesChangedCardsOnlyWhenTheRunEndsAbnormally) {
+  const EndCase& c = GetParam();
+  Harness h;
+  h.program.store = storeOf({cardNamed("SMITH"), cardNamed("JONES")});
+  h.program.cardsChanged = c.changed;
+  const int status = h.finish(ProgramEnd{c.kind, "Device Fault", "0000:0000", 15});
+
+  EXPECT_EQ(status, (ProgramEnd{c.kind, "", "", 15}.exitStatus()));
+  const std::optional<std::string> file = h.drives.contents('A', "RESCUE01.REC");
+  ASSERT_EQ(file.has_value(), c.rescued) << h.errText;
+  if (!c.rescued) {
+    EXPECT_TRUE(catalogNames(h.drives).empty());
+    return;
+  }
+  EXPECT_EQ(*file, cardFileBytes(h.program.store));
+  EXPECT_EQ(catalogNames(h.drives), std::vector<std::string>{"RESCUE01"});
+  EXPECT_NE(h.errText.find("cardminder: 2 cards kept in A:RESCUE01.REC (A/RESCUE01.REC)"), std::string::npos)
+      << h.errText;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RescueAtTheEnd,
+                         ::testing::Values(EndCase{"fatal", EndKind::Fatal, true, true},
+                                           EndCase{"break", EndKind::Break, true, true},
+                                           EndCase{"signal", EndKind::Signal, true, true},
+                                           EndCase{"fatal_unchanged", EndKind::Fatal, false, false},
+                                           EndCase{"normal_end", EndKind::Normal, true, false},
+                                           EndCase{"keys_ran_out", EndKind::KeysExhausted, true, false}),
+                         [](const ::testing::TestParamInfo<EndCase>& param) { return std::string(param.param.what); });
+
+TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
+  Harness h;
+  h.drives.put('A', "rescue01.rec", "someone else's");  // taken, whatever its letter case
+  h.drives.put('A', "index.key", padded("RESCUE02\r\n"));  // listed, though its file is gone
+  h.program.store = storeOf({cardNamed("BROWN")});
+  std::string failure;
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(h.program.store, site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE03.REC (RESCUE03.REC)");
+  EXPECT_EQ(catalogNames(h.drives), (std::vector<std::string>{"RESCUE02", "RESCUE03"}));
+
+  CardStore loaded;
+  initialiseStore(loaded);
+  readCardFile(h.drives, loaded, "A:RESCUE03.REC");
+  EXPECT_EQ(loaded.recordCount, 1);
+  EXPECT_EQ(loaded.card(0), h.program.store.card(0));
+}
+
+TEST(Rescue, GoesToTheFallbackFolderWhenDriveACannotTakeIt) {
+  const testing::TempFolder folder;
+  Harness h;
+  h.drives.writeProtect('A');
+  h.program.store = storeOf({cardNamed("GREEN")});
+  h.program.cardsChanged = true;
+  h.finish(ProgramEnd{EndKind::Break, "", "", 0}, folder.path());
+  const std::filesystem::path file = folder / "RESCUE01.REC";
+  EXPECT_EQ(testing::TempFolder::contents(file), cardFileBytes(h.program.store));
+  EXPECT_NE(h.errText.find("1 card kept in " + file.string()), std::string::npos) << h.errText;
+  EXPECT_FALSE(h.drives.contents('A', "RESCUE01.REC"));
+}
+
+TEST(Rescue, SaysSoWhenNoPlaceTakesIt) {
+  Harness h;
+  h.drives.writeProtect('A');
+  h.program.store = storeOf({cardNamed("GREEN")});
+  h.program.cardsChanged = true;
+  EXPECT_EQ(h.finish(ProgramEnd{EndKind::Fatal, "Disk Write Protect", "0000:0000", 0}), 1);
+  EXPECT_NE(h.errText.find("could not be kept"), std::string::npos) << h.errText;
+}
+
+}  // namespace
+}  // namespace cardminder
