@@ -29,6 +29,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
 
   if (end.kind == EndKind::Fatal) {
     err << end.message << " at address " << end.location << '\n';
+    if (!end.detail.empty()) err << "cardminder: " << end.detail << '\n';
   } else if (end.kind == EndKind::Break) {
     err << "*Break*\n";
   } else if (end.kind == EndKind::KeysExhausted) {

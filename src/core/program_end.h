@@ -14,6 +14,9 @@ struct ProgramEnd {
   std::string message;   // the fatal message ("File not found", ...)
   std::string location;  // "XXXX:XXXX" for a fatal error
   int signal = 0;        // for EndKind::Signal
+  // A fatal end in plain words: the file or device and the host's reason, where known
+  // ("B:JUNK.REC ends in the middle of a card"). Said on standard error, never on the screen.
+  std::string detail{};
 
   int exitStatus() const;
 };
@@ -23,5 +26,20 @@ struct ProgramEnd {
 // same failure always reports the same address.
 [[noreturn]] void fatalError(std::string_view message, const char* file = __builtin_FILE(),
                              unsigned line = __builtin_LINE());
+// The same, with the plain-words detail.
+[[noreturn]] void fatalErrorWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+                                 unsigned line = __builtin_LINE());
+
+// Runs `action`; a fatal end that leaves it without a detail gets `detail(message)` as
+// one, so the layer that knows the file names it.
+template <typename Action, typename Detail>
+decltype(auto) withFatalDetail(Action&& action, Detail&& detail) {
+  try {
+    return action();
+  } catch (ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal && end.detail.empty()) end.detail = detail(end.message);
+    throw;
+  }
+}
 
 }  // namespace cardminder
