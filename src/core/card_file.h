@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drives.h"
 #include "core/card_store.h"
@@ -39,8 +40,12 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
 std::string cardFileBytes(const CardStore& store);
 void readCardFileBytes(CardStore& store, std::string_view fileBytes);
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take);
-// The catalog after appending: the new line overwrites the first byte 26 of the last
-// 128-byte block (or follows the end of a file that has none there).
+// A catalog listing `names`, one line each in order, as this program writes one; no names
+// give a catalog of length 0.
+std::string catalogBytes(const std::vector<std::string>& names);
+// The catalog after appending: the new line overwrites the first byte 26 (or follows the
+// end of a file that has none). The bytes before it stay; a line end goes in first only
+// where the last name would otherwise run on into the new one.
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name);
 
 }  // namespace cardminder
