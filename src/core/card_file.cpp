@@ -37,6 +37,16 @@ std::string readExisting(Drives& drives, const DriveFile& file) {
   return std::move(*bytes);
 }
 
+// A drive has one catalog whatever the letter case it is asked for in. When its folder
+// holds the name in more than one spelling, the listing, the lookup and the append all
+// ask for the spelling this program writes, so they use the same file and a listed name
+// is always found.
+DriveFile catalogFile(std::string_view path) {
+  DriveFile file = parseDrivePath(path);
+  if (sameFileName(file.name, CatalogName)) file.name = std::string(CatalogName);
+  return file;
+}
+
 }  // namespace
 
 std::string cardFileBytes(const CardStore& store) {
@@ -131,7 +141,7 @@ void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
-  readCatalogBytes(readExisting(drives, parseDrivePath(path)), take);
+  readCatalogBytes(readExisting(drives, catalogFile(path)), take);
 }
 
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
@@ -144,7 +154,7 @@ bool catalogLists(Drives& drives, std::string_view path, std::string_view name) 
 }
 
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
-  const DriveFile file = parseDrivePath(path);
+  const DriveFile file = catalogFile(path);
   const std::optional<std::string> old = drives.readFile(file);
   drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
 }

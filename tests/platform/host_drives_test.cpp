@@ -16,8 +16,10 @@
 #include <set>
 #include <sstream>
 
+#include "core/card_file.h"
 #include "platform/host_files.h"
 #include "support/fatal_message.h"
+#include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -81,6 +83,42 @@ TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
       << "the existing spelling is kept, a new file takes the one given, no temporary file stays";
   EXPECT_EQ(fileText(data / "B" / "smith.REC"), "new");
   EXPECT_EQ(fileText(data / "B" / "NewName.REC"), "fresh");
+}
+
+TEST_F(HostDrivesTest, OneCatalogServesListingLookupAndAppendWhateverItsSpellings) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // the drive folder's catalogs
+    const char* used;                                         // the one every operation uses
+  };
+  const Case cases[] = {
+      {"both spellings: the one this program writes", {{"index.key", "SMITH\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "index.key"},
+      {"neither spelling exact: the first in byte order", {{"Index.Key", "THIRD\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "INDEX.KEY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempFolder place;
+    const fs::path b = place / "B";
+    fs::create_directories(b);
+    std::string usedText;
+    for (const auto& [name, text] : c.files) {
+      writeText(b / name, text);
+      if (name == c.used) usedText = text;
+    }
+    const std::string listed = usedText.substr(0, usedText.size() - 2);
+    HostDrives drives(place.path(), {});
+    std::vector<std::string> names;
+    readCatalog(drives, "B:index.key", [&names](const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{listed});
+    EXPECT_TRUE(catalogLists(drives, "B:INDEX.KEY", listed)) << "the lookup finds what the listing shows";
+    appendCatalog(drives, "B:index.key", "NEW");
+    for (const auto& [name, text] : c.files) {
+      EXPECT_EQ(fileText(b / name), name == c.used ? padded(usedText + "NEW\r\n") : text) << name;
+    }
+  }
 }
 
 TEST_F(HostDrivesTest, ADriveWithoutItsFolderIsNotReady) {

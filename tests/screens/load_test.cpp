@@ -127,6 +127,20 @@ TEST_F(LoadScreen, EnterWritesItsLineEndFromTheCursorsRow) {
   }
 }
 
+TEST_F(LoadScreen, ANameTheListingShowsIsFoundWhenTheCatalogHasTwoSpellings) {
+  // The listing and the lookup read the same one of the two files.
+  Harness& h = start("B{Enter}{Screen}SMITH{Enter}");
+  h.drives.put('B', "index.key", padded("SMITH\r\n"));
+  h.drives.put('B', "INDEX.KEY", padded("JONES\r\n"));
+  h.drives.put('B', "SMITH.REC", cardFileBytes(jones));
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  const auto screens = screensIn(h.output());
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][7], "SMITH");
+  EXPECT_EQ(h.program.app.workFileName, "SMITH");
+  EXPECT_EQ(h.program.store.recordCount, 2);
+}
+
 TEST_F(LoadScreen, AnEmptyAnswerLoadsNothing) {
   Harness& h = start("B{Enter}   {Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
