@@ -153,6 +153,19 @@ bool catalogLists(Drives& drives, std::string_view path, std::string_view name) 
   return found;
 }
 
+std::optional<std::string> listedCardFile(Drives& drives, std::string_view path, std::string_view name) {
+  std::optional<std::string> found;
+  readCatalog(drives, path, [&](const std::string& item) {
+    if (item == name) {
+      found = item;
+      return false;
+    }
+    if (!found && sameFileName(item, name)) found = item;
+    return true;
+  });
+  return found;
+}
+
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
   const DriveFile file = catalogFile(path);
   const std::optional<std::string> old = drives.readFile(file);

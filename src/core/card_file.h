@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ void readCatalog(Drives& drives, std::string_view path, const std::function<bool
 
 // True when the catalog lists `name` exactly (byte for byte, letter case included).
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name);
+
+// The listed name whose card file `name` names on the drive, where file names match
+// without regard to letter case: `name` itself when it is listed, else the first listed
+// name that differs from it only in case; no value when none is listed.
+std::optional<std::string> listedCardFile(Drives& drives, std::string_view path, std::string_view name);
 
 // Adds `name` as the catalog's last line, making the catalog when there is none.
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name);
