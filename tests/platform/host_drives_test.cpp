@@ -62,12 +62,61 @@ TEST_F(HostDrivesTest, FirstStartMakesDrivesAToDWithEmptyCatalogs) {
   EXPECT_EQ(fatalMessage([&] { drives.readFile({'B', "index.key"}); }), "Disk not Ready");
 }
 
-TEST_F(HostDrivesTest, AnExistingDataFolderIsLeftAsItIs) {
-  fs::create_directories(data / "A");
+TEST_F(HostDrivesTest, AnEmptyDataFolderGetsItsDrives) {
+  fs::create_directories(data);
   HostDrives drives(data, {});
   drives.prepare();
-  EXPECT_EQ(entries(data), std::set<std::string>{"A"});
-  EXPECT_TRUE(entries(data / "A").empty());
+  EXPECT_EQ(entries(data), (std::set<std::string>{"A", "B", "C", "D"}));
+  for (const char* drive : {"A", "B", "C", "D"}) {
+    EXPECT_EQ(entries(data / drive), std::set<std::string>{"index.key"}) << drive;
+    EXPECT_EQ(fs::file_size(data / drive / "index.key"), 0u) << drive;
+  }
+}
+
+TEST_F(HostDrivesTest, StartMakesWhatIsMissingAndChangesNothingThatIsThere) {
+  // A: a catalog in another spelling, kept as it is. B: card files put there by hand and no
+  // catalog. C: missing. D: given elsewhere, with a card file and no catalog.
+  fs::create_directories(data / "A");
+  writeText(data / "A" / "INDEX.KEY", "KEEP\r\n");
+  writeText(data / "A" / "OTHER.REC", "a card file the catalog does not list");
+  fs::create_directories(data / "B");
+  for (const char* name : {"smith.REC", "Jones.rec", "notes.txt", "cmtemp.$$$", "TOOLONGNAME.REC", "A B.REC", ".REC"}) {
+    writeText(data / "B" / name, "x");
+  }
+  fs::create_directories(root / "floppy");
+  writeText(root / "floppy" / "X1.REC", "x");
+  HostDrives drives(data, {{'D', root / "floppy"}});
+  drives.prepare();
+
+  struct Case {
+    fs::path folder;
+    std::string catalogName;
+    std::string catalog;
+  };
+  const Case cases[] = {
+      {data / "A", "INDEX.KEY", "KEEP\r\n"},
+      {data / "B", "index.key", padded("Jones\r\nsmith\r\n")},  // base names, in byte order
+      {data / "C", "index.key", ""},
+      {root / "floppy", "index.key", padded("X1\r\n")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fs::is_directory(c.folder)) << c.folder;
+    std::size_t catalogs = 0;
+    for (const std::string& name : entries(c.folder)) catalogs += sameFileName(name, "index.key") ? 1 : 0;
+    EXPECT_EQ(catalogs, 1u) << c.folder;
+    EXPECT_EQ(fileText(c.folder / c.catalogName), c.catalog) << c.folder;
+  }
+  EXPECT_EQ(entries(data), (std::set<std::string>{"A", "B", "C"})) << "D is given elsewhere";
+  EXPECT_EQ(fileText(data / "B" / "smith.REC"), "x");
+}
+
+TEST_F(HostDrivesTest, ADriveThatIsAFileStaysNotReady) {
+  fs::create_directories(data);
+  writeText(data / "C", "a file, not a folder");
+  HostDrives drives(data, {});
+  drives.prepare();
+  EXPECT_EQ(fileText(data / "C"), "a file, not a folder");
+  EXPECT_EQ(fatalMessage([&] { drives.readFile({'C', "index.key"}); }), "Disk not Ready");
 }
 
 TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
