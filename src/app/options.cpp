@@ -1,4 +1,5 @@
-// Command-line parsing with CLI11 and the default data folder.
+// Command-line parsing with CLI11, the default data folder, and the checks of the folders
+// named on the command line.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,23 @@ std::filesystem::path defaultDataFolder(const Environment& environment) {
     return std::filesystem::path(*home) / ".local" / "share" / "cardminder";
   }
   return std::filesystem::path(".") / "cardminder-data";
+}
+
+enum class FolderUse { MayBeMissing, MustExist };
+
+// What is wrong with a folder named on the command line, as "PATH reason", if anything. A
+// missing data folder is made at start; a folder given for a drive must be there, so that a
+// mistyped path is told now rather than as a drive not ready in the middle of a save.
+std::optional<std::string> folderProblem(const std::filesystem::path& folder, FolderUse use) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    if (use == FolderUse::MayBeMissing) return std::nullopt;
+    return folder.string() + " does not exist";
+  }
+  if (error) return folder.string() + " cannot be reached: " + error.message();
+  if (status.type() != std::filesystem::file_type::directory) return folder.string() + " is not a folder";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,11 +97,19 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   Options options;
   if (app.count("--data") > 0 && data.empty()) return usage("--data needs a folder");
   options.dataFolder = app.count("--data") > 0 ? std::filesystem::path(data) : defaultDataFolder(environment);
+  if (const std::optional<std::string> problem = folderProblem(options.dataFolder, FolderUse::MayBeMissing)) {
+    return usage("the data folder " + *problem);
+  }
   for (const std::string& drive : drives) {
     if (drive.size() < 3 || drive[1] != '=') return usage("--drive takes X=DIR with a drive letter A to D: " + drive);
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
     if (letter < 'A' || letter > 'D') return usage("--drive letter must be A, B, C or D: " + drive);
-    options.driveFolders[letter] = drive.substr(2);
+    if (options.driveFolders.contains(letter)) return usage("--drive " + std::string(1, letter) + " is given twice: " + drive);
+    const std::filesystem::path folder = drive.substr(2);
+    if (const std::optional<std::string> problem = folderProblem(folder, FolderUse::MustExist)) {
+      return usage("--drive " + std::string(1, letter) + ": " + *problem);
+    }
+    options.driveFolders[letter] = folder;
   }
   if (app.count("--printer") > 0 && (printer.empty() || printer == "|")) return usage("--printer needs a file or |COMMAND");
   options.printerTarget = app.count("--printer") > 0 ? printer : (options.dataFolder / "printer.prn").string();

@@ -27,10 +27,10 @@ class LineEntry {
         onScanCode(key->code);
       }
     }
-    // The line end goes from the end of the entry (where the cursor stands unless it was
-    // moved back), so nothing written afterwards lands on the entry's last row.
+    // The line end goes from the row the cursor stands on, even when it was moved back
+    // into an entry that runs on below: what follows may then write over the entry's
+    // tail, which is only its echo (the whole entry has been taken).
     insert_ = false;
-    placeCursor(buffer_.size());
     screen_.lineEnd();
     return buffer_;
   }

@@ -1,6 +1,7 @@
 // Card files and catalogs: their byte formats and the operations over the drives.
 #include "core/card_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/program_end.h"
@@ -14,10 +15,36 @@ void writeRecord(TextWriter& writer, const ProspectCard& card) {
   for (const std::string& field : card.fields) writer.writeLine(field);
 }
 
-std::string readExisting(Drives& drives, std::string_view path) {
-  std::optional<std::string> bytes = drives.readFile(parseDrivePath(path));
+// The names a reader finds in catalog data.
+std::vector<std::string> catalogNames(std::string_view data) {
+  std::vector<std::string> names;
+  readCatalogBytes(data, [&names](const std::string& name) {
+    names.push_back(name);
+    return true;
+  });
+  return names;
+}
+
+// True when the names read from `catalog` end with `names`.
+bool endsWithNames(std::string_view catalog, const std::vector<std::string>& names) {
+  const std::vector<std::string> read = catalogNames(catalog);
+  return read.size() >= names.size() && std::equal(names.rbegin(), names.rend(), read.rbegin());
+}
+
+std::string readExisting(Drives& drives, const DriveFile& file) {
+  std::optional<std::string> bytes = drives.readFile(file);
   if (!bytes) fatalError("File not found");
   return std::move(*bytes);
+}
+
+// A drive has one catalog whatever the letter case it is asked for in. When its folder
+// holds the name in more than one spelling, the listing, the lookup and the append all
+// ask for the spelling this program writes, so they use the same file and a listed name
+// is always found.
+DriveFile catalogFile(std::string_view path) {
+  DriveFile file = parseDrivePath(path);
+  if (sameFileName(file.name, CatalogName)) file.name = std::string(CatalogName);
+  return file;
 }
 
 }  // namespace
@@ -74,20 +101,34 @@ void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const
   }
 }
 
+std::string catalogBytes(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  TextWriter writer;
+  for (const std::string& name : names) writer.writeLine(name);
+  return std::move(writer).close();
+}
+
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name) {
   // The new line goes where the catalog's data end: over the first end-of-file mark (in a
-  // catalog this program wrote, the one in the last block), or after the last byte.
+  // catalog this program wrote, the one in the last block), or after the last byte. What
+  // lies after that first mark is never read by anyone, so it goes.
   std::string data(fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size())));
-  // A catalog from another program may end its last name without CR LF, or with bare LF or
-  // CR characters (zero bytes, which readers drop, among them) that the item read would run
-  // on through; the last name gets a plain CR LF
-  // so the new name stands on a line of its own. (What the program writes always ends in
-  // exactly one CR LF, which this leaves as it is.)
-  data.erase(std::min(data.size(), data.find_last_not_of(std::string_view("\r\n\0", 3)) + 1));
-  if (!data.empty()) data += "\r\n";
-  TextWriter writer{std::move(data)};
-  writer.writeLine(name);
-  return std::move(writer).close();
+  // The bytes before it stay as they are, empty lines and zero bytes included, and the new
+  // line follows them directly when it then reads back as a name of its own. Only in a
+  // catalog from elsewhere can the last name run on into it: when the last line has no
+  // line end, a CR LF goes in first; when it ends in an LF, which makes the item read drop
+  // the CR after it, one CR more. (The reads cannot fail: the new line's CR LF ends them.)
+  const auto appendTo = [name](std::string start) {
+    TextWriter writer{std::move(start)};
+    writer.writeLine(name);
+    return std::move(writer).close();
+  };
+  const std::vector<std::string> own = catalogNames(catalogBytes({std::string(name)}));
+  for (const std::string_view lineEnd : {"", "\r\n", "\r\r\n"}) {
+    std::string appended = appendTo(data + std::string(lineEnd));
+    if (endsWithNames(appended, own)) return appended;
+  }
+  return appendTo(data + "\r\n");  // an open quote takes in whatever follows it
 }
 
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {
@@ -96,11 +137,11 @@ void writeCardFile(Drives& drives, const CardStore& store, std::string_view path
 }
 
 void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
-  readCardFileBytes(store, readExisting(drives, path));
+  readCardFileBytes(store, readExisting(drives, parseDrivePath(path)));
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
-  readCatalogBytes(readExisting(drives, path), take);
+  readCatalogBytes(readExisting(drives, catalogFile(path)), take);
 }
 
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
@@ -112,8 +153,21 @@ bool catalogLists(Drives& drives, std::string_view path, std::string_view name) 
   return found;
 }
 
+std::optional<std::string> listedCardFile(Drives& drives, std::string_view path, std::string_view name) {
+  std::optional<std::string> found;
+  readCatalog(drives, path, [&](const std::string& item) {
+    if (item == name) {
+      found = item;
+      return false;
+    }
+    if (!found && sameFileName(item, name)) found = item;
+    return true;
+  });
+  return found;
+}
+
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
-  const DriveFile file = parseDrivePath(path);
+  const DriveFile file = catalogFile(path);
   const std::optional<std::string> old = drives.readFile(file);
   drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
 }

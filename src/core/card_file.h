@@ -3,8 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drives.h"
 #include "core/card_store.h"
@@ -31,6 +33,11 @@ void readCatalog(Drives& drives, std::string_view path, const std::function<bool
 // True when the catalog lists `name` exactly (byte for byte, letter case included).
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name);
 
+// The listed name whose card file `name` names on the drive, where file names match
+// without regard to letter case: `name` itself when it is listed, else the first listed
+// name that differs from it only in case; no value when none is listed.
+std::optional<std::string> listedCardFile(Drives& drives, std::string_view path, std::string_view name);
+
 // Adds `name` as the catalog's last line, making the catalog when there is none.
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name);
 
@@ -39,8 +46,12 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
 std::string cardFileBytes(const CardStore& store);
 void readCardFileBytes(CardStore& store, std::string_view fileBytes);
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take);
-// The catalog after appending: the new line overwrites the first byte 26 of the last
-// 128-byte block (or follows the end of a file that has none there).
+// A catalog listing `names`, one line each in order, as this program writes one; no names
+// give a catalog of length 0.
+std::string catalogBytes(const std::vector<std::string>& names);
+// The catalog after appending: the new line overwrites the first byte 26 (or follows the
+// end of a file that has none). The bytes before it stay; a line end goes in first only
+// where the last name would otherwise run on into the new one.
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name);
 
 }  // namespace cardminder

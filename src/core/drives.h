@@ -33,8 +33,9 @@ class Drives {
   virtual ~Drives() = default;
 
   // The whole contents of the file, or no value when the drive holds no file of that
-  // name (names match without regard to letter case). A drive that is not there, or any
-  // other failure, ends the program through fatalError.
+  // name (names match without regard to letter case; of several spellings, the one given
+  // is used, else the first in byte order). A drive that is not there, or any other
+  // failure, ends the program through fatalError.
   virtual std::optional<std::string> readFile(const DriveFile& file) = 0;
 
   // Makes the file hold exactly `contents`: either the whole new contents are there

@@ -1,5 +1,5 @@
-// Drives as host folders: which folder a letter names, the first-start data folder, and
-// file names matched without regard to letter case by listing the folder.
+// Drives as host folders: which folder a letter names, the data folder made usable at
+// start, and file names matched without regard to letter case by listing the folder.
 #include "platform/host_drives.h"
 
 #include <sys/stat.h>
@@ -7,15 +7,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
-#include "platform/host_files.h"
+#include "core/card_file.h"
+#include "core/file_name.h"
 #include "core/program_end.h"
+#include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
 
 constexpr std::string_view FirstDrives = "ABCD";
-constexpr std::string_view EmptyCatalogName = "index.key";
 
 // The callers hand over checked 8.3 names; this only makes sure that nothing which could
 // leave the drive's folder ever reaches the host.
@@ -25,20 +27,42 @@ void refuseUnsafeName(std::string_view name) {
   if (unsafe) fatalError("Bad file name");
 }
 
-// The spelling under which the folder holds `name`: the exact one when present, else the
-// first (in byte order) that differs only in letter case.
-std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::string_view name) {
+// The names in a folder; a folder that cannot be read ends the program.
+std::vector<std::string> entryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   if (error) hostFileFailure(error.value(), FileAccess::Read);
-  std::optional<std::string> found;
   for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::string entry = entries->path().filename().string();
+    names.push_back(entries->path().filename().string());
+  }
+  if (error) hostFileFailure(error.value(), FileAccess::Read);
+  return names;
+}
+
+// The spelling under which the folder holds `name`: the exact one when present, else the
+// first (in byte order) that differs only in letter case.
+std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::string_view name) {
+  std::optional<std::string> found;
+  for (const std::string& entry : entryNames(folder)) {
     if (entry == name) return entry;
     if (sameFileName(entry, name) && (!found || entry < *found)) found = entry;
   }
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
   return found;
+}
+
+// The base names of the card files in a folder (NAME.REC, the extension in any case), in
+// byte order: what a catalog made for the folder lists, so files put there by hand can be
+// loaded. A name that could not have been saved is left out, as Load could not reach it.
+std::vector<std::string> cardFileNamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& entry : entryNames(folder)) {
+    if (entry.size() <= CardFileExtension.size()) continue;
+    const std::string base = entry.substr(0, entry.size() - CardFileExtension.size());
+    if (sameFileName(entry.substr(base.size()), CardFileExtension) && isCardFileName(base)) names.push_back(base);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -66,16 +90,19 @@ std::filesystem::path HostDrives::readyFolder(char drive) const {
 
 void HostDrives::prepare() {
   std::error_code error;
-  if (std::filesystem::exists(dataFolder_, error)) return;
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
   std::filesystem::create_directories(dataFolder_, error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
   for (const char drive : FirstDrives) {
-    if (overrides_.contains(drive)) continue;
-    const std::filesystem::path folder = dataFolder_ / std::string(1, drive);
-    std::filesystem::create_directory(folder, error);
-    if (error) hostFileFailure(error.value(), FileAccess::Write);
-    replaceHostFile(folder / EmptyCatalogName, "");
+    const std::filesystem::path folder = *driveFolder(drive);
+    // A drive of the data folder that is missing is made; a folder given for a drive was
+    // checked at start, and a path that is there but no folder stays a drive not ready.
+    if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error)) {
+      std::filesystem::create_directory(folder, error);
+      if (error) hostFileFailure(error.value(), FileAccess::Write);
+    }
+    if (!std::filesystem::is_directory(folder, error)) continue;
+    if (spellingIn(folder, CatalogName)) continue;  // a catalog in any spelling is kept as it is
+    replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)));
   }
 }
 

@@ -18,8 +18,10 @@ class HostDrives final : public Drives {
   // folder for a letter.
   HostDrives(std::filesystem::path dataFolder, std::map<char, std::filesystem::path> overrides);
 
-  // On the first start, when the data folder does not exist yet, makes it with drives A to
-  // D (those not given elsewhere), each holding an empty catalog, so a new user can save.
+  // Makes the data folder usable at every start: the data folder and each of its drive
+  // folders A to D that is missing (those not given elsewhere), and a catalog in each drive
+  // folder that has none, listing the card files already there. Nothing that exists is
+  // changed. A failure ends the program through fatalError.
   void prepare();
 
   std::optional<std::string> readFile(const DriveFile& file) override;

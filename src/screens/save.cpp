@@ -1,5 +1,6 @@
-// The Save screen: the name question with its refusals, the overwrite question, the
-// card file written and then, for a new name, the catalog line added.
+// The Save screen: the name question with its refusals, the overwrite question (for a
+// listed name in any letter case), the card file written and then, for a new name, the
+// catalog line added.
 #include "screens/save.h"
 
 #include <optional>
@@ -49,10 +50,14 @@ void askSaveName(Program& program) {
     if (const std::optional<Refusal> refusal = nameRefusal(name)) {
       console.printAt(22, refusal->column, {refusal->text}, Ending::Stay);
     } else {
-      const bool listed = catalogLists(program.drives, catalog, name);
+      // A name listed in another letter case names the same card file, so it is asked
+      // about like an exact match and saved under the listed spelling: the card file is
+      // never replaced unasked, and the catalog gets no second name for one file.
+      const std::optional<std::string> listed = listedCardFile(program.drives, catalog, name);
       if (!listed || overwriteConfirmed(console)) {
+        const std::string& saved = listed.value_or(name);
         // The card file first: a failure then never leaves a catalog line without a file.
-        writeCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
+        writeCardFile(program.drives, program.store, drivePath(program.app, saved + std::string(CardFileExtension)));
         if (!listed) appendCatalog(program.drives, catalog, name);
         return;
       }

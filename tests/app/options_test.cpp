@@ -2,9 +2,12 @@
 // that stop the program before it touches the screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/options.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -24,11 +27,16 @@ TEST(Options, DataFolderComesFromTheEnvironmentInOrder) {
 }
 
 TEST(Options, EveryOptionIsTaken) {
-  const OptionsResult r = parse({"--data", "/d", "--drive", "b=/floppy", "--drive", "D=/other", "--printer", "|lp",
+  const testing::TempFolder folders;
+  std::filesystem::create_directories(folders / "floppy");
+  std::filesystem::create_directories(folders / "other");
+  const std::string floppy = (folders / "floppy").string();
+  const std::string other = (folders / "other").string();
+  const OptionsResult r = parse({"--data", "/d", "--drive", "b=" + floppy, "--drive", "D=" + other, "--printer", "|lp",
                                  "--keys", "-", "--clock", "03-07-1988 10:20:30"});
   ASSERT_TRUE(r.options.has_value()) << r.err;
-  EXPECT_EQ(r.options->driveFolders.at('B'), "/floppy");
-  EXPECT_EQ(r.options->driveFolders.at('D'), "/other");
+  EXPECT_EQ(r.options->driveFolders.at('B'), floppy);
+  EXPECT_EQ(r.options->driveFolders.at('D'), other);
   EXPECT_EQ(r.options->driveFolders.count('A'), 0u);
   EXPECT_EQ(r.options->printerTarget, "|lp");
   EXPECT_EQ(r.options->keysFile, "-");
@@ -61,6 +69,33 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
     EXPECT_EQ(r.exitStatus, 2) << joined;
     EXPECT_NE(r.err.find("cardminder: "), std::string::npos) << joined;
   }
+}
+
+TEST(Options, FoldersThatCannotServeAreUsageErrorsNamingThePath) {
+  const testing::TempFolder place;
+  const std::string folder = (place / "floppy").string();
+  const std::string file = (place / "cards.txt").string();
+  const std::string missing = (place / "missing").string();
+  std::filesystem::create_directories(folder);
+  std::ofstream(file) << "not a folder";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--data", file}, "the data folder " + file + " is not a folder"},
+      {{"--drive", "B=" + file}, "--drive B: " + file + " is not a folder"},
+      {{"--drive", "B=" + missing}, "--drive B: " + missing + " does not exist"},
+      {{"--drive", "B=" + folder, "--drive", "b=" + folder}, "--drive B is given twice: b=" + folder},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = parse(c.args);
+    EXPECT_FALSE(r.options.has_value()) << c.message;
+    EXPECT_EQ(r.exitStatus, 2) << c.message;
+    EXPECT_EQ(r.err.rfind("cardminder: " + c.message + "\n", 0), 0u) << r.err;
+  }
+  // A data folder that is not there yet is made at start.
+  EXPECT_TRUE(parse({"--data", missing}).options.has_value());
 }
 
 TEST(Options, HelpAndVersionAnswerWithoutRunning) {

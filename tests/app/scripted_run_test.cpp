@@ -73,8 +73,12 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
     std::string keys;
     std::vector<std::string> extra;
     std::string error;
-  } cases[] = {
+  };
+  const std::string file = (data_ / "a file").string();
+  std::ofstream(file) << "not a folder";
+  const Case cases[] = {
       {"ab{Bogus}", {}, "{Bogus}"},
+      {"", {"--drive", "B=" + file}, file + " is not a folder"},
       {"", {"--drive", "E=/tmp"}, "--drive"},
       {"", {"--clock", "99-99-1988 10:20:30"}, "--clock"},
       {"", {"--no-such-option"}, "no-such-option"},
@@ -96,6 +100,17 @@ TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
     ASSERT_TRUE(fs::exists(catalog)) << catalog;
     EXPECT_EQ(fs::file_size(catalog), 0u) << catalog;
   }
+}
+
+TEST_F(ScriptedRun, AnEmptyDataFolderThatExistsCanBeSavedToAtOnce) {
+  fs::create_directories(dataFolder());
+  const testing::ProgramRun r = run("{F7}A{Enter}{Screen}");
+  EXPECT_EQ(r.status, 3) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_GE(out.size(), 25u) << r.out;
+  EXPECT_EQ(out[5].substr(0, 28), "The Following Already Exist:");
+  EXPECT_EQ(out[20].substr(23, 21), "Name of File to Save?") << "the drive was ready and its catalog there";
+  EXPECT_TRUE(fs::exists(dataFolder() / "A" / "index.key"));
 }
 
 TEST_F(ScriptedRun, HelpAndVersion) {

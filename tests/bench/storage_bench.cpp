@@ -1,10 +1,12 @@
 // How long a full store (60 cards, every field 255 characters) takes to write as a card
-// file and read back: in memory, and through the host drives with the flush to disk.
+// file and read back: in memory, and through the host drives with the flush to disk; and
+// how long an append to a full catalog takes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/host_drives.h"
 #include "core/card_file.h"
@@ -41,6 +43,16 @@ void readInMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(readInMemory);
+
+// Appending a name to a catalog that lists 60 names already: the append reads the catalog
+// back to make sure the new name stands on its own.
+void appendToAFullCatalog(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (int i = 0; i < MaxCardsLimit; ++i) names.push_back("NAME" + std::to_string(i));
+  const std::string catalog = catalogBytes(names);
+  for (auto _ : state) benchmark::DoNotOptimize(appendedCatalogBytes(catalog, "NEWNAME"));
+}
+BENCHMARK(appendToAFullCatalog);
 
 // Save then load on a drive folder: temporary file, write, fsync, rename, folder fsync,
 // then the whole file read back into the store.

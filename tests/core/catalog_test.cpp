@@ -18,24 +18,36 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
     const char* what;
     std::string before;
     std::string after;
+    std::vector<std::string> names;  // the catalog read back
   };
   const std::string full(126, 'F');  // 126 + CR LF fills the first block, the mark starts the next
+  const std::string zeros("\0\0", 2);
   const Case cases[] = {
-      {"length 0", "", padded("NEW\r\n")},
-      {"written by the system", padded("OLD\r\n"), padded("OLD\r\nNEW\r\n")},
-      {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n")},
-      {"no mark at all: after its end", "OLD\r\n", padded("OLD\r\nNEW\r\n")},
-      // From other programs: the last name keeps its own line, and what lies after the first
-      // mark (which no reader sees) is dropped, so the new name is always read back.
-      {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n")},
-      {"a bare LF ends the last name", "OLD\n", padded("OLD\r\nNEW\r\n")},
-      {"a bare CR ends the last name", "OLD\r", padded("OLD\r\nNEW\r\n")},
-      {"LF CR at its end", "OLD\n\r", padded("OLD\r\nNEW\r\n")},
-      {"LF before the last CR LF", "OLD\n\r\n", padded("OLD\r\nNEW\r\n")},
-      {"only line ends", "\r\n\n", padded("NEW\r\n")},
-      {"zero bytes among the last line ends", std::string("OLD\n\0\r\n", 7), padded("OLD\r\nNEW\r\n")},
-      {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n")},
-      {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n")},
+      {"length 0", "", padded("NEW\r\n"), {"NEW"}},
+      {"written by the system", padded("one\r\ntwo\r\n"), padded("one\r\ntwo\r\nNEW\r\n"), {"one", "two", "NEW"}},
+      {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n"),
+       {full, "NEW"}},
+      {"no mark at all: after its end", "OLD\r\n", padded("OLD\r\nNEW\r\n"), {"OLD", "NEW"}},
+      // From other programs. What stands before the mark stays, an empty line (an empty
+      // name) and zero bytes included; what lies after the first mark, which no reader
+      // sees, goes; a CR LF is added only where the new name would run on from the last.
+      {"an empty last line", padded("one\r\n\r\n"), padded("one\r\n\r\nNEW\r\n"), {"one", "", "NEW"}},
+      {"zero bytes before the mark", padded("one\r\n" + zeros), padded("one\r\n" + zeros + "NEW\r\n"), {"one", "NEW"}},
+      {"only zero bytes", padded(zeros), padded(zeros + "NEW\r\n"), {"NEW"}},
+      {"zero bytes inside the last line end", padded("one\r" + zeros + "\n"), padded("one\r" + zeros + "\nNEW\r\n"),
+       {"one", "NEW"}},
+      {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n"), {"OLD", "NEW"}},
+      {"a bare CR ends the last name", "OLD\r", padded("OLD\rNEW\r\n"), {"OLD", "NEW"}},
+      {"a comma ends the last name", "OLD,", padded("OLD,NEW\r\n"), {"OLD", "NEW"}},
+      // The item read drops an LF inside a name together with a CR right after it.
+      {"a bare LF ends the last name", "OLD\n", padded("OLD\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
+      {"LF CR at its end", "OLD\n\r", padded("OLD\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
+      {"LF before the last CR LF", "OLD\n\r\n", padded("OLD\n\r\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
+      {"only line ends", "\r\n\n", padded("\r\n\nNEW\r\n"), {"", "NEW"}},
+      {"an open quote", "\"OLD", padded("\"OLD\r\nNEW\r\n"), {"OLD\r\nNEW\r\n"}},
+      {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n"), {"A", "NEW"}},
+      {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n"),
+       {full, "B", "NEW"}},
   };
   for (const Case& c : cases) {
     const std::string after = appendedCatalogBytes(c.before, "NEW");
@@ -45,8 +57,7 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
       names.push_back(name);
       return true;
     });
-    ASSERT_FALSE(names.empty()) << c.what;
-    EXPECT_EQ(names.back(), "NEW") << c.what << ": the new name is read back as a name of its own";
+    EXPECT_EQ(names, c.names) << c.what;
   }
 }
 

@@ -1,6 +1,6 @@
 // Fuzz target for the catalog: any bytes list names of at most 255 characters or end the
-// program with "Input past end"; appending to them gives whole blocks that end with the
-// new line and its end mark.
+// program with "Input past end"; appending to them keeps the data before the first mark
+// and gives whole blocks that end with the new line and its end mark.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -36,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t line = appended.rfind("NEWNAME\r\n\x1a");
   require(line != std::string::npos);
   require(appended.find_first_not_of('\x1a', line + 9) == std::string::npos);
-  // Before the new line stand the old data up to their first mark, their last name ended by
-  // one plain CR LF (line ends and zero bytes after it dropped).
+  // Before the new line stand the old data up to their first mark, unchanged, and at most
+  // a line end put in so the last name does not run on into the new one.
   const std::string_view old = bytes.substr(0, std::min(bytes.find('\x1a'), bytes.size()));
-  const std::string_view kept = old.substr(0, std::min(old.size(), old.find_last_not_of(std::string_view("\r\n\0", 3)) + 1));
-  const std::string expected = kept.empty() ? std::string() : std::string(kept) + "\r\n";
-  require(std::string_view(appended).substr(0, line) == expected);
+  const std::string_view before = std::string_view(appended).substr(0, line);
+  require(before.substr(0, std::min(before.size(), old.size())) == old);
+  const std::string_view added = before.substr(std::min(before.size(), old.size()));
+  require(added.empty() || added == "\r\n" || added == "\r\r\n");
   // Unless an open quote runs on over it, the new name reads back as the last name.
   if (old.find('"') == std::string_view::npos) {
     std::string last;

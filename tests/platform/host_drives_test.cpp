@@ -16,8 +16,10 @@
 #include <set>
 #include <sstream>
 
+#include "core/card_file.h"
 #include "platform/host_files.h"
 #include "support/fatal_message.h"
+#include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -60,12 +62,61 @@ TEST_F(HostDrivesTest, FirstStartMakesDrivesAToDWithEmptyCatalogs) {
   EXPECT_EQ(fatalMessage([&] { drives.readFile({'B', "index.key"}); }), "Disk not Ready");
 }
 
-TEST_F(HostDrivesTest, AnExistingDataFolderIsLeftAsItIs) {
-  fs::create_directories(data / "A");
+TEST_F(HostDrivesTest, AnEmptyDataFolderGetsItsDrives) {
+  fs::create_directories(data);
   HostDrives drives(data, {});
   drives.prepare();
-  EXPECT_EQ(entries(data), std::set<std::string>{"A"});
-  EXPECT_TRUE(entries(data / "A").empty());
+  EXPECT_EQ(entries(data), (std::set<std::string>{"A", "B", "C", "D"}));
+  for (const char* drive : {"A", "B", "C", "D"}) {
+    EXPECT_EQ(entries(data / drive), std::set<std::string>{"index.key"}) << drive;
+    EXPECT_EQ(fs::file_size(data / drive / "index.key"), 0u) << drive;
+  }
+}
+
+TEST_F(HostDrivesTest, StartMakesWhatIsMissingAndChangesNothingThatIsThere) {
+  // A: a catalog in another spelling, kept as it is. B: card files put there by hand and no
+  // catalog. C: missing. D: given elsewhere, with a card file and no catalog.
+  fs::create_directories(data / "A");
+  writeText(data / "A" / "INDEX.KEY", "KEEP\r\n");
+  writeText(data / "A" / "OTHER.REC", "a card file the catalog does not list");
+  fs::create_directories(data / "B");
+  for (const char* name : {"smith.REC", "Jones.rec", "notes.txt", "cmtemp.$$$", "TOOLONGNAME.REC", "A B.REC", ".REC"}) {
+    writeText(data / "B" / name, "x");
+  }
+  fs::create_directories(root / "floppy");
+  writeText(root / "floppy" / "X1.REC", "x");
+  HostDrives drives(data, {{'D', root / "floppy"}});
+  drives.prepare();
+
+  struct Case {
+    fs::path folder;
+    std::string catalogName;
+    std::string catalog;
+  };
+  const Case cases[] = {
+      {data / "A", "INDEX.KEY", "KEEP\r\n"},
+      {data / "B", "index.key", padded("Jones\r\nsmith\r\n")},  // base names, in byte order
+      {data / "C", "index.key", ""},
+      {root / "floppy", "index.key", padded("X1\r\n")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fs::is_directory(c.folder)) << c.folder;
+    std::size_t catalogs = 0;
+    for (const std::string& name : entries(c.folder)) catalogs += sameFileName(name, "index.key") ? 1 : 0;
+    EXPECT_EQ(catalogs, 1u) << c.folder;
+    EXPECT_EQ(fileText(c.folder / c.catalogName), c.catalog) << c.folder;
+  }
+  EXPECT_EQ(entries(data), (std::set<std::string>{"A", "B", "C"})) << "D is given elsewhere";
+  EXPECT_EQ(fileText(data / "B" / "smith.REC"), "x");
+}
+
+TEST_F(HostDrivesTest, ADriveThatIsAFileStaysNotReady) {
+  fs::create_directories(data);
+  writeText(data / "C", "a file, not a folder");
+  HostDrives drives(data, {});
+  drives.prepare();
+  EXPECT_EQ(fileText(data / "C"), "a file, not a folder");
+  EXPECT_EQ(fatalMessage([&] { drives.readFile({'C', "index.key"}); }), "Disk not Ready");
 }
 
 TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
@@ -81,6 +132,42 @@ TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
       << "the existing spelling is kept, a new file takes the one given, no temporary file stays";
   EXPECT_EQ(fileText(data / "B" / "smith.REC"), "new");
   EXPECT_EQ(fileText(data / "B" / "NewName.REC"), "fresh");
+}
+
+TEST_F(HostDrivesTest, OneCatalogServesListingLookupAndAppendWhateverItsSpellings) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // the drive folder's catalogs
+    const char* used;                                         // the one every operation uses
+  };
+  const Case cases[] = {
+      {"both spellings: the one this program writes", {{"index.key", "SMITH\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "index.key"},
+      {"neither spelling exact: the first in byte order", {{"Index.Key", "THIRD\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "INDEX.KEY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempFolder place;
+    const fs::path b = place / "B";
+    fs::create_directories(b);
+    std::string usedText;
+    for (const auto& [name, text] : c.files) {
+      writeText(b / name, text);
+      if (name == c.used) usedText = text;
+    }
+    const std::string listed = usedText.substr(0, usedText.size() - 2);
+    HostDrives drives(place.path(), {});
+    std::vector<std::string> names;
+    readCatalog(drives, "B:index.key", [&names](const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{listed});
+    EXPECT_TRUE(catalogLists(drives, "B:INDEX.KEY", listed)) << "the lookup finds what the listing shows";
+    appendCatalog(drives, "B:index.key", "NEW");
+    for (const auto& [name, text] : c.files) {
+      EXPECT_EQ(fileText(b / name), name == c.used ? padded(usedText + "NEW\r\n") : text) << name;
+    }
+  }
 }
 
 TEST_F(HostDrivesTest, ADriveWithoutItsFolderIsNotReady) {

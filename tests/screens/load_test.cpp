@@ -85,6 +85,62 @@ TEST_F(LoadScreen, ANameNotListedIsRefusedAndTheListingShownAgain) {
   expectStoreUnchanged();
 }
 
+TEST_F(LoadScreen, EnterWritesItsLineEndFromTheCursorsRow) {
+  // An answer that wraps onto a second row, the cursor moved back onto its first row, then
+  // Enter: what follows starts on the row below the cursor, over the answer's tail.
+  const auto repeated = [](std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string backToFirstRow = repeated("{Left}", 6);
+  const std::string drive = "x," + std::string(48, 'y');  // 50 characters from (3,36)
+  const std::string name(40, 'N');                        // 40 characters from (24,46)
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::pair<int, std::string>> rows;  // row number, the row as shown
+  };
+  const Case cases[] = {
+      {"a refused drive answer: the refusal and the prompt stand right below row 3",
+       drive + backToFirstRow + "{Enter}{Screen}",
+       {{3, "║ Which Drive has your Data Disk ? " + drive.substr(0, 45)},
+        {4, "?Redo from start" + repeated("═", 21) + "╝"},
+        {5, "Which Drive has your Data Disk ?"},
+        {6, ""}}},
+      {"an unlisted name over rows 23 and 24: only the echo scrolled, Enter did not",
+       "B{Enter}" + name + backToFirstRow + "{Enter}{Screen}",
+       {{1, "╔" + repeated("═", 36) + "╗"},
+        {5, "The Following Files were found:"},
+        {7, rowOf({{1, "SMITH"}, {15, "JONES"}})},
+        {23, rowOf({{25, "Which file to Load ? " + name.substr(0, 35)}})},
+        {24, rowOf({{1, name.substr(35)}, {12, "File Not Found.  Check Spelling.  Hit <ENTER> to continue?"}})}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness& h = start(c.keys);
+    const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
+    ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
+    const auto screens = screensIn(h.output());
+    ASSERT_EQ(screens.size(), 1u);
+    for (const auto& [row, shown] : c.rows) EXPECT_EQ(screens[0][static_cast<std::size_t>(row - 1)], shown) << "row " << row;
+  }
+}
+
+TEST_F(LoadScreen, ANameTheListingShowsIsFoundWhenTheCatalogHasTwoSpellings) {
+  // The listing and the lookup read the same one of the two files.
+  Harness& h = start("B{Enter}{Screen}SMITH{Enter}");
+  h.drives.put('B', "index.key", padded("SMITH\r\n"));
+  h.drives.put('B', "INDEX.KEY", padded("JONES\r\n"));
+  h.drives.put('B', "SMITH.REC", cardFileBytes(jones));
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
+  const auto screens = screensIn(h.output());
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][7], "SMITH");
+  EXPECT_EQ(h.program.app.workFileName, "SMITH");
+  EXPECT_EQ(h.program.store.recordCount, 2);
+}
+
 TEST_F(LoadScreen, AnEmptyAnswerLoadsNothing) {
   Harness& h = start("B{Enter}   {Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);

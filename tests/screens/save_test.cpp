@@ -123,14 +123,47 @@ TEST_F(SaveScreen, AListedNameIsOverwrittenOnlyAfterYes) {
   }
 }
 
-TEST_F(SaveScreen, NameDifferingOnlyInCaseIsNewButReplacesTheSameFile) {
-  // No overwrite question is asked: the keys end with the name.
-  Harness& h = start("B{Enter}SMITH{Enter}", "smith\r\n");
-  h.drives.put('B', "smith.REC", "old");
-  ASSERT_EQ(h.run(Step::SaveCardFile, Step::MainMenu), std::nullopt);
-  EXPECT_EQ(h.drives.names('B'), (std::vector<std::string>{"index.key", "smith.REC"}));
-  EXPECT_EQ(h.drives.contents('B', "smith.REC"), savedBytes());
-  EXPECT_EQ(h.drives.contents('B', "index.key"), padded("smith\r\nSMITH\r\n"));
+TEST_F(SaveScreen, ANameListedInAnotherCaseIsAskedAboutLikeTheListedOne) {
+  // Names that differ only in letter case name one card file, so it is never replaced
+  // unasked; Y saves under the listed spelling and adds no name, anything else asks again.
+  struct Case {
+    const char* what;
+    const char* catalog;
+    const char* typed;
+    const char* answer;
+    const char* replaced;  // the card file Y replaces, or nullptr when nothing is written
+  };
+  const Case cases[] = {
+      {"Y replaces the listed file", "smith\r\n", "Smith", "Y", "smith.REC"},
+      {"N writes nothing", "smith\r\n", "Smith", "N", nullptr},
+      {"an exact match wins over an earlier case variant", "SMITH\r\nsmith\r\n", "smith", "y", "smith.REC"},
+      {"else the first case variant listed", "SMITH\r\nsmith\r\n", "Smith", "y", "SMITH.REC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rest = c.replaced != nullptr ? "" : "{Enter}{Screen}";
+    Harness& h = start(std::string("B{Enter}") + c.typed + "{Enter}{Screen}" + c.answer + "{Enter}" + rest, c.catalog);
+    h.drives.put('B', "smith.REC", "old smith");
+    h.drives.put('B', "SMITH.REC", "old SMITH");
+    const std::optional<ProgramEnd> end = h.run(Step::SaveCardFile, Step::MainMenu);
+    const auto screens = screensIn(h.output());
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens[0][21], rowOf({{25, "Overwrite existing file (Y/N) ?"}}));
+    EXPECT_EQ(h.drives.contents('B', "index.key"), padded(c.catalog)) << "the catalog is not changed";
+    EXPECT_EQ(h.drives.names('B'), (std::vector<std::string>{"SMITH.REC", "index.key", "smith.REC"}));
+    for (const char* file : {"smith.REC", "SMITH.REC"}) {
+      const std::string old = std::string("old ") + std::string(file).substr(0, 5);
+      const bool replaced = c.replaced != nullptr && std::string_view(file) == c.replaced;
+      EXPECT_EQ(h.drives.contents('B', file), replaced ? savedBytes() : old) << file;
+    }
+    if (c.replaced == nullptr) {
+      ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
+      ASSERT_EQ(screens.size(), 2u);
+      EXPECT_EQ(screens[1][20], rowOf({{24, "Name of File to Save?"}})) << "the name is asked again";
+    } else {
+      EXPECT_EQ(end, std::nullopt);
+    }
+  }
 }
 
 TEST_F(SaveScreen, EmptyStoreSavesOnlyTheEndMarkerRecord) {
