@@ -136,12 +136,25 @@ void writeCardFile(Drives& drives, const CardStore& store, std::string_view path
   drives.replaceFile(file, cardFileBytes(store));
 }
 
+void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path) {
+  const DriveFile file = parseDrivePath(path);
+  const std::size_t point = file.name.rfind('.');
+  const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
+  drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
+}
+
 void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
   readCardFileBytes(store, readExisting(drives, parseDrivePath(path)));
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
-  readCatalogBytes(readExisting(drives, catalogFile(path)), take);
+  const DriveFile file = catalogFile(path);
+  std::string bytes;
+  {
+    const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
+    bytes = readExisting(drives, file);
+  }
+  readCatalogBytes(bytes, take);
 }
 
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
@@ -168,6 +181,8 @@ std::optional<std::string> listedCardFile(Drives& drives, std::string_view path,
 
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
   const DriveFile file = catalogFile(path);
+  // Read and replaced as one step, so a name another program appends meanwhile is kept.
+  const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
   const std::optional<std::string> old = drives.readFile(file);
   drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
 }

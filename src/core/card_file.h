@@ -23,6 +23,12 @@ inline constexpr std::string_view CatalogLookupName = "INDEX.KEY";
 // including the end-marker record.
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path);
 
+// writeCardFile for Save: the card file it replaces stays beside it as NAME.BAK (one
+// generation), so saving a wrong store over a good file can be undone.
+void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path);
+
+inline constexpr std::string_view BackupExtension = ".BAK";
+
 // Reads the file into the store from slot 0 upward. The store is changed only when the
 // whole file could be read; a failure ends the program and leaves it as it was.
 void readCardFile(Drives& drives, CardStore& store, std::string_view path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ constexpr bool sameFileName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Held while other programs on the same data folder must keep out of a drive's shared
+// files (its catalog, the delete's temporary card file); released when destroyed.
+class DriveLock {
+ public:
+  virtual ~DriveLock() = default;
+};
+
 class Drives {
  public:
   virtual ~Drives() = default;
@@ -42,6 +50,22 @@ class Drives {
   // afterwards or the old file is left as it was. An existing file keeps its spelling;
   // a new one takes the spelling given. Failures end the program through fatalError.
   virtual void replaceFile(const DriveFile& file, std::string_view contents) = 0;
+
+  // replaceFile that keeps what the file held before as `backup` (one generation). When it
+  // fails, the file and the old backup are left as they were.
+  virtual void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) {
+    const std::optional<std::string> old = readFile(file);
+    if (old) replaceFile(backup, *old);
+    replaceFile(file, contents);
+  }
+
+  // Keeps other programs out of the drive's shared files until the lock is destroyed. A
+  // program may lock a drive again while it holds it. Drives no other program can reach
+  // need no lock.
+  virtual std::unique_ptr<DriveLock> lock(char drive) {
+    (void)drive;
+    return nullptr;
+  }
 };
 
 }  // namespace cardminder

@@ -2,7 +2,10 @@
 // start, and file names matched without regard to letter case by listing the folder.
 #include "platform/host_drives.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +115,64 @@ std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
   const std::optional<std::string> spelling = spellingIn(folder, file.name);
   if (!spelling) return std::nullopt;
   return readHostFile(folder / *spelling);
+}
+
+void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
+                                          std::string_view contents) {
+  refuseUnsafeName(file.name);
+  refuseUnsafeName(backup.name);
+  const std::filesystem::path folder = readyFolder(file.drive);
+  const std::optional<std::string> spelling = spellingIn(folder, file.name);
+  if (!spelling) {
+    replaceHostFile(folder / file.name, contents);
+    return;
+  }
+  const std::optional<std::string> old = readHostFile(folder / *spelling);
+  // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
+  const std::size_t point = backup.name.rfind('.');
+  const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
+  const std::string backupSpelling =
+      spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
+  // The backup is made only once the new contents are on the disk, so a full disk leaves
+  // the card file and its old backup as they were.
+  replaceHostFile(folder / *spelling, contents, [&] {
+    if (old) replaceHostFile(folder / backupSpelling, *old);
+  });
+}
+
+// Releases the folder lock when the outermost holder lets go.
+class HostDrives::Guard final : public DriveLock {
+ public:
+  Guard(HostDrives& drives, char drive) : drives_(drives), drive_(drive) {}
+  ~Guard() override {
+    HeldLock& held = drives_.locks_[drive_];
+    if (--held.depth == 0) {
+      ::close(held.fd);  // closing the folder's descriptor releases the lock
+      drives_.locks_.erase(drive_);
+    }
+  }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  HostDrives& drives_;
+  char drive_;
+};
+
+std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
+  HeldLock& held = locks_[drive];
+  if (held.depth == 0) {
+    const std::filesystem::path folder = readyFolder(drive);
+    held.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be locked (a file system without locks) is used unlocked, as
+    // before; the all-or-nothing replace still keeps every file whole.
+    if (held.fd >= 0) {
+      while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ++held.depth;
+  return std::make_unique<Guard>(*this, drive);
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {

@@ -26,6 +26,9 @@ class HostDrives final : public Drives {
 
   std::optional<std::string> readFile(const DriveFile& file) override;
   void replaceFile(const DriveFile& file, std::string_view contents) override;
+  void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override;
+  // An advisory lock (flock) of the drive's folder, shared by every program on the folder.
+  std::unique_ptr<DriveLock> lock(char drive) override;
 
   // The folder behind a drive letter, whether or not it exists; no value for a letter
   // that names no drive.
@@ -35,7 +38,14 @@ class HostDrives final : public Drives {
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
 
+  struct HeldLock {
+    int fd = -1;
+    int depth = 0;
+  };
+  class Guard;
+
   std::filesystem::path dataFolder_;
+  std::map<char, HeldLock> locks_;
   std::map<char, std::filesystem::path> overrides_;
 };
 

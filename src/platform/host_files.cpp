@@ -145,7 +145,8 @@ void overwriteInPlace(const std::filesystem::path& file, std::string_view conten
 
 }  // namespace
 
-void replaceHostFile(const std::filesystem::path& given, std::string_view contents) {
+void replaceHostFile(const std::filesystem::path& given, std::string_view contents,
+                     const std::function<void()>& beforeReplacing) {
   // A link is followed, so the file it names is the one replaced and the link stays; a
   // link that names nothing is replaced by the new file.
   std::filesystem::path file = given;
@@ -164,6 +165,7 @@ void replaceHostFile(const std::filesystem::path& given, std::string_view conten
   if (fd.get() < 0) {
     const int error = errno;
     if (error == EACCES && exists) {
+      if (beforeReplacing) beforeReplacing();
       overwriteInPlace(file, contents);
       return;
     }
@@ -174,6 +176,7 @@ void replaceHostFile(const std::filesystem::path& given, std::string_view conten
   if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
   if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+  if (beforeReplacing) beforeReplacing();
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
   temporary.keep();
   syncFolder(folder);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file);
 
 // Writes `contents` to a new file in the same folder, flushes it to the disk and renames
 // it over `file`, so that a failure at any point leaves the old file as it was.
-void replaceHostFile(const std::filesystem::path& file, std::string_view contents);
+// `beforeReplacing` runs once the new contents are safely on the disk and before the old
+// file is replaced (a failure in it leaves the old file too).
+void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
+                     const std::function<void()>& beforeReplacing = {});
 
 }  // namespace cardminder

@@ -17,6 +17,7 @@ Step loadCardFile(Program& program) {
     if (catalogLists(program.drives, drivePath(program.app, CatalogLookupName), name)) {
       program.app.workFileName = name;
       readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
+      program.cardsChanged = false;  // what is in memory is a card file on the disk again
       console.clearScreen();
       return Step::MainMenu;
     }

@@ -57,7 +57,7 @@ void askSaveName(Program& program) {
       if (!listed || overwriteConfirmed(console)) {
         const std::string& saved = listed.value_or(name);
         // The card file first: a failure then never leaves a catalog line without a file.
-        writeCardFile(program.drives, program.store, drivePath(program.app, saved + std::string(CardFileExtension)));
+        writeCardFileKeepingBackup(program.drives, program.store, drivePath(program.app, saved + std::string(CardFileExtension)));
         if (!listed) appendCatalog(program.drives, catalog, name);
         return;
       }
@@ -70,6 +70,7 @@ void askSaveName(Program& program) {
 Step saveCardFile(Program& program) {
   if (askDataDrive(program, SaveHeading)) {
     askSaveName(program);
+    program.cardsChanged = false;  // every card in memory is on the disk now
     program.console.clearScreen();
   }
   return Step::MainMenu;

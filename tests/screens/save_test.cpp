@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/card_file.h"
 #include "support/storage_fixtures.h"
 #include "support/harness.h"
@@ -150,7 +152,15 @@ TEST_F(SaveScreen, ANameListedInAnotherCaseIsAskedAboutLikeTheListedOne) {
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens[0][21], rowOf({{25, "Overwrite existing file (Y/N) ?"}}));
     EXPECT_EQ(h.drives.contents('B', "index.key"), padded(c.catalog)) << "the catalog is not changed";
-    EXPECT_EQ(h.drives.names('B'), (std::vector<std::string>{"SMITH.REC", "index.key", "smith.REC"}));
+    // The file replaced stays beside it as its backup.
+    std::vector<std::string> names{"SMITH.REC", "index.key", "smith.REC"};
+    if (c.replaced != nullptr) {
+      const std::string base = std::string(c.replaced).substr(0, 5);
+      names.push_back(base + ".BAK");
+      EXPECT_EQ(h.drives.contents('B', base + ".BAK"), "old " + base);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(h.drives.names('B'), names);
     for (const char* file : {"smith.REC", "SMITH.REC"}) {
       const std::string old = std::string("old ") + std::string(file).substr(0, 5);
       const bool replaced = c.replaced != nullptr && std::string_view(file) == c.replaced;
