@@ -103,9 +103,8 @@ int runApplication(int argc, char** argv) {
 
   Console console(*terminal, clock, *printer);
   Program program{console, drives, {}, {}, {}};
-  initialiseStore(program.store);
 
-  const ProgramEnd end = *runProgram(program, Step::MainMenuKeys1);
+  const ProgramEnd end = *runProgram(program, Step::TitleScreen);
   return endOfRun(
       program, end,
       [&] {

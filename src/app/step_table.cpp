@@ -1,9 +1,10 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
-#include "screens/main_menu.h"
 #include "screens/load.h"
+#include "screens/main_menu.h"
 #include "screens/save.h"
+#include "screens/title.h"
 
 namespace cardminder {
 namespace {
@@ -15,6 +16,7 @@ Step notBuiltYet(Program&) { return Step::MainMenu; }
 
 StepProcedure stepProcedure(Step step) {
   switch (step) {
+    case Step::TitleScreen: return titleScreen;
     case Step::MainMenuKeys1: return enterMainMenuKeys1;
     case Step::MainMenuKeys9: return enterMainMenuKeys9;
     case Step::MainMenu: return enterMainMenu;
