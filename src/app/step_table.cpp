@@ -5,6 +5,7 @@
 #include "screens/main_menu.h"
 #include "screens/save.h"
 #include "screens/title.h"
+#include "screens/utilities.h"
 
 namespace cardminder {
 namespace {
@@ -24,8 +25,8 @@ StepProcedure stepProcedure(Step step) {
     case Step::SearchScreen:
     case Step::QuickScanMenu:
     case Step::PrintOutMenu:
-    case Step::QuitConfirmation:
-    case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::QuitConfirmation: return notBuiltYet;
+    case Step::UtilitiesMenu: return utilitiesMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
   }
