@@ -1,6 +1,7 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
+#include "screens/end.h"
 #include "screens/load.h"
 #include "screens/main_menu.h"
 #include "screens/save.h"
@@ -24,8 +25,8 @@ StepProcedure stepProcedure(Step step) {
     case Step::AddCards:
     case Step::SearchScreen:
     case Step::QuickScanMenu:
-    case Step::PrintOutMenu:
-    case Step::QuitConfirmation: return notBuiltYet;
+    case Step::PrintOutMenu: return notBuiltYet;
+    case Step::QuitConfirmation: return quitConfirmation;
     case Step::UtilitiesMenu: return utilitiesMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
