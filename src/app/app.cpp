@@ -88,6 +88,7 @@ int runApplication(int argc, char** argv) {
   installSignalHandlers();
   std::unique_ptr<Terminal> terminal;
   ScriptedTerminal* scripted = nullptr;
+  NcursesTerminal* real = nullptr;
   if (script) {
     auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
                                                     [&clock](int seconds) { clock.advanceSeconds(seconds); });
@@ -98,7 +99,9 @@ int runApplication(int argc, char** argv) {
       std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
       return 2;
     }
-    terminal = std::make_unique<NcursesTerminal>();
+    auto owned = std::make_unique<NcursesTerminal>();
+    real = owned.get();
+    terminal = std::move(owned);
   }
 
   Console console(*terminal, clock, *printer);
@@ -109,6 +112,8 @@ int runApplication(int argc, char** argv) {
       program, end,
       [&] {
         if (scripted != nullptr) scripted->writeScreen();
+        // After a normal end the closing screen stays readable where the shell goes on.
+        if (real != nullptr && end.kind == EndKind::Normal) real->endShowingLastScreen();
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       std::cerr);
