@@ -88,6 +88,7 @@ int runApplication(int argc, char** argv) {
   installSignalHandlers();
   std::unique_ptr<Terminal> terminal;
   ScriptedTerminal* scripted = nullptr;
+  NcursesTerminal* real = nullptr;
   if (script) {
     auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
                                                     [&clock](int seconds) { clock.advanceSeconds(seconds); });
@@ -98,14 +99,15 @@ int runApplication(int argc, char** argv) {
       std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
       return 2;
     }
-    terminal = std::make_unique<NcursesTerminal>();
+    auto owned = std::make_unique<NcursesTerminal>();
+    real = owned.get();
+    terminal = std::move(owned);
   }
 
   Console console(*terminal, clock, *printer);
   Program program{console, drives, {}, {}, {}};
-  initialiseStore(program.store);
 
-  const ProgramEnd end = *runProgram(program, Step::MainMenuKeys1);
+  const ProgramEnd end = *runProgram(program, Step::TitleScreen);
   const RescueSite rescueSite{drives,
                               [&drives](char drive, const std::string& name) {
                                 const auto folder = drives.driveFolder(drive);
@@ -116,6 +118,8 @@ int runApplication(int argc, char** argv) {
       program, end, rescueSite,
       [&] {
         if (scripted != nullptr) scripted->writeScreen();
+        // After a normal end the closing screen stays readable where the shell goes on.
+        if (real != nullptr && end.kind == EndKind::Normal) real->endShowingLastScreen();
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       std::cerr);

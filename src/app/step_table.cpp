@@ -1,9 +1,12 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
-#include "screens/main_menu.h"
+#include "screens/end.h"
 #include "screens/load.h"
+#include "screens/main_menu.h"
 #include "screens/save.h"
+#include "screens/title.h"
+#include "screens/utilities.h"
 
 namespace cardminder {
 namespace {
@@ -15,15 +18,16 @@ Step notBuiltYet(Program&) { return Step::MainMenu; }
 
 StepProcedure stepProcedure(Step step) {
   switch (step) {
+    case Step::TitleScreen: return titleScreen;
     case Step::MainMenuKeys1: return enterMainMenuKeys1;
     case Step::MainMenuKeys9: return enterMainMenuKeys9;
     case Step::MainMenu: return enterMainMenu;
     case Step::AddCards:
     case Step::SearchScreen:
     case Step::QuickScanMenu:
-    case Step::PrintOutMenu:
-    case Step::QuitConfirmation:
-    case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::PrintOutMenu: return notBuiltYet;
+    case Step::QuitConfirmation: return quitConfirmation;
+    case Step::UtilitiesMenu: return utilitiesMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
   }

@@ -232,46 +232,58 @@ std::string Console::timeText() {
 }
 
 void Console::setDateText(std::string_view text) {
+  if (!trySetDateText(text)) fatalError("Illegal function call");
+}
+
+void Console::setTimeText(std::string_view text) {
+  if (!trySetTimeText(text)) fatalError("Illegal function call");
+}
+
+bool Console::trySetDateText(std::string_view text) {
   std::size_t i = 0;
   auto separator = [&] {
-    if (i >= text.size() || (text[i] != '-' && text[i] != '/')) fatalError("Illegal function call");
+    if (i >= text.size() || (text[i] != '-' && text[i] != '/')) return false;
     ++i;
+    return true;
   };
   const std::optional<int> month = readPart(text, i);
-  if (!month) fatalError("Illegal function call");
-  separator();
+  if (!month || !separator()) return false;
   const std::optional<int> day = readPart(text, i);
-  if (!day) fatalError("Illegal function call");
-  separator();
+  if (!day || !separator()) return false;
   const std::size_t yearStart = i;
   const std::optional<int> first = readPart(text, i);
-  if (!first) fatalError("Illegal function call");
+  if (!first) return false;
   int year = 0;
   if (i - yearStart == 2 && i < text.size() && text[i] >= '0' && text[i] <= '9') {
     // Three digits or more: a century, then a year within it of one or two digits.
     const std::optional<int> within = readPart(text, i);
     year = *first * 100 + *within;
   } else {
-    if (i != text.size()) fatalError("Illegal function call");
+    if (i != text.size()) return false;
     year = 1900 + *first;
   }
-  if (!clock_.setDate(year, *month, *day)) fatalError("Illegal function call");
+  return clock_.setDate(year, *month, *day);
 }
 
-void Console::setTimeText(std::string_view text) {
+bool Console::trySetTimeText(std::string_view text) {
   std::size_t i = 0;
   int parts[3] = {0, 0, 0};
   for (int p = 0; p < 3; ++p) {
     if (p > 0) {
       if (i >= text.size()) break;
-      if (text[i] != ':' && text[i] != '.') fatalError("Illegal function call");
+      if (text[i] != ':' && text[i] != '.') return false;
       ++i;
     }
     const std::optional<int> value = readPart(text, i);
-    if (!value) fatalError("Illegal function call");
+    if (!value) return false;
     parts[p] = *value;
   }
-  if (!clock_.setTime(parts[0], parts[1], parts[2])) fatalError("Illegal function call");
+  return clock_.setTime(parts[0], parts[1], parts[2]);
+}
+
+void Console::pause(std::chrono::milliseconds duration) {
+  present(CursorShape::Hidden);
+  clock_.pause(duration);
 }
 
 // ---------------------------------------------------------------- ends

@@ -74,6 +74,9 @@ class Console {
   // the rounded time or the date can change); the idle loops call it between polls so that
   // waiting costs no processor time while the clock shown still follows the clock.
   void idleRest();
+  // Shows the screen as it stands and lets `duration` of the program's clock go by; keys
+  // typed meanwhile wait for the next poll or entry.
+  void pause(std::chrono::milliseconds duration);
   void setSoftKey(int n, std::string_view text);
   const std::string& softKey(int n) const { return softKeys_.at(static_cast<std::size_t>(n - 1)); }
   void hideSoftKeys() {}  // the soft-key line is never shown
@@ -86,8 +89,11 @@ class Console {
   // --- clock ---
   std::string dateText();
   std::string timeText();
-  void setDateText(std::string_view text);
-  void setTimeText(std::string_view text);
+  void setDateText(std::string_view text);  // "Illegal function call" for a date it cannot use
+  void setTimeText(std::string_view text);  // "Illegal function call" for a time it cannot use
+  // The same, giving false for a text they cannot use, which then changes nothing.
+  [[nodiscard]] bool trySetDateText(std::string_view text);
+  [[nodiscard]] bool trySetTimeText(std::string_view text);
   ProgramClock& clock() { return clock_; }
 
   // --- printer ---

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 
 #include <ctime>
+#include <thread>
 #include <sys/time.h>
 
 namespace cardminder {
@@ -59,6 +60,8 @@ std::int64_t SystemClock::now() {
              local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(tv.tv_usec / 10000)};
   return centisecondsFromCivil(t);
 }
+
+void SystemClock::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 int ProgramClock::centisecondsToNextHalfSecond() {
   const std::int64_t now = nowCentiseconds();

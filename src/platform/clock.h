@@ -2,6 +2,7 @@
 // program's clock (host plus an offset) that the agent may set without touching the host.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace cardminder {
@@ -23,11 +24,14 @@ class HostClock {
   virtual ~HostClock() = default;
   // Local wall time in hundredths of a second since 1970-01-01 00:00 local time.
   virtual std::int64_t now() = 0;
+  // Lets `duration` of this clock go by.
+  virtual void sleepFor(std::chrono::milliseconds duration) = 0;
 };
 
 class SystemClock final : public HostClock {
  public:
   std::int64_t now() override;
+  void sleepFor(std::chrono::milliseconds duration) override;
 };
 
 // A clock that stands still except when moved on (scripted runs).
@@ -35,6 +39,8 @@ class FixedClock final : public HostClock {
  public:
   explicit FixedClock(std::int64_t start) : now_(start) {}
   std::int64_t now() override { return now_; }
+  // Time does not pass on a clock that stands still: a pause costs nothing.
+  void sleepFor(std::chrono::milliseconds) override {}
 
  private:
   std::int64_t now_;
@@ -54,6 +60,8 @@ class ProgramClock {
   // real calendar days, hours 0 to 23, minutes and seconds 0 to 59).
   bool setDate(int year, int month, int day);
   bool setTime(int hour, int minute, int second);
+  // Waits `duration` of the program's clock (the screens' short pauses after a refusal).
+  void pause(std::chrono::milliseconds duration) { host_.sleepFor(duration); }
   // Moves the program's clock on (a scripted run's {Wait N}).
   void advanceSeconds(int seconds) { offset_ += static_cast<std::int64_t>(seconds) * 100; }
 

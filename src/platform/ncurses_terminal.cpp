@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/glyphs.h"
 
 #include <term.h>  // last: it defines the terminfo capability names as macros
 
@@ -138,16 +139,17 @@ std::optional<std::uint8_t> typedCode(char32_t typed) {
   return std::nullopt;
 }
 
+// Box characters 179 to 218 by shape: Vertical, Horizontal, F/U/L/J corners (upper left,
+// upper right, lower left, lower right), E/R tees (left, right), T/B tees (top, bottom),
+// P cross.
+constexpr std::string_view BoxShapes = "VRRRUURVUJJJULBTEHPEELFBTEHPBBTTLLFFPPJF";
+
 // Where the locale cannot show Unicode: the line-drawing set of the terminal for frames
 // and blocks, plain ASCII for the rest.
 chtype narrowGlyph(std::uint8_t code) {
-  // Box characters 179 to 218 by shape: Vertical, Horizontal, F/U/L/J corners (upper
-  // left, upper right, lower left, lower right), E/R tees (left, right), T/B tees (top,
-  // bottom), P cross.
-  constexpr std::string_view Boxes = "VRRRUURVUJJJULBTEHPEELFBTEHPBBTTLLFFPPJF";
   if (code >= 32 && code < 127) return code;
   if (code >= 179 && code <= 218) {
-    switch (Boxes[code - 179]) {
+    switch (BoxShapes[code - 179]) {
       case 'V': return ACS_VLINE;
       case 'H': return ACS_HLINE;
       case 'F': return ACS_ULCORNER;
@@ -194,6 +196,18 @@ chtype narrowGlyph(std::uint8_t code) {
     case 248: return ACS_DEGREE;
     default: return '?';
   }
+}
+
+// A glyph as plain ASCII, for a terminal whose locale cannot show Unicode once curses and
+// its line-drawing set are gone.
+char asciiGlyph(std::uint8_t code) {
+  if (code >= 32 && code < 127) return static_cast<char>(code);
+  if (code == 0 || code == 255) return ' ';
+  if (code >= 179 && code <= 218) {
+    const char shape = BoxShapes[code - 179];
+    return shape == 'V' ? '|' : shape == 'H' ? '-' : '+';
+  }
+  return code == glyph::BlockLetter ? '=' : '?';
 }
 
 bool terminalGone() {
@@ -247,6 +261,32 @@ NcursesTerminal::~NcursesTerminal() {
   if (cursesActive.exchange(false)) leaveCurses();
   delscreen(activeScreen);
   activeScreen = nullptr;
+}
+
+void NcursesTerminal::endShowingLastScreen() {
+  if (!cursesActive.exchange(false)) return;
+  leaveCurses();
+  std::array<std::string, ScreenRows> rowTexts;
+  int first = 0;
+  int last = -1;
+  for (int row = 0; row < ScreenRows; ++row) {
+    std::string bytes;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      bytes += static_cast<char>(shown_[static_cast<std::size_t>(row * ScreenColumns + column)].ch);
+    }
+    bytes.erase(bytes.find_last_not_of(std::string_view(" \0\xFF", 3)) + 1);
+    if (bytes.empty()) continue;
+    if (last < 0) first = row;
+    last = row;
+    if (utf8_) {
+      rowTexts[static_cast<std::size_t>(row)] = cp437ToUtf8(bytes);
+    } else {
+      for (char c : bytes) rowTexts[static_cast<std::size_t>(row)] += asciiGlyph(static_cast<std::uint8_t>(c));
+    }
+  }
+  std::string text;
+  for (int row = first; row <= last; ++row) text += rowTexts[static_cast<std::size_t>(row)] + "\r\n";
+  writeToTerminal(text);
 }
 
 void NcursesTerminal::emergencyRestore() {

@@ -28,6 +28,11 @@ class NcursesTerminal final : public Terminal {
   void rest(std::chrono::milliseconds timeout) override;
   void beep() override;
 
+  // Gives the terminal back and writes the screen as it was last shown there, as plain
+  // lines from its first to its last row with anything on it: the shell's own screen comes
+  // back as after any end, and the closing words of a finished run stay readable below it.
+  void endShowingLastScreen();
+
   // Gives the terminal back from a signal handler (SIGTERM, SIGHUP) before the process
   // goes: leaves curses mode, so the shell finds its screen and cursor as they were.
   static void emergencyRestore();

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/glyphs.h"
 #include "core/number_text.h"
+#include "screens/screen_parts.h"
 
 namespace cardminder {
 namespace {
@@ -23,10 +23,7 @@ void drawMenuScreen(Program& program) {
 
   auto dividedBox = [&c](int left, int right) {
     c.drawFrame(15, left, 19, right);
-    c.moveTo(17, left);
-    c.screen().put(glyph::TeeRight);
-    for (int column = left + 1; column < right; ++column) c.screen().put(glyph::Horizontal);
-    c.screen().put(glyph::TeeLeft);
+    drawDivider(c, 17, left, right);
   };
   dividedBox(1, 12);
   c.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
@@ -74,10 +71,7 @@ Step enterMainMenu(Program& program) {
     c.printAt(23, 17, {PromptLine}, Ending::Stay);
     c.moveTo(23, 62);
     // The idle loop keeps the clock running; the key that ends it is not part of the answer.
-    while (c.pollKey().empty()) {
-      drawMenuClock(c);
-      c.idleRest();
-    }
+    idleUntilKey(c, [&c] { drawMenuClock(c); });
     c.moveTo(23, 68);
     const std::string answer = c.readText("");
     if (answer.size() > 2) return Step::MainMenu;

@@ -31,6 +31,7 @@ struct Program {
 // The screens hand control to each other for good: each screen procedure returns the step
 // to run next instead of calling it, and the step loop runs steps until the program ends.
 enum class Step {
+  TitleScreen,    // the start of the program
   MainMenuKeys1,  // enterMainMenuKeys1
   MainMenuKeys9,  // enterMainMenuKeys9
   MainMenu,       // enterMainMenu

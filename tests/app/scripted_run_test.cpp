@@ -17,10 +17,12 @@ using testing::runCardminder;
 
 class ScriptedRun : public ::testing::Test {
  protected:
+  // `keys` start at the main menu: Enter at the title screen and n (no colour monitor) at
+  // the colour question come first.
   testing::ProgramRun run(const std::string& keys, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", dataFolder().string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return runCardminder(args, keys);
+    return runCardminder(args, "{Enter}n" + keys);
   }
 
   static std::vector<std::string> lines(const std::string& text) {

@@ -37,7 +37,7 @@ TEST(Soak, RandomRunsEndSoundlyAndRescueWhatChanged) {
   for (std::uint32_t seed = first; seed < first + static_cast<std::uint32_t>(runs); ++seed) {
     const std::string keys = testing::keySoup(seed, 20 + static_cast<int>(seed % 200));
     Harness h(keys);
-    const std::optional<ProgramEnd> end = h.run(Step::MainMenuKeys1);
+    const std::optional<ProgramEnd> end = h.run(Step::TitleScreen);
     ASSERT_TRUE(end) << "seed " << seed;
     const CardStore inMemory = asSaved(h.program.store);
     const bool changed = h.program.cardsChanged;

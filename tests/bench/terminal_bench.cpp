@@ -1,6 +1,7 @@
 // What the real program costs on a terminal: processor time and bytes while the main menu
-// waits, the time from start to the first whole menu with the peak memory, and the speed
-// of a scripted run of menu round trips. Figures only; nothing here passes or fails.
+// or the utilities screen waits, the time from start to the first whole menu (answered as
+// asked, or typed ahead) with the peak memory, and the speed of a scripted run of menu
+// round trips. Figures only; nothing here passes or fails.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -81,10 +83,11 @@ class TerminalRun {
     for (const auto end = Clock::now() + duration; Clock::now() < end;) read(10ms);
   }
   // Reads until the main menu is whole, answering the title screen and the colour
-  // question on the way when the program asks them. False when it did not come.
-  bool waitForMenu(std::chrono::milliseconds timeout = 20s) {
-    bool title = false;
-    bool colour = false;
+  // question on the way when the program asks them (unless answered ahead). False when it
+  // did not come.
+  bool waitForMenu(std::chrono::milliseconds timeout = 20s, bool answeredAhead = false) {
+    bool title = answeredAhead;
+    bool colour = answeredAhead;
     for (const auto end = Clock::now() + timeout; Clock::now() < end; read(5ms)) {
       if (!title && output_.find("Hit ENTER to Continue") != std::string::npos) title = send("\r");
       if (!colour && output_.find("Color Monitor") != std::string::npos) colour = send("n");
@@ -94,6 +97,24 @@ class TerminalRun {
       }
     }
     return false;
+  }
+  // Reads until `text` has come after the first `from` bytes; false when it did not in time.
+  bool waitForText(std::string_view text, std::size_t from = 0, std::chrono::milliseconds timeout = 20s) {
+    for (const auto end = Clock::now() + timeout; Clock::now() < end; read(5ms)) {
+      if (output_.find(text, from) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Keys typed at once, before the program has taken the terminal. The line discipline is
+  // first told to pass them on as typed, as in the program's own terminal mode: in the
+  // shell's mode it would hold them until a line end and turn Enter into a line feed.
+  bool typeAhead(std::string_view bytes) {
+    termios modes{};
+    tcgetattr(master_, &modes);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(master_, TCSANOW, &modes);
+    return send(bytes);
   }
   bool send(std::string_view bytes) { return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()); }
   // Processor time the program has used so far (user and system), from /proc.
@@ -206,6 +227,65 @@ void scriptedMenuRoundTrips(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(scriptedMenuRoundTrips)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ten seconds of a waiting program, after half a second to settle: the share of one core
+// and the processor ticks it used, and the bytes it sent to the terminal each second.
+void measureIdle(benchmark::State& state, TerminalRun& run) {
+  run.readFor(500ms);
+  const auto cpuBefore = run.processorTime();
+  const std::size_t bytesBefore = run.bytes();
+  const auto start = Clock::now();
+  run.readFor(10s);
+  const std::chrono::duration<double> wall = Clock::now() - start;
+  const auto cpu = run.processorTime() - cpuBefore;
+  state.SetIterationTime(wall.count());
+  state.counters["cpu_percent_of_core"] = 100.0 * cpu.count() / wall.count();
+  state.counters["processor_ticks"] = cpu.count() * static_cast<double>(sysconf(_SC_CLK_TCK));
+  state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
+}
+
+// Ten seconds at the utilities screen's wait, with its own clock running.
+void idleAtUtilities(benchmark::State& state) {
+  const std::filesystem::path data = freshFolder("utilities");
+  for (auto _ : state) {
+    TerminalRun run(data / "data");
+    if (!run.waitForMenu()) {
+      state.SkipWithError("the main menu did not come");
+      break;
+    }
+    const std::size_t menuBytes = run.bytes();
+    run.send("\033[19~");  // F8 as xterm sends it
+    if (!run.waitForText("Use keys F1 through F5 to choose a function", menuBytes)) {
+      state.SkipWithError("the utilities screen did not come");
+      break;
+    }
+    measureIdle(state, run);
+    run.stop();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(idleAtUtilities)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// From the start to the whole main menu with Enter and n typed ahead, before the program
+// has drawn anything; the peak resident memory of such a run as well.
+void typedAheadStartToMenu(benchmark::State& state) {
+  const std::filesystem::path data = freshFolder("ahead");
+  long peakKilobytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    TerminalRun run(data / "data");
+    run.typeAhead("\rn");
+    if (!run.waitForMenu(20s, true)) {
+      state.SkipWithError("the main menu did not come");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    peakKilobytes = std::max(peakKilobytes, run.stop());
+  }
+  state.counters["peak_resident_kB"] = static_cast<double>(peakKilobytes);
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(typedAheadStartToMenu)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cardminder

@@ -1,0 +1,51 @@
+// The confirmation box, the QUIT demand and the closing screen.
+#include "screens/end.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "screens/screen_parts.h"
+
+namespace cardminder {
+namespace {
+
+[[noreturn]] void closingScreen(Console& c) {
+  c.clearScreen();
+  c.drawFrame(8, 23, 21, 58);
+  drawDivider(c, 10, 23, 58);
+  drawDivider(c, 17, 23, 58);
+  drawDivider(c, 13, 23, 58, DividerLine::Single);
+  c.printAt(9, 26, {"Thankyou for using CARDMINDER"}, Ending::LineEnd);
+  idleUntilKey(c);  // any key, a function key included
+  c.endProgram();
+}
+
+// The demand made while slot 0 holds a card: only these spellings of QUIT end the program.
+bool quitTyped(Console& c) {
+  c.printAt(15, 11, {"If you haven't SAVED your file, all your work will be lost"}, Ending::LineEnd);
+  c.printAt(16, 19, {"You must type in  <QUIT>  to end Processing "}, Ending::LineEnd);
+  c.printAt(18, 14, {"Just hitting <ENTER> will return you to the Main Menu"}, Ending::Stay);
+  const std::string answer = c.readText("");
+  static constexpr std::array<std::string_view, 4> Accepted = {"Quit", "QUIT", "qUIT", "quit"};
+  for (std::string_view word : Accepted) {
+    if (answer == word) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Step quitConfirmation(Program& program) {
+  Console& c = program.console;
+  c.clearScreen();
+  c.drawFrame(2, 34, 4, 49);
+  c.printAt(3, 36, {"QUIT (Y/N)"}, Ending::Stay);
+  const std::string answer = c.readText("");
+  if (answer != "y" && answer != "Y") return Step::MainMenu;
+  // The store counts as empty while slot 0 holds the end marker, whatever was saved.
+  if (!program.store.card(0).isEndMarker() && !quitTyped(c)) return Step::MainMenu;
+  closingScreen(c);
+}
+
+}  // namespace cardminder

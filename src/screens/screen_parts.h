@@ -1,0 +1,23 @@
+// Pieces several screens share: the divider rows of their boxes and the idle wait for one
+// key that keeps a clock running while nothing is typed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+
+namespace cardminder {
+
+enum class DividerLine { Double, Single };
+
+// A divider across a double frame on `row`: its junctions replace the frame's sides at
+// columns `left` and `right`, and the line runs between them.
+void drawDivider(Console& console, int row, int left, int right, DividerLine line = DividerLine::Double);
+
+// Polls until a key comes and gives it (1 or 2 characters, as pollKey does). While none
+// is waiting, `whileIdle` runs (a clock redrawn, say) and the program rests until the next
+// key or the next moment the clock can change, so waiting costs no processor time.
+std::string idleUntilKey(Console& console, const std::function<void()>& whileIdle = {});
+
+}  // namespace cardminder
