@@ -41,6 +41,12 @@ class Drives {
   // afterwards or the old file is left as it was. An existing file keeps its spelling;
   // a new one takes the spelling given. Failures end the program through fatalError.
   virtual void replaceFile(const DriveFile& file, std::string_view contents) = 0;
+
+  // A file that belongs to no drive (the temporary card file of a delete made before any
+  // drive was chosen): `contents` are written to a private temporary file of the host,
+  // read back from it, and the file is removed. Gives what was read back. Failures end the
+  // program through fatalError.
+  virtual std::string passThroughPrivateFile(std::string_view contents) = 0;
 };
 
 }  // namespace cardminder

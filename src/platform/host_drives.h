@@ -24,6 +24,7 @@ class HostDrives final : public Drives {
 
   std::optional<std::string> readFile(const DriveFile& file) override;
   void replaceFile(const DriveFile& file, std::string_view contents) override;
+  std::string passThroughPrivateFile(std::string_view contents) override;
 
   // The folder behind a drive letter, whether or not it exists; no value for a letter
   // that names no drive.
