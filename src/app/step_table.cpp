@@ -1,8 +1,9 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
-#include "screens/main_menu.h"
+#include "screens/add_cards.h"
 #include "screens/load.h"
+#include "screens/main_menu.h"
 #include "screens/save.h"
 
 namespace cardminder {
@@ -18,7 +19,7 @@ StepProcedure stepProcedure(Step step) {
     case Step::MainMenuKeys1: return enterMainMenuKeys1;
     case Step::MainMenuKeys9: return enterMainMenuKeys9;
     case Step::MainMenu: return enterMainMenu;
-    case Step::AddCards:
+    case Step::AddCards: return addCards;
     case Step::SearchScreen:
     case Step::QuickScanMenu:
     case Step::PrintOutMenu:
