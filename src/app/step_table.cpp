@@ -2,15 +2,20 @@
 #include "app/step_table.h"
 
 #include "screens/add_cards.h"
+#include "screens/found_card.h"
 #include "screens/load.h"
 #include "screens/main_menu.h"
 #include "screens/save.h"
+#include "screens/search.h"
 
 namespace cardminder {
 namespace {
 
 // An operation that is not part of the program yet leads straight back to the menu.
 Step notBuiltYet(Program&) { return Step::MainMenu; }
+
+// Printing the found card is not part of the program yet: back to the found-card menu.
+Step printOneCardNotBuiltYet(Program&) { return Step::FoundCardMenu; }
 
 }  // namespace
 
@@ -20,7 +25,11 @@ StepProcedure stepProcedure(Step step) {
     case Step::MainMenuKeys9: return enterMainMenuKeys9;
     case Step::MainMenu: return enterMainMenu;
     case Step::AddCards: return addCards;
-    case Step::SearchScreen:
+    case Step::SearchScreen: return searchScreen;
+    case Step::NoMatchScreen: return noMatchScreen;
+    case Step::FoundCardScreen: return showFoundCard;
+    case Step::FoundCardMenu: return foundCardMenu;
+    case Step::PrintOneCard: return printOneCardNotBuiltYet;
     case Step::QuickScanMenu:
     case Step::PrintOutMenu:
     case Step::QuitConfirmation:

@@ -16,6 +16,8 @@ namespace cardminder {
 inline constexpr std::string_view CardFileExtension = ".REC";
 inline constexpr std::string_view CatalogName = "index.key";
 inline constexpr std::string_view CatalogLookupName = "INDEX.KEY";
+// The card file a delete writes the store to and reads it back from, on the data drive.
+inline constexpr std::string_view TemporaryCardFileName = "cmtemp.$$$";
 
 // True for a byte that a card-file line gives back unchanged. Not the end-of-file mark
 // (the data end at it), not the zero byte (readers drop it), not CR or LF (a CR ends the
