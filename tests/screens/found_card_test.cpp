@@ -69,6 +69,15 @@ TEST(FoundCard, ChoiceRules) {
   }
 }
 
+TEST(FoundCard, PrintingComesBackToTheMenuWithTheCardStillShown) {
+  auto h = foundCard("{F6}{Screen}{F5}", ThreeCards, 1);
+  EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenuKeys1), std::nullopt);
+  const auto screens = screensIn(h->output());
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][1], "1.  NAME        :BOB");
+  EXPECT_EQ(screens[0][5], shown({{1, "5.  ZIP         :BOB-field5"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
+}
+
 TEST(FoundCard, ShowsTheCardUnderTheMenuBox) {
   ProspectCard card = cardNamed("SMITH");
   card[CardField::City] = std::string(30, 'c');  // label and field run over the box
