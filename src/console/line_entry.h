@@ -13,9 +13,10 @@ inline constexpr std::size_t MaxEntryLength = 255;
 // What an entry takes: every character the editor types, or only those that a card file
 // gives back unchanged (a card's field entries refuse the others with a beep).
 enum class EntryBytes { Any, CardField };
+std::string editLine(Console& console, EntryBytes bytes);
 
 // Reads one entry starting at the console's cursor. After Enter a line end is written from
 // the entry's last row, so the cursor stands at column 1 of the row below it.
-std::string editLine(Console& console, EntryBytes bytes = EntryBytes::Any);
+std::string editLine(Console& console);
 
 }  // namespace cardminder
