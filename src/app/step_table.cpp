@@ -1,10 +1,13 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
+#include "screens/add_cards.h"
 #include "screens/end.h"
+#include "screens/found_card.h"
 #include "screens/load.h"
 #include "screens/main_menu.h"
 #include "screens/save.h"
+#include "screens/search.h"
 #include "screens/title.h"
 #include "screens/utilities.h"
 
@@ -14,6 +17,9 @@ namespace {
 // An operation that is not part of the program yet leads straight back to the menu.
 Step notBuiltYet(Program&) { return Step::MainMenu; }
 
+// Printing the found card is not part of the program yet: back to the found-card menu.
+Step printOneCardNotBuiltYet(Program&) { return Step::FoundCardMenu; }
+
 }  // namespace
 
 StepProcedure stepProcedure(Step step) {
@@ -22,8 +28,12 @@ StepProcedure stepProcedure(Step step) {
     case Step::MainMenuKeys1: return enterMainMenuKeys1;
     case Step::MainMenuKeys9: return enterMainMenuKeys9;
     case Step::MainMenu: return enterMainMenu;
-    case Step::AddCards:
-    case Step::SearchScreen:
+    case Step::AddCards: return addCards;
+    case Step::SearchScreen: return searchScreen;
+    case Step::NoMatchScreen: return noMatchScreen;
+    case Step::FoundCardScreen: return showFoundCard;
+    case Step::FoundCardMenu: return foundCardMenu;
+    case Step::PrintOneCard: return printOneCardNotBuiltYet;
     case Step::QuickScanMenu:
     case Step::PrintOutMenu: return notBuiltYet;
     case Step::QuitConfirmation: return quitConfirmation;

@@ -99,10 +99,10 @@ void Console::writeChar(std::uint8_t ch) {
   screen_.put(ch);
 }
 
-std::string Console::entry(std::string_view prompt, std::string_view suffix) {
+std::string Console::entry(std::string_view prompt, std::string_view suffix, EntryBytes bytes) {
   for (char c : prompt) writeChar(static_cast<std::uint8_t>(c));
   for (char c : suffix) writeChar(static_cast<std::uint8_t>(c));
-  return editLine(*this);
+  return editLine(*this, bytes);
 }
 
 namespace {
@@ -149,6 +149,8 @@ float Console::readNumber(std::string_view prompt) {
 }
 
 std::string Console::readLine(std::string_view prompt) { return entry(prompt, ""); }
+
+std::string Console::readFieldLine(std::string_view prompt) { return entry(prompt, "", EntryBytes::CardField); }
 
 // ---------------------------------------------------------------- keys
 

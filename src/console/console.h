@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_entry.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
@@ -66,6 +67,9 @@ class Console {
   std::string readText(std::string_view prompt);
   float readNumber(std::string_view prompt);
   std::string readLine(std::string_view prompt);
+  // readLine for a card's field: a byte that the card file cannot give back unchanged is
+  // refused with a beep, as the editor refuses other keys.
+  std::string readFieldLine(std::string_view prompt);
 
   // --- keys ---
   // 0, 1 or 2 characters; never waits. A key without a character is code 0 and its scan code.
@@ -121,7 +125,7 @@ class Console {
   // The next key for a line entry or poll: the soft-key queue first, then the terminal.
   // Waits for one when `wait` is true. A function key with a soft text queues its text.
   std::optional<Key> nextKey(bool wait, CursorShape cursor);
-  std::string entry(std::string_view prompt, std::string_view suffix);
+  std::string entry(std::string_view prompt, std::string_view suffix, EntryBytes bytes = EntryBytes::Any);
   // One character on the screen by the character rules; a bell beeps.
   void writeChar(std::uint8_t ch);
   void writeItems(std::span<const PrintItem> items, Ending ending, bool printer);

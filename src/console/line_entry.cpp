@@ -5,14 +5,19 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "core/card_file.h"
 #include "core/program_end.h"
 
 namespace cardminder {
 
 class LineEntry {
  public:
-  explicit LineEntry(Console& console)
-      : console_(console), screen_(console.screen()), startRow_(screen_.row()), startColumn_(screen_.column()) {}
+  LineEntry(Console& console, EntryBytes bytes)
+      : console_(console),
+        screen_(console.screen()),
+        bytes_(bytes),
+        startRow_(screen_.row()),
+        startColumn_(screen_.column()) {}
 
   std::string run() {
     for (;;) {
@@ -66,7 +71,14 @@ class LineEntry {
       case 12:
       case 30:
       case 31: console_.beep(); return;
-      default: type(std::string(1, static_cast<char>(c)));
+      default:
+        // A field keeps only what its card file can carry: a Ctrl-Z would end the file's
+        // data there at the next Save or delete, and a zero byte would be dropped.
+        if (bytes_ == EntryBytes::CardField && !cardFileCarries(static_cast<char>(c))) {
+          console_.beep();
+          return;
+        }
+        type(std::string(1, static_cast<char>(c)));
     }
   }
 
@@ -175,6 +187,7 @@ class LineEntry {
 
   Console& console_;
   Screen& screen_;
+  EntryBytes bytes_;
   int startRow_;
   int startColumn_;
   int scrolls_ = 0;
@@ -183,6 +196,8 @@ class LineEntry {
   bool insert_ = false;
 };
 
-std::string editLine(Console& console) { return LineEntry(console).run(); }
+std::string editLine(Console& console, EntryBytes bytes) { return LineEntry(console, bytes).run(); }
+
+std::string editLine(Console& console) { return editLine(console, EntryBytes::Any); }
 
 }  // namespace cardminder

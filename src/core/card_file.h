@@ -2,6 +2,7 @@
 // reach them, and the byte-level forms of each so they can be checked in memory.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,12 +11,24 @@
 
 #include "core/drives.h"
 #include "core/card_store.h"
+#include "core/glyphs.h"
 
 namespace cardminder {
 
 inline constexpr std::string_view CardFileExtension = ".REC";
 inline constexpr std::string_view CatalogName = "index.key";
 inline constexpr std::string_view CatalogLookupName = "INDEX.KEY";
+// The card file a delete writes the store to and reads it back from, on the data drive.
+inline constexpr std::string_view TemporaryCardFileName = "cmtemp.$$$";
+
+// True for a byte that a card-file line gives back unchanged. Not the end-of-file mark
+// (the data end at it), not the zero byte (readers drop it), not CR or LF (a CR ends the
+// line, and an LF before the line end makes the line run on into the next).
+constexpr bool cardFileCarries(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return byte != control::Null && byte != control::EndOfFile && byte != control::CarriageReturn &&
+         byte != control::LineFeed;
+}
 
 // --- the file operations (path such as "B:NAME.REC") ---
 

@@ -66,6 +66,12 @@ class Drives {
     (void)drive;
     return nullptr;
   }
+
+  // A file that belongs to no drive (the temporary card file of a delete made before any
+  // drive was chosen): `contents` are written to a private temporary file of the host,
+  // read back from it, and the file is removed. Gives what was read back. Failures end the
+  // program through fatalError.
+  virtual std::string passThroughPrivateFile(std::string_view contents) = 0;
 };
 
 }  // namespace cardminder

@@ -182,4 +182,6 @@ void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
   replaceHostFile(folder / spelling, contents);
 }
 
+std::string HostDrives::passThroughPrivateFile(std::string_view contents) { return passThroughTemporaryHostFile(contents); }
+
 }  // namespace cardminder

@@ -29,6 +29,7 @@ class HostDrives final : public Drives {
   void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override;
   // An advisory lock (flock) of the drive's folder, shared by every program on the folder.
   std::unique_ptr<DriveLock> lock(char drive) override;
+  std::string passThroughPrivateFile(std::string_view contents) override;
 
   // The folder behind a drive letter, whether or not it exists; no value for a letter
   // that names no drive.

@@ -65,6 +65,21 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// Everything from the descriptor's position to the end of the file.
+std::string readAll(int fd) {
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      hostFileFailure(errno, FileAccess::Read);
+    }
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 // A new file gets the usual permissions for the user's umask; a replaced one keeps its own.
 mode_t modeFor(const std::filesystem::path& file) {
   struct stat existing {};
@@ -106,18 +121,7 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file) {
     if (errno == ENOENT) return std::nullopt;
     hostFileFailure(errno, FileAccess::Read);
   }
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      hostFileFailure(errno, FileAccess::Read);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return bytes;
+  return readAll(fd.get());
 }
 
 namespace {
@@ -180,6 +184,19 @@ void replaceHostFile(const std::filesystem::path& given, std::string_view conten
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
   temporary.keep();
   syncFolder(folder);
+}
+
+std::string passThroughTemporaryHostFile(std::string_view contents) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  std::string pattern = (folder / "cardminder-XXXXXX").string();
+  Descriptor fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) creationFailure(errno, folder);
+  const TemporaryFile temporary(pattern);  // removed on every way out, a failure included
+  if (const int failure = writeAll(fd.get(), contents)) hostFileFailure(failure, FileAccess::Write);
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0) hostFileFailure(errno, FileAccess::Read);
+  return readAll(fd.get());
 }
 
 }  // namespace cardminder

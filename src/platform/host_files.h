@@ -28,4 +28,8 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file);
 void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
                      const std::function<void()>& beforeReplacing = {});
 
+// Writes `contents` to a new private file (mkstemp, readable by the user alone) in the
+// host's temporary folder, reads them back from it and removes it on every way out.
+std::string passThroughTemporaryHostFile(std::string_view contents);
+
 }  // namespace cardminder

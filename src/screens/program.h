@@ -37,6 +37,10 @@ enum class Step {
   MainMenu,       // enterMainMenu
   AddCards,
   SearchScreen,
+  NoMatchScreen,
+  FoundCardScreen,  // showFoundCard
+  FoundCardMenu,    // foundCardMenu
+  PrintOneCard,     // printOneCard
   QuickScanMenu,
   PrintOutMenu,
   QuitConfirmation,

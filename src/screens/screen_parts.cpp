@@ -1,4 +1,4 @@
-// The divider rows of the boxes and the idle wait for one key.
+// The dividers of the boxes and the idle wait for one key.
 #include "screens/screen_parts.h"
 
 #include "core/glyphs.h"
@@ -12,6 +12,17 @@ void drawDivider(Console& console, int row, int left, int right, DividerLine lin
   screen.put(single ? glyph::SingleTeeRight : glyph::TeeRight);
   for (int column = left + 1; column < right; ++column) screen.put(single ? glyph::SingleHorizontal : glyph::Horizontal);
   screen.put(single ? glyph::SingleTeeLeft : glyph::TeeLeft);
+}
+
+void drawColumnDivider(Console& console, int column, int top, int bottom) {
+  console.moveTo(top, column);
+  console.screen().put(glyph::TeeDown);
+  for (int row = top + 1; row < bottom; ++row) {
+    console.moveTo(row, column);
+    console.screen().put(glyph::Vertical);
+  }
+  console.moveTo(bottom, column);
+  console.screen().put(glyph::TeeUp);
 }
 
 std::string idleUntilKey(Console& console, const std::function<void()>& whileIdle) {

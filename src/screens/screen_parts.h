@@ -1,4 +1,4 @@
-// Pieces several screens share: the divider rows of their boxes and the idle wait for one
+// Pieces several screens share: the dividers of their boxes and the idle wait for one
 // key that keeps a clock running while nothing is typed.
 #pragma once
 
@@ -14,6 +14,10 @@ enum class DividerLine { Double, Single };
 // A divider across a double frame on `row`: its junctions replace the frame's sides at
 // columns `left` and `right`, and the line runs between them.
 void drawDivider(Console& console, int row, int left, int right, DividerLine line = DividerLine::Double);
+
+// A divider down a double frame at `column`: 203 on the top edge, 186 between, 202 on the
+// bottom edge.
+void drawColumnDivider(Console& console, int column, int top, int bottom);
 
 // Polls until a key comes and gives it (1 or 2 characters, as pollKey does). While none
 // is waiting, `whileIdle` runs (a clock redrawn, say) and the program rests until the next

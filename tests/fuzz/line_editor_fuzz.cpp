@@ -1,6 +1,7 @@
-// Fuzzes the line editor and the three prompted entries with arbitrary keys at arbitrary
-// screen positions: nothing typed may write outside the screen, grow an entry past 255
-// characters, or end the program other than by Break or by running out of keys.
+// Fuzzes the line editor and the prompted entries with arbitrary keys at arbitrary screen
+// positions: nothing typed may write outside the screen, grow an entry past 255 characters,
+// or end the program other than by Break or by running out of keys; and whatever a card's
+// field entry accepts must come back unchanged from a card file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
 #include "console/line_entry.h"
+#include "core/card_file.h"
 #include "core/program_end.h"
 
 namespace {
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const int row = 1 + data[0] % ScreenRows;
   const int column = 1 + data[1] % ScreenColumns;
-  const int entryKind = data[2] % 3;
+  const int entryKind = data[2] % 4;
 
   std::vector<ScriptEvent> events;
   for (std::size_t i = 3; i < size; ++i) {
@@ -68,9 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       switch (entryKind) {
         case 0: result = console.readLine("Name"); break;
         case 1: result = console.readText("Name"); break;
+        case 2: result = console.readFieldLine("Name"); break;
         default: console.readNumber("Count"); break;
       }
       check(result.size() <= MaxEntryLength);
+      if (entryKind == 2) {
+        CardStore store;
+        initialiseStore(store);
+        store.card(0).fields.fill(result);
+        if (result.empty() || result == EndMarker) store.card(0).name() = "x";  // a card whatever was typed
+        store.card(1).name() = std::string(EndMarker);
+        store.recordCount = 1;
+        CardStore back;
+        readCardFileBytes(back, cardFileBytes(store));
+        check(back.recordCount == 1 && back.card(0) == store.card(0));
+      }
       const Screen& screen = console.screen();
       check(screen.row() >= 1 && screen.row() <= ScrollBottom && screen.column() == 1);
     }

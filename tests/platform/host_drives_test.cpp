@@ -307,6 +307,40 @@ TEST_F(HostDrivesTest, PermissionsOfTheFileAndTheFolderDecideWriteProtection) {
   fs::permissions(b, fs::perms::all);
 }
 
+// The temporary card file of a delete made before any drive was chosen goes through a
+// private file in the host's temporary folder, which is gone afterwards.
+class PrivateFileTest : public HostDrivesTest {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("TMPDIR")) oldTmpdir = old;
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldTmpdir) {
+      ::setenv("TMPDIR", oldTmpdir->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  std::optional<std::string> oldTmpdir;
+};
+
+TEST_F(PrivateFileTest, GivesBackEveryByteAndLeavesNothingBehind) {
+  fs::create_directory(root / "tmp");
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  HostDrives drives(data, {});
+  EXPECT_TRUE(drives.passThroughPrivateFile(bytes) == bytes);
+  EXPECT_EQ(drives.passThroughPrivateFile(""), "");
+  EXPECT_TRUE(entries(root / "tmp").empty());
+  EXPECT_FALSE(fs::exists(data)) << "no drive folder is touched";
+}
+
+TEST_F(PrivateFileTest, AMissingTemporaryFolderEndsTheProgram) {
+  HostDrives drives(data, {});
+  EXPECT_NE(fatalMessage([&] { drives.passThroughPrivateFile("ZZZ\r\n"); }), NoFailure);
+}
+
 TEST(HostFileMessages, HostErrorsMapToTheFileMessages) {
   struct Case {
     int error;

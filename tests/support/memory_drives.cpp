@@ -37,6 +37,11 @@ void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents)
   ++writes_;
 }
 
+std::string MemoryDrives::passThroughPrivateFile(std::string_view contents) {
+  privateFiles_.emplace_back(contents);
+  return privateFiles_.back();
+}
+
 void MemoryDrives::removeDrive(char drive) { drives_.erase(drive); }
 
 void MemoryDrives::put(char drive, const std::string& name, std::string contents) {

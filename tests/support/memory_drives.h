@@ -19,6 +19,7 @@ class MemoryDrives final : public Drives {
 
   std::optional<std::string> readFile(const DriveFile& file) override;
   void replaceFile(const DriveFile& file, std::string_view contents) override;
+  std::string passThroughPrivateFile(std::string_view contents) override;
 
   // A drive that holds no file at all, not even a catalog.
   void emptyDrive(char drive) { drives_[drive].clear(); }
@@ -35,6 +36,8 @@ class MemoryDrives final : public Drives {
   std::vector<std::string> names(char drive) const;
   // How many replaceFile calls got through.
   int writeCount() const { return writes_; }
+  // What went through passThroughPrivateFile, in order.
+  const std::vector<std::string>& privateFiles() const { return privateFiles_; }
 
  private:
   using Folder = std::map<std::string, std::string>;  // spelling -> contents
@@ -44,6 +47,7 @@ class MemoryDrives final : public Drives {
   std::map<char, Folder> drives_;
   std::set<char> protected_;
   int writes_ = 0;
+  std::vector<std::string> privateFiles_;
 };
 
 }  // namespace cardminder

@@ -1,0 +1,94 @@
+// The card entry screen: help line, status box with the free memory and the record count,
+// the last name entered, and the sixteen fields; the limit of MaxCards cards.
+#include "screens/add_cards.h"
+
+#include <algorithm>
+#include <string>
+
+#include "screens/card_field_entry.h"
+#include "screens/screen_parts.h"
+
+namespace cardminder {
+namespace {
+
+constexpr std::string_view HelpLine = ">>>>>     Hit <ENTER> to Return to Main Menu     <<<<<";
+constexpr std::string_view LastNameLabel = "Last name entered: ";
+constexpr int LastNameColumn = 10;
+constexpr int FreeMemoryEnd = 49;  // the left part of the status box ends here
+constexpr Position NameEntry{4, 1};
+constexpr Position ReservedNameMessageAt{3, 18};
+
+// The last name on row 25 stops short of column 80: a character written there would
+// scroll rows 1 to 24, and a longer name would be moved to a row of its own first.
+std::string lastNameShown(const std::string& name) {
+  const std::size_t room = ScreenColumns - LastNameColumn - LastNameLabel.size();
+  return name.substr(0, std::min(name.size(), room));
+}
+
+void drawEntryScreen(Program& program, int slot) {
+  Console& c = program.console;
+  c.printAt(2, 13, {HelpLine}, Ending::LineEnd);
+  c.drawFrame(21, 5, 23, 75);
+  drawColumnDivider(c, 50, 21, 23);
+  showFreeMemory(program);
+  c.printAt(22, 52, {"<", PrintItem::num(static_cast<float>(slot)), "> records in file"}, Ending::LineEnd);
+  if (slot >= 1) {
+    c.printAt(25, LastNameColumn, {LastNameLabel, lastNameShown(program.store.card(slot - 1).name())}, Ending::Stay);
+  }
+}
+
+Step refuseCardOverLimit(Program& program, int slot) {
+  Console& c = program.console;
+  c.printItems({"YOU HAVE REACHED YOUR MAXIMUM FILE LIMIT OF 60 PROSPECT CARDS."}, Ending::LineEnd);
+  c.printItems({"YOU WILL HAVE TO EITHER DELETE SOME PROSPECTS, OR CREATE A NEW CARD FILE"}, Ending::LineEnd);
+  c.printItems({}, Ending::LineEnd);
+  c.printItems({"HIT  <---' TO RETURN TO MAIN MENU"}, Ending::LineEnd);
+  program.store.card(program.store.maxCards).name() = std::string(EndMarker);
+  program.store.recordCount = slot;
+  c.readNumber("");
+  return Step::MainMenuKeys9;
+}
+
+}  // namespace
+
+void showFreeMemory(Program& program) {
+  Console& c = program.console;
+  const long free = freeBytes(program.store, program.app);
+  c.printAt(22, 7, {PrintItem::num(static_cast<float>(free)), " characters available in memory"}, Ending::Stay);
+  // A shorter figure than the last one must not leave the end of the old line behind.
+  const int column = c.screen().column();
+  c.printItems({std::string(static_cast<std::size_t>(std::max(0, FreeMemoryEnd + 1 - column)), ' ')},
+               Ending::LineEnd);
+}
+
+Step addCards(Program& program) {
+  Console& c = program.console;
+  CardStore& store = program.store;
+  c.clearScreen();
+  // Every pass either ends entry or fills a slot below MaxCards, so the slot never passes 60.
+  for (int slot = store.recordCount;; ++slot) {
+    drawEntryScreen(program, slot);
+    const bool full = slot >= store.maxCards;
+    // With the card file full the name is lost anyway, so the limit comes before any refusal.
+    const std::string name = readCardField(c, NameEntry, FieldLabels[0],
+                                           full ? std::nullopt : std::optional<Position>(ReservedNameMessageAt));
+    store.slots.at(static_cast<std::size_t>(slot)).orderIndex = slot;
+    if (name.empty()) {
+      store.card(slot).name() = std::string(EndMarker);
+      store.recordCount = slot;
+      return Step::MainMenuKeys9;
+    }
+    if (full) return refuseCardOverLimit(program, slot);
+    ProspectCard& card = store.card(slot);
+    card.name() = name;
+    c.printAt(2, 12, {std::string(60, ' ')}, Ending::LineEnd);
+    for (int k = 2; k <= FieldCount; ++k) {
+      showFreeMemory(program);
+      card.fields[static_cast<std::size_t>(k - 1)] =
+          readCardField(c, {k + 3, 1}, FieldLabels[static_cast<std::size_t>(k - 1)]);
+    }
+    c.clearScreen();
+  }
+}
+
+}  // namespace cardminder

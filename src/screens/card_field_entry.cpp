@@ -1,0 +1,33 @@
+// Field entry for adding and editing cards, with the refusal of the end marker as a NAME.
+#include "screens/card_field_entry.h"
+
+#include "core/card_store.h"
+
+namespace cardminder {
+
+std::string readCardField(Console& console, Position entry, std::string_view prompt,
+                          std::optional<Position> reservedNameAt) {
+  bool refused = false;
+  for (;;) {
+    console.moveTo(entry.row, entry.column);
+    std::string text = console.readFieldLine(prompt);
+    // A card named ZZZ would be taken for the end of the card file, and every card behind
+    // it would be lost at the next Save or delete.
+    if (!reservedNameAt || text != EndMarker) {
+      if (refused) {
+        const int row = console.screen().row();
+        const int column = console.screen().column();
+        console.printAt(reservedNameAt->row, reservedNameAt->column, {std::string(ReservedNameMessage.size(), ' ')},
+                        Ending::Stay);
+        console.moveTo(row, column);
+      }
+      return text;
+    }
+    refused = true;
+    const int typedColumn = entry.column + static_cast<int>(prompt.size());
+    console.printAt(entry.row, typedColumn, {std::string(text.size(), ' ')}, Ending::Stay);
+    console.printAt(reservedNameAt->row, reservedNameAt->column, {ReservedNameMessage}, Ending::Stay);
+  }
+}
+
+}  // namespace cardminder

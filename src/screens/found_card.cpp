@@ -1,0 +1,108 @@
+// The found-card screen, its menu and choice rules, the edit of one item, and the delete
+// with its question, working screen and compaction.
+#include "screens/found_card.h"
+
+#include <array>
+#include <string>
+
+#include "core/card_file.h"
+#include "core/drives.h"
+#include "screens/card_field_entry.h"
+#include "screens/drive_question.h"
+#include "screens/screen_parts.h"
+#include "screens/search.h"
+
+namespace cardminder {
+namespace {
+
+constexpr std::string_view ReplacementPrompt = "ENTER REPLACEMENT INFORMATION:";
+
+bool isChosenDrive(std::string_view drive) {
+  return drive.size() == 1 && std::string_view("ABCD").find(drive[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+Step showFoundCard(Program& program) {
+  Console& c = program.console;
+  c.clearScreen();
+  c.drawFrame(5, 40, 15, 65);
+  drawDivider(c, 12, 40, 65);
+  // The card comes after the box, so a long field runs over it.
+  const ProspectCard& card = program.store.card(program.search.foundSlot);
+  c.moveTo(2, 1);
+  for (std::size_t k = 0; k < card.fields.size(); ++k) c.printItems({FieldLabels[k], card.fields[k]}, Ending::LineEnd);
+  return Step::FoundCardMenu;
+}
+
+Step foundCardMenu(Program& program) {
+  Console& c = program.console;
+  program.search.nextScanSlot = program.search.foundSlot + 1;
+  static constexpr std::array<std::string_view, 6> MenuLines = {
+      "F1 - CONTINUE SEARCH",        "F2 - DIFFERENT SEARCH", "F3 - EDIT RECORD",
+      "F4 - DELETE RECORD",          "F5 - RETURN TO MAIN MENU", "F6 - PRINT OUT RECORD",
+  };
+  for (std::size_t i = 0; i < MenuLines.size(); ++i) c.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
+  for (;;) {
+    c.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
+    c.moveTo(14, 41);
+    const float answer = c.readNumber("to select Function");
+    if (answer > 6 || answer < 0.5f) continue;
+    switch (roundToWhole(answer)) {
+      case 1: return scanForMatch(program);
+      case 2: return Step::SearchScreen;
+      case 3: return editItem(program);
+      case 4:
+        if (deleteCard(program)) return Step::SearchScreen;
+        continue;
+      case 5: return Step::MainMenuKeys1;
+      default: return Step::PrintOneCard;
+    }
+  }
+}
+
+Step editItem(Program& program) {
+  Console& c = program.console;
+  std::optional<CardField> item;
+  while (!item) {
+    c.moveTo(20, 11);
+    item = selectedItem(c.readNumber("WHICH ITEM # DO YOU WISH TO EDIT "));
+  }
+  const std::optional<Position> reservedNameAt =
+      *item == CardField::Name ? std::optional<Position>(Position{23, 11}) : std::nullopt;
+  program.store.card(program.search.foundSlot)[*item] = readCardField(c, {22, 11}, ReplacementPrompt, reservedNameAt);
+  return Step::FoundCardScreen;
+}
+
+bool deleteCard(Program& program) {
+  Console& c = program.console;
+  c.moveTo(21, 10);
+  const std::string answer = c.readText("Do you really want to DELETE this (Y/N)");
+  if (answer != "Y" && answer != "y") {
+    c.printAt(21, 10, {std::string(44, ' ')}, Ending::LineEnd);
+    c.printAt(14, 61, {std::string(3, ' ')}, Ending::LineEnd);
+    return false;
+  }
+  c.clearScreen();
+  c.printAt(11, 30, {"S O R T I N G   F I L E"}, Ending::LineEnd);
+  c.drawFrame(10, 28, 12, 54);
+  c.printAt(15, 28, {"This may take a few moments"}, Ending::LineEnd);
+  program.store.card(program.search.foundSlot) = ProspectCard{};
+  compactStore(program);
+  waitForEnter(c, 25, 28, "Hit ENTER to Continue ");
+  return true;
+}
+
+void compactStore(Program& program) {
+  if (isChosenDrive(program.app.dataDrive)) {
+    const std::string path = drivePath(program.app, TemporaryCardFileName);
+    writeCardFile(program.drives, program.store, path);
+    readCardFile(program.drives, program.store, path);
+    return;
+  }
+  // No drive chosen yet, or a refused drive answer: the path would name no file, and the
+  // card is already emptied, so the compaction goes through a file of the host instead.
+  readCardFileBytes(program.store, program.drives.passThroughPrivateFile(cardFileBytes(program.store)));
+}
+
+}  // namespace cardminder

@@ -1,0 +1,96 @@
+// The search screen with its field list and instruction box, the key column, the scan and
+// the no-match screen.
+#include "screens/search.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace cardminder {
+
+std::optional<CardField> selectedItem(float answer) {
+  // Compared before rounding: an answer such as 40000 is simply out of range, and rounding
+  // it would overflow.
+  if (answer >= 0.5f && answer < FieldCount + 0.5f) return static_cast<CardField>(roundToWhole(answer));
+  return std::nullopt;
+}
+
+bool keyMatches(std::string_view key, std::string_view searchText) {
+  return !key.empty() && key.find(searchText) != std::string_view::npos;
+}
+
+std::optional<CardField> buildSearchKeys(Program& program) {
+  Console& c = program.console;
+  c.drawFrame(4, 1, 21, 20);
+  c.drawFrame(9, 35, 11, 74);
+  for (int k = 1; k <= FieldCount; ++k) c.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
+  std::optional<CardField> field;
+  while (!field) {
+    c.moveTo(10, 37);
+    const float answer = c.readNumber("Which item number to search on ");
+    if (answer == 0) return std::nullopt;
+    field = selectedItem(answer);
+  }
+  CardStore& store = program.store;
+  // Every slot's orderIndex is its own number, so each slot is read directly.
+  for (int i = 0; i <= std::min(store.recordCount, LastSlot); ++i) {
+    CardSlot& slot = store.slots[static_cast<std::size_t>(i)];
+    slot.searchKey = slot.card[*field];
+  }
+  return field;
+}
+
+Step searchScreen(Program& program) {
+  Console& c = program.console;
+  c.clearScreen();
+  c.drawFrame(2, 34, 4, 47);
+  c.printAt(3, 38, {"SEARCH"}, Ending::LineEnd);
+  if (!buildSearchKeys(program)) return Step::MainMenu;
+
+  c.drawFrame(13, 29, 24, 74);
+  static constexpr std::array<std::string_view, 5> Instructions = {
+      "Enter the item you wish to find.  You must",
+      "be as exact as possible.  If you are",
+      "looking for the name `Mike', you can't",
+      "spell it `MIKE'.  The computer will look",
+      "for the EXACT spelling you give it.",
+  };
+  for (std::size_t i = 0; i < Instructions.size(); ++i) {
+    const bool last = i + 1 == Instructions.size();
+    c.printAt(14 + static_cast<int>(i), 31, {Instructions[i]}, last ? Ending::LineEnd : Ending::Stay);
+  }
+  c.printAt(20, 31, {"Type in the text you wish to search for:"}, Ending::Stay);
+  c.moveTo(22, 31);
+  program.search.searchText = c.readLine("");
+
+  c.clearScreen();
+  program.search.nextScanSlot = 0;
+  return scanForMatch(program);
+}
+
+Step scanForMatch(Program& program) {
+  const CardStore& store = program.store;
+  SearchState& search = program.search;
+  const int last = std::min(store.recordCount, LastSlot);
+  for (int s = std::max(0, search.nextScanSlot); s <= last; ++s) {
+    const CardSlot& slot = store.slots[static_cast<std::size_t>(s)];
+    // The end-marker slot is never a card, whatever its key holds.
+    if (slot.card.isEndMarker()) continue;
+    if (keyMatches(slot.searchKey, search.searchText)) {
+      search.foundSlot = s;
+      return Step::FoundCardScreen;
+    }
+  }
+  return Step::NoMatchScreen;
+}
+
+Step noMatchScreen(Program& program) {
+  Console& c = program.console;
+  c.clearScreen();
+  c.drawFrame(8, 13, 10, 65);
+  c.printAt(9, 15, {"NO RECORDS FOUND WITH THIS SPELLING - TRY ANOTHER"}, Ending::LineEnd);
+  waitForEnter(c, 23, 25, "HIT THE <---' KEY TO CONTINUE");
+  return Step::SearchScreen;
+}
+
+}  // namespace cardminder
