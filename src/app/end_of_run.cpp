@@ -21,7 +21,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   std::optional<Rescue> rescue;
   std::string rescueFailure;
   if (program.cardsChanged && endsAbnormally(end)) {
-    rescue = rescueCards(program.store, rescueSite, rescueFailure);
+    rescue = rescueCards(cardsToKeep(program), rescueSite, rescueFailure);
     program.cardsChanged = !rescue;
   }
   program.console.showEnd(end);

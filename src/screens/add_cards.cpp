@@ -69,23 +69,31 @@ Step addCards(Program& program) {
   for (int slot = store.recordCount;; ++slot) {
     drawEntryScreen(program, slot);
     const bool full = slot >= store.maxCards;
+    program.cardInEntry = Program::CardInEntry{slot, 0};
     // With the card file full the name is lost anyway, so the limit comes before any refusal.
     const std::string name = readCardField(c, NameEntry, FieldLabels[0],
                                            full ? std::nullopt : std::optional<Position>(ReservedNameMessageAt));
     store.slots.at(static_cast<std::size_t>(slot)).orderIndex = slot;
     if (name.empty()) {
+      program.cardInEntry.reset();
       store.card(slot).name() = std::string(EndMarker);
       store.recordCount = slot;
       return Step::MainMenuKeys9;
     }
-    if (full) return refuseCardOverLimit(program, slot);
+    if (full) {
+      program.cardInEntry.reset();
+      return refuseCardOverLimit(program, slot);
+    }
     ProspectCard& card = store.card(slot);
     card.name() = name;
+    program.cardsChanged = true;
+    program.cardInEntry->fieldsEntered = 1;
     c.printAt(2, 12, {std::string(60, ' ')}, Ending::LineEnd);
     for (int k = 2; k <= FieldCount; ++k) {
       showFreeMemory(program);
       card.fields[static_cast<std::size_t>(k - 1)] =
           readCardField(c, {k + 3, 1}, FieldLabels[static_cast<std::size_t>(k - 1)]);
+      program.cardInEntry->fieldsEntered = k;
     }
     c.clearScreen();
   }

@@ -71,6 +71,7 @@ Step editItem(Program& program) {
   const std::optional<Position> reservedNameAt =
       *item == CardField::Name ? std::optional<Position>(Position{23, 11}) : std::nullopt;
   program.store.card(program.search.foundSlot)[*item] = readCardField(c, {22, 11}, ReplacementPrompt, reservedNameAt);
+  program.cardsChanged = true;
   return Step::FoundCardScreen;
 }
 
@@ -88,6 +89,7 @@ bool deleteCard(Program& program) {
   c.drawFrame(10, 28, 12, 54);
   c.printAt(15, 28, {"This may take a few moments"}, Ending::LineEnd);
   program.store.card(program.search.foundSlot) = ProspectCard{};
+  program.cardsChanged = true;
   compactStore(program);
   waitForEnter(c, 25, 28, "Hit ENTER to Continue ");
   return true;
@@ -96,6 +98,9 @@ bool deleteCard(Program& program) {
 void compactStore(Program& program) {
   if (isChosenDrive(program.app.dataDrive)) {
     const std::string path = drivePath(program.app, TemporaryCardFileName);
+    // Another program on the same data folder must not read this temporary file back
+    // between the write and the read, nor write its own over it.
+    const std::unique_ptr<DriveLock> lock = program.drives.lock(program.app.dataDrive[0]);
     writeCardFile(program.drives, program.store, path);
     readCardFile(program.drives, program.store, path);
     return;

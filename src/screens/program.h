@@ -2,6 +2,7 @@
 // search state, passed to every screen as one context so a test can make a fresh one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -26,7 +27,18 @@ struct Program {
   // Cards were added, edited or deleted since the last load or save: an abnormal end then
   // rescues them.
   bool cardsChanged = false;
+  // The card Add is typing, while it types it: its slot and how many of its fields (from
+  // the NAME on) are in the store so far. A rescue keeps that card with those fields.
+  struct CardInEntry {
+    int slot = 0;
+    int fieldsEntered = 0;
+  };
+  std::optional<CardInEntry> cardInEntry{};
 };
+
+// The cards an abnormal end must keep: the store, with a card Add is typing counted in
+// (its fields not typed yet empty) and the end marker after it.
+CardStore cardsToKeep(const Program& program);
 
 // The screens hand control to each other for good: each screen procedure returns the step
 // to run next instead of calling it, and the step loop runs steps until the program ends.

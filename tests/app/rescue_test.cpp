@@ -104,3 +104,53 @@ TEST(Rescue, SaysSoWhenNoPlaceTakesIt) {
 
 }  // namespace
 }  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+CardStore rescuedStore(testing::Harness& h) {
+  CardStore loaded;
+  initialiseStore(loaded);
+  readCardFile(h.drives, loaded, "A:RESCUE01.REC");
+  return loaded;
+}
+
+TEST(Rescue, ABreakInAddKeepsTheCardsTakenAndTheFieldsTypedSoFar) {
+  // One card whole, a second with its NAME and ADDRESS typed, then Break in its CITY.
+  std::string keys = "FIRST{Enter}";
+  for (int field = 2; field <= FieldCount; ++field) keys += "f" + std::to_string(field) + "{Enter}";
+  keys += "SECOND{Enter}2 Elm St{Enter}Spring{Ctrl-Break}";
+  testing::Harness h(keys);
+  h.program.store = storeOf({cardNamed("OLD")});
+  h.program.store.card(1).fields[2] = "stale city of the end-marker slot";
+  const std::optional<ProgramEnd> end = h.run(Step::AddCards);
+  ASSERT_TRUE(end && end->kind == EndKind::Break);
+  EXPECT_EQ(h.finish(*end), 130);
+
+  const CardStore loaded = rescuedStore(h);
+  ASSERT_EQ(loaded.recordCount, 3) << h.errText;
+  EXPECT_EQ(loaded.card(0), cardNamed("OLD"));
+  EXPECT_EQ(loaded.card(1).name(), "FIRST");
+  EXPECT_EQ(loaded.card(1)[CardField::Comments], "f16");
+  ProspectCard second;
+  second.name() = "SECOND";
+  second[CardField::Address] = "2 Elm St";
+  EXPECT_EQ(loaded.card(2), second) << "the fields not typed yet are empty";
+  EXPECT_TRUE(loaded.card(3).isEndMarker());
+}
+
+TEST(Rescue, ABreakAtANameKeepsOnlyTheCardsTaken) {
+  testing::Harness h("FIRST{Enter}{Ctrl-Break}");
+  h.program.store = storeOf({});
+  h.program.cardsChanged = true;  // as after an earlier add
+  h.program.store.card(0).name() = "ZZZ";
+  const std::optional<ProgramEnd> end = h.run(Step::AddCards);
+  ASSERT_TRUE(end && end->kind == EndKind::Break);
+  h.finish(*end);
+  const CardStore loaded = rescuedStore(h);
+  ASSERT_EQ(loaded.recordCount, 1) << h.errText;
+  EXPECT_EQ(loaded.card(0).name(), "FIRST");
+}
+
+}  // namespace
+}  // namespace cardminder

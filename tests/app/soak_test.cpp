@@ -39,7 +39,7 @@ TEST(Soak, RandomRunsEndSoundlyAndRescueWhatChanged) {
     Harness h(keys);
     const std::optional<ProgramEnd> end = h.run(Step::TitleScreen);
     ASSERT_TRUE(end) << "seed " << seed;
-    const CardStore inMemory = asSaved(h.program.store);
+    const CardStore inMemory = asSaved(cardsToKeep(h.program));
     const bool changed = h.program.cardsChanged;
     const int status = h.finish(*end);
     ASSERT_TRUE(status == 0 || status == 1 || status == 3 || status == 130)
