@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
 # Set-up, build and run of CARDMINDER on a Debian machine.
-#   scripts/cardminder.sh [run] [-- program options]   install what is missing, build, start
+#   scripts/cardminder.sh [run] [--] [program options] install what is missing, build, start
 #   scripts/cardminder.sh test                          install what is missing, build, run every test
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
-mode=${1:-run}
-[ $# -gt 0 ] && shift
+
+usage() {
+  cat <<EOF
+usage: scripts/cardminder.sh [run] [--] [PROGRAM-OPTIONS]   install what is missing, build, start CARDMINDER
+       scripts/cardminder.sh test                            install what is missing, build, run every test
+       scripts/cardminder.sh --help                          this text
+
+The program is built as build/cardminder; 'scripts/cardminder.sh -- --help' shows its own
+options, 'scripts/cardminder.sh -- export B:LEADS' runs its commands, and
+'cmake --install build --prefix ~/.local' installs it with its manual page.
+EOF
+}
+
+mode=run
+case "${1:-}" in
+  run) shift ;;
+  test) mode=test; shift ;;
+  -h | --help) usage; exit 0 ;;
+  "" | -*) ;;  # the program's own options, after "--" or straight away
+  *) usage >&2; exit 2 ;;
+esac
 [ "${1:-}" = "--" ] && shift
+if [ "$mode" = test ] && [ $# -gt 0 ]; then
+  usage >&2
+  exit 2
+fi
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+  python3 python3-vobject groff-base)
 
 missing_packages() {
   local p
@@ -41,7 +65,10 @@ configure_and_build() {
   local dir=$1
   shift
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  # Only what the build does is shown: the lines saying a target is up to date are left
+  # out, so a build with nothing to do says nothing.
+  cmake --build "$dir" -j"$(nproc)" |
+    { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target ' || true; }
 }
 
 case "$mode" in
@@ -72,9 +99,5 @@ case "$mode" in
       rm -f "$corpus.log"
       rm -rf "$corpus"
     done
-    ;;
-  *)
-    echo "usage: $0 [run [-- options] | test]" >&2
-    exit 2
     ;;
 esac

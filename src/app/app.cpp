@@ -16,6 +16,8 @@
 #include "platform/scripted_terminal.h"
 #include "app/options.h"
 #include "app/end_of_run.h"
+#include "app/export.h"
+#include "app/import.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
 
@@ -52,6 +54,14 @@ int runApplication(int argc, char** argv) {
   std::fputs(parsed.err.c_str(), stderr);
   if (!parsed.options) return parsed.exitStatus;
   const Options& options = *parsed.options;
+
+  // The commands run without a screen and end here.
+  if (options.exportRequest || options.importRequest) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
+    HostDrives drives(options.dataFolder, options.driveFolders);
+    return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
+                                 : runImport(*options.importRequest, drives, std::cout, std::cerr);
+  }
 
   std::optional<KeyScript> script;
   if (options.keysFile) {

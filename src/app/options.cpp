@@ -1,5 +1,5 @@
-// Command-line parsing with CLI11, the default data folder, and the checks of the folders
-// named on the command line.
+// Command-line parsing with CLI11, the default data folder and printer target, the checks
+// of the folders named on the command line, and the export and import commands.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
@@ -51,6 +51,26 @@ std::optional<std::string> folderProblem(const std::filesystem::path& folder, Fo
   return std::nullopt;
 }
 
+// The printer when --printer is not given: $CARDMINDER_PRINTER, so a user sets '|lp' once,
+// else the file printer.prn in the data folder.
+std::string defaultPrinterTarget(const Environment& environment, const std::filesystem::path& dataFolder) {
+  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return *printer;
+  return (dataFolder / "printer.prn").string();
+}
+
+// What the program would use with no option given, for the end of --help.
+std::string defaultsFooter(const Environment& environment) {
+  const std::filesystem::path data = defaultDataFolder(environment);
+  return "Data folder: " + data.string() +
+         "\n  (--data, else $CARDMINDER_DATA, else $XDG_DATA_HOME/cardminder, else $HOME/.local/share/cardminder;"
+         "\n  without HOME, cardminder-data in the current folder)"
+         "\nPrinter: " + defaultPrinterTarget(environment, data) +
+         "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
+         "\nRun 'cardminder export --help' or 'cardminder import --help' for the commands, 'man cardminder' for the keys.";
+}
+
+bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
+
 }  // namespace
 
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
@@ -67,10 +87,31 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
       ->take_all()
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--printer", printer, "file that printer output is appended to, or |COMMAND to pipe each print run to")
+  app.add_option("--printer", printer,
+                 "file that printer output is appended to, or |COMMAND to pipe each print run to "
+                 "(default $CARDMINDER_PRINTER, else DATA/printer.prn)")
       ->type_name("TARGET");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
+  app.footer(defaultsFooter(environment));
+
+  ExportRequest exportRequest;
+  std::string format = "csv";
+  CLI::App* exportCommand = app.add_subcommand("export", "write the cards of one card file to standard output");
+  exportCommand->fallthrough();
+  exportCommand
+      ->add_option("--format", format, "csv (a header row, then one row a card; the default) or vcard (one vCard a card)")
+      ->transform(CLI::IsMember({"csv", "vcard"}, CLI::ignore_case).description(""))
+      ->type_name("csv|vcard");
+  exportCommand->add_option("CARDFILE", exportRequest.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
+      ->required();
+  ImportRequest importRequest;
+  CLI::App* importCommand = app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file");
+  importCommand->fallthrough();
+  importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
+  importCommand->add_option("FILE.csv", importRequest.csvFile, "CSV file whose first line names the columns")->required();
+  importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
+  app.require_subcommand(0, 1);
 
   OptionsResult result;
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -111,8 +152,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     }
     options.driveFolders[letter] = folder;
   }
-  if (app.count("--printer") > 0 && (printer.empty() || printer == "|")) return usage("--printer needs a file or |COMMAND");
-  options.printerTarget = app.count("--printer") > 0 ? printer : (options.dataFolder / "printer.prn").string();
+  if (app.count("--printer") > 0 && !isPrinterTarget(printer)) return usage("--printer needs a file or |COMMAND");
+  options.printerTarget = app.count("--printer") > 0 ? printer : defaultPrinterTarget(environment, options.dataFolder);
+  if (!isPrinterTarget(options.printerTarget)) return usage("CARDMINDER_PRINTER needs a file or |COMMAND");
   if (app.count("--keys") > 0) {
     if (keys.empty()) return usage("--keys needs a file");
     options.keysFile = keys;
@@ -121,6 +163,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     options.clockStart = parseClockText(clock);
     if (!options.clockStart) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\": " + clock);
   }
+  if (exportCommand->parsed()) {
+    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : ExportFormat::Csv;
+    options.exportRequest = std::move(exportRequest);
+  }
+  if (importCommand->parsed()) options.importRequest = std::move(importRequest);
   result.options = std::move(options);
   return result;
 }

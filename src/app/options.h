@@ -1,5 +1,6 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
-// of a scripted run and the starting clock, with --help and --version.
+// of a scripted run and the starting clock, with --help and --version; and the export and
+// import commands that turn a card file into CSV or vCards and a CSV file into a card file.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,29 @@
 
 namespace cardminder {
 
+enum class ExportFormat { Csv, Vcard };
+
+// cardminder export [--format csv|vcard] CARDFILE
+struct ExportRequest {
+  ExportFormat format = ExportFormat::Csv;
+  std::string cardFile;  // "X:NAME" or the path of a .REC file
+};
+
+// cardminder import [--replace] FILE.csv X:NAME
+struct ImportRequest {
+  std::string csvFile;
+  std::string target;  // "X:NAME"
+  bool replace = false;
+};
+
 struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
   std::string printerTarget;                           // a path, or "|COMMAND"
   std::optional<std::string> keysFile;                 // "-" is standard input
   std::optional<std::int64_t> clockStart;              // centiseconds, local time
+  std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
+  std::optional<ImportRequest> importRequest;          // set for "import"
 };
 
 struct OptionsResult {

@@ -33,6 +33,21 @@ constexpr std::array<char16_t, 128> High = {
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
 
+// The way back from a glyph to its code, for every code point up to the last glyph of the
+// table (U+266B); 0 where no code shows that glyph.
+constexpr char32_t LastGlyph = U'\u266B';
+const std::array<std::uint8_t, LastGlyph + 1>& codesByGlyph() {
+  static const std::array<std::uint8_t, LastGlyph + 1> table = [] {
+    std::array<std::uint8_t, LastGlyph + 1> codes{};
+    for (int code = 1; code <= 255; ++code) {
+      const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(code));
+      if (glyph <= LastGlyph) codes[glyph] = static_cast<std::uint8_t>(code);
+    }
+    return codes;
+  }();
+  return table;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t code) {
@@ -65,6 +80,49 @@ std::string cp437ToUtf8(std::string_view codes) {
   out.reserve(codes.size() * 3);
   for (char c : codes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
+}
+
+}  // namespace cardminder
+
+namespace cardminder {
+
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
+  if (codePoint > LastGlyph) return std::nullopt;
+  const std::uint8_t code = codesByGlyph()[codePoint];
+  if (code == 0) return std::nullopt;
+  return code;
+}
+
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at++);
+  if (lead < 0x80) return lead;
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 1;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 2;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 3;
+    codePoint = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at < length) return std::nullopt;
+  for (std::size_t i = 0; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+    codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+  }
+  // The shortest form only, and no surrogates: what a strict reader takes as UTF-8.
+  constexpr std::array<char32_t, 4> Smallest = {0, 0x80, 0x800, 0x10000};
+  if (codePoint < Smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  at += length;
+  return codePoint;
 }
 
 }  // namespace cardminder

@@ -1,9 +1,12 @@
 // The display's code page 437 glyphs as Unicode code points and as UTF-8, for the
-// terminals and the screen dumps of scripted runs.
+// terminals, the screen dumps of scripted runs and the cards exported and imported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace cardminder {
 
@@ -13,5 +16,14 @@ char32_t cp437ToUnicode(std::uint8_t code);
 void appendUtf8(std::string& out, char32_t codePoint);
 // A row of raw character codes as UTF-8 text.
 std::string cp437ToUtf8(std::string_view codes);
+
+// The character code 1 to 255 whose glyph is `codePoint`, if there is one. The blank is
+// 32 (code 0, which also shows as a blank, is never given back).
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+
+// The UTF-8 character that starts at `at`, moving `at` past it; no value (and `at` past
+// the first byte) for bytes that are not UTF-8: a stray or missing continuation byte, an
+// overlong form, a surrogate or a code point above U+10FFFF.
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at);
 
 }  // namespace cardminder

@@ -108,5 +108,76 @@ TEST(Options, HelpAndVersionAnswerWithoutRunning) {
   EXPECT_EQ(version.out.rfind("cardminder ", 0), 0u);
 }
 
+TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) {
+  const OptionsResult vcard = parse({"--data", "/d", "export", "--format", "vcard", "b:leads"});
+  ASSERT_TRUE(vcard.options) << vcard.err;
+  ASSERT_TRUE(vcard.options->exportRequest);
+  EXPECT_EQ(vcard.options->exportRequest->format, ExportFormat::Vcard);
+  EXPECT_EQ(vcard.options->exportRequest->cardFile, "b:leads");
+  EXPECT_FALSE(vcard.options->importRequest);
+  EXPECT_EQ(vcard.options->dataFolder, "/d");
+
+  const testing::TempFolder floppy;  // a folder given for a drive must be there
+  const OptionsResult csv = parse({"export", "/some/LEADS.REC", "--drive", "B=" + floppy.path().string()});
+  ASSERT_TRUE(csv.options) << csv.err;
+  EXPECT_EQ(csv.options->exportRequest->format, ExportFormat::Csv);
+  EXPECT_EQ(csv.options->driveFolders.at('B'), floppy.path());
+
+  const OptionsResult in = parse({"import", "--replace", "form.csv", "A:WEB", "--data", "/d"});
+  ASSERT_TRUE(in.options) << in.err;
+  ASSERT_TRUE(in.options->importRequest);
+  EXPECT_EQ(in.options->importRequest->csvFile, "form.csv");
+  EXPECT_EQ(in.options->importRequest->target, "A:WEB");
+  EXPECT_TRUE(in.options->importRequest->replace);
+  EXPECT_EQ(in.options->dataFolder, "/d");
+  EXPECT_FALSE(parse({"import", "form.csv", "A:WEB"}).options->importRequest->replace);
+
+  EXPECT_FALSE(parse({}).options->exportRequest);
+  EXPECT_FALSE(parse({}).options->importRequest);
+}
+
+TEST(CommandOptions, BadCommandsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"export"},
+      {"export", "--format", "pdf", "B:X"},
+      {"export", "B:X", "B:Y"},
+      {"import", "form.csv"},
+      {"import", "form.csv", "A:X", "extra"},
+      {"export", "B:X", "import", "f.csv", "A:X"},
+      {"export", "--replace", "B:X"},
+  };
+  for (const auto& args : cases) {
+    const OptionsResult r = parse(args);
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_FALSE(r.options) << joined;
+    EXPECT_EQ(r.exitStatus, 2) << joined;
+  }
+}
+
+TEST(CommandOptions, PrinterTargetComesFromTheEnvironmentUnlessGiven) {
+  const std::map<std::string, std::string> env = {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|lp"}};
+  EXPECT_EQ(parse({}, env).options->printerTarget, "|lp");
+  EXPECT_EQ(parse({"--printer", "/tmp/out.prn"}, env).options->printerTarget, "/tmp/out.prn");
+  EXPECT_EQ(parse({"--data", "/d"}, {{"CARDMINDER_PRINTER", ""}}).options->printerTarget, "/d/printer.prn");
+  const OptionsResult bare = parse({}, {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|"}});
+  EXPECT_EQ(bare.exitStatus, 2);
+  EXPECT_NE(bare.err.find("CARDMINDER_PRINTER"), std::string::npos) << bare.err;
+}
+
+TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
+  const std::string help = parse({"--help"}, {{"HOME", "/home/agent"}, {"CARDMINDER_PRINTER", "|lp -d office"}}).out;
+  EXPECT_NE(help.find("Data folder: /home/agent/.local/share/cardminder\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("without HOME, cardminder-data in the current folder"), std::string::npos) << help;
+  EXPECT_NE(help.find("Printer: |lp -d office\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("export"), std::string::npos);
+  EXPECT_NE(help.find("import"), std::string::npos);
+  const std::string homeless = parse({"--help"}, {}).out;
+  EXPECT_NE(homeless.find("Data folder: ./cardminder-data\n"), std::string::npos) << homeless;
+  EXPECT_NE(homeless.find("Printer: ./cardminder-data/printer.prn\n"), std::string::npos) << homeless;
+  const std::string importHelp = parse({"import", "--help"}).out;
+  EXPECT_NE(importHelp.find("--replace"), std::string::npos) << importHelp;
+}
+
 }  // namespace
 }  // namespace cardminder

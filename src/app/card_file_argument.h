@@ -1,0 +1,24 @@
+// A card file named on the command line as the program's screens name it: a drive letter
+// A to D, a colon and the card file's name ("B:LEADS", "b:leads.rec").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cardminder {
+
+struct DriveCardFile {
+  char drive = 'A';  // a capital A to D
+  std::string name;  // without ".REC"; not yet checked as a card-file name
+};
+
+// The drive and name of "X:NAME" or "X:NAME.REC"; no value when the text does not start
+// with a drive letter A to D and a colon, or holds a slash (then it is a path).
+std::optional<DriveCardFile> driveCardFile(std::string_view text);
+
+// "B:index.key", "B:LEADS.REC": the paths the card-file operations take.
+std::string catalogPath(char drive);
+std::string cardFilePath(char drive, std::string_view name);
+
+}  // namespace cardminder

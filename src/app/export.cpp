@@ -1,0 +1,56 @@
+// Export: find the card file (through the drive's catalog, or by its path), read it as
+// Load does, and write its cards in the chosen format.
+#include "app/export.h"
+
+#include "app/card_file_argument.h"
+#include "core/card_exchange.h"
+#include "core/card_file.h"
+#include "core/file_name.h"
+#include "core/program_end.h"
+#include "platform/host_files.h"
+
+namespace cardminder {
+namespace {
+
+int refuse(std::ostream& err, const std::string& why) {
+  err << "cardminder: export: " << why << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
+  const std::string& argument = request.cardFile;
+  std::string doing = "reading " + argument;
+  try {
+    CardStore store;
+    initialiseStore(store);
+    if (const std::optional<DriveCardFile> named = driveCardFile(argument)) {
+      if (!isCardFileName(named->name)) return refuse(err, argument + " names no card file: a name is 1 to 8 letters, digits or !#$%&'()-@^_`{}~");
+      // The catalog names the card files of a drive, as the Load screen lists them; the
+      // name is looked up letter case aside, as the drive matches its file names.
+      doing = "reading the catalog of drive " + std::string(1, named->drive);
+      std::optional<std::string> listed;
+      readCatalog(drives, catalogPath(named->drive), [&](const std::string& item) {
+        if (sameFileName(item, named->name)) listed = item;
+        return !listed;
+      });
+      if (!listed) return refuse(err, "the catalog of drive " + std::string(1, named->drive) + " does not list " + named->name);
+      doing = "reading " + cardFilePath(named->drive, *listed);
+      readCardFile(drives, store, cardFilePath(named->drive, *listed));
+    } else {
+      const std::optional<std::string> bytes = readHostFile(argument);
+      if (!bytes) return refuse(err, "there is no file " + argument);
+      readCardFileBytes(store, *bytes);
+    }
+    const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store) : cardsCsv(store);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) return refuse(err, "standard output did not take the cards");
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return refuse(err, doing + ": " + end.message);
+  }
+}
+
+}  // namespace cardminder

@@ -1,0 +1,16 @@
+// The export command: the cards of one card file on standard output, as CSV for a
+// spreadsheet or as vCards for an address book. Nothing is written to the drives.
+#pragma once
+
+#include <ostream>
+
+#include "app/options.h"
+#include "core/drives.h"
+
+namespace cardminder {
+
+// Returns the exit status: 0 when every card went out, 1 (with the reason on `err`) when
+// the card file cannot be found or read or the output cannot be written.
+int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err);
+
+}  // namespace cardminder

@@ -1,0 +1,39 @@
+// The cards of a store in files for other programs: CSV for a spreadsheet and vCards for
+// an address book going out, CSV coming in; code page 437 inside, UTF-8 outside.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/card_store.h"
+
+namespace cardminder {
+
+// The cards of the store in slot order: the slots before the end marker that hold a NAME
+// (a slot with an empty NAME holds no card, and Save leaves it out too).
+std::vector<ProspectCard> storedCards(const CardStore& store);
+
+// A header row of the sixteen field titles, then one row a card.
+std::string cardsCsv(const CardStore& store);
+// One vCard a card, one after another.
+std::string cardsVcards(const CardStore& store);
+
+struct CsvCards {
+  std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order
+  std::optional<std::string> refusal;  // why the file cannot become a card file, naming line and column
+};
+
+// The cards of a CSV file whose header names the columns by their field titles, in any
+// order and letter case (a missing column leaves that field empty). Rows whose fields are
+// all empty are passed over. Refused: a file that is not well-formed CSV, an unknown or
+// repeated column, a row with more or fewer fields than the header, text that is not UTF-8
+// or has a character the card file cannot hold, a field over 255 characters, a card without
+// a Name or with the Name ZZZ, and more cards than a card file holds.
+CsvCards cardsFromCsv(std::string_view bytes);
+
+// The store holding `cards` in slots 0 upward and the end marker after them.
+CardStore storeHolding(const std::vector<ProspectCard>& cards);
+
+}  // namespace cardminder

@@ -1,0 +1,265 @@
+// The export and import commands on host drives: the card file found through its drive's
+// catalog, every refusal leaving the data folder exactly as it was, the catalog line added
+// once, --replace, and the round trip through the built program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/export.h"
+#include "app/import.h"
+#include "core/card_exchange.h"
+#include "core/card_file.h"
+#include "platform/host_drives.h"
+#include "support/run_program.h"
+#include "support/storage_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace cardminder {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+using Snapshot = std::map<std::string, std::string>;  // path under the data folder -> bytes
+
+Snapshot snapshot(const fs::path& folder) {
+  Snapshot files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_regular_file() ? TempFolder::contents(entry.path()) : "(folder)";
+  }
+  return files;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// A data folder as a first start makes it, and on drive B the card file "Leads" (listed
+// in B's catalog, stored as LEADS.REC) and OTHER.REC, which the catalog does not list.
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() : data(top / "data"), drives(data, {}) {
+    drives.prepare();
+    writeCardFile(drives, storeOf(leads), "B:LEADS.REC");
+    appendCatalog(drives, "B:index.key", "Leads");
+    writeCardFile(drives, storeOf({cardNamed("UNLISTED")}), "B:OTHER.REC");
+  }
+
+  // Drive C without its catalog and drive D without its folder, as a user may leave them
+  // between two starts.
+  void breakDrivesCAndD() {
+    fs::remove(data / "C" / "index.key");
+    fs::remove_all(data / "D");
+  }
+
+  struct Result {
+    int status;
+    std::string out;
+    std::string err;
+  };
+
+  Result exportCards(const std::string& cardFile, ExportFormat format = ExportFormat::Csv) {
+    std::ostringstream out, err;
+    const int status = runExport({format, cardFile}, drives, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  Result importCards(const std::string& csv, const std::string& target, bool replace = false) {
+    writeText(top / "in.csv", csv);
+    std::ostringstream out, err;
+    const int status = runImport({(top / "in.csv").string(), target, replace}, drives, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  std::vector<ProspectCard> cardsIn(const std::string& path) {
+    CardStore store;
+    initialiseStore(store);
+    readCardFile(drives, store, path);
+    return storedCards(store);
+  }
+
+  const std::vector<ProspectCard> leads = {cardNamed("Smith, John"), cardNamed("Jones")};
+  TempFolder top;
+  fs::path data;
+  HostDrives drives;
+};
+
+TEST_F(CommandsTest, ExportFindsTheCardFileThroughTheCatalogLetterCaseAside) {
+  const std::string expected = cardsCsv(storeOf(leads));
+  for (const std::string name : {"B:Leads", "b:LEADS", "B:leads.rec"}) {
+    const Result r = exportCards(name);
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    EXPECT_EQ(r.out, expected) << name;
+  }
+  const Result byPath = exportCards((data / "B" / "LEADS.REC").string(), ExportFormat::Vcard);
+  EXPECT_EQ(byPath.status, 0) << byPath.err;
+  EXPECT_EQ(byPath.out, cardsVcards(storeOf(leads)));
+}
+
+TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
+  breakDrivesCAndD();
+  const Snapshot before = snapshot(data);
+  const std::pair<std::string, std::string> cases[] = {
+      {"B:OTHER", "the catalog of drive B does not list OTHER"},  // on the drive, not in the catalog
+      {"C:LEADS", "reading the catalog of drive C: File not found"},
+      {"D:LEADS", "reading the catalog of drive D: Disk not Ready"},
+      {"B:A.B", "B:A.B names no card file"},
+      {"B:", "B: names no card file"},
+      {(top / "none.REC").string(), "there is no file"},
+  };
+  for (const auto& [cardFile, why] : cases) {
+    const Result r = exportCards(cardFile);
+    EXPECT_EQ(r.status, 1) << cardFile;
+    EXPECT_EQ(r.out, "") << cardFile;
+    EXPECT_NE(r.err.find("cardminder: export: " + why), std::string::npos) << r.err;
+  }
+  appendCatalog(drives, "A:index.key", "GHOST");  // listed, but its card file is missing
+  const Result ghost = exportCards("A:ghost");
+  EXPECT_EQ(ghost.status, 1);
+  EXPECT_NE(ghost.err.find("reading A:GHOST.REC: File not found"), std::string::npos) << ghost.err;
+  appendCatalog(drives, "B:index.key", "CUT");  // a card file that ends inside a card
+  writeText(data / "B" / "CUT.REC", "CUT\r\nline 2\r\n");
+  const Result cut = exportCards("B:CUT");
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("reading B:CUT.REC: Input past end"), std::string::npos) << cut.err;
+}
+
+TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
+  std::string full = "Name\r\n";
+  for (int i = 0; i <= MaxCardsLimit; ++i) full += "card " + std::to_string(i) + "\r\n";
+  const struct {
+    std::string csv;
+    std::string target;
+    std::string why;
+  } cases[] = {
+      {"Name\r\nA\r\n", "B:TOOLONGNAME", "B:TOOLONGNAME is not a card file on a drive"},
+      {"Name\r\nA\r\n", "B:A.B", "B:A.B is not a card file on a drive"},
+      {"Name\r\nA\r\n", "B:NO NAME", "B:NO NAME is not a card file on a drive"},
+      {"Name\r\nA\r\n", "E:NEW", "E:NEW is not a card file on a drive"},
+      {"Name\r\nA\r\n", "NEW", "NEW is not a card file on a drive"},
+      {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
+      {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
+      {"Name,Phone\r\n", "B:NEW", "in.csv, line 1, column 2: unknown column \"Phone\""},
+      {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the Name ZZZ"},
+      {"Name\r\n" + std::string(256, 'x') + "\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): 256 characters"},
+      {"Name\r\nprice \xE2\x82\xAC\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): \xE2\x82\xAC (U+20AC) has no code page 437"},
+      {"Name\r\nA\r\n", "b:leads", "B:Leads is already there (--replace writes over it)"},
+      {"Name\r\nA\r\n", "B:Other", "B:Other is already there"},
+  };
+  for (const auto& c : cases) {
+    const Snapshot before = snapshot(data);
+    const Result r = importCards(c.csv, c.target);
+    EXPECT_EQ(r.status, 1) << c.target << " " << c.why;
+    EXPECT_NE(r.err.find("cardminder: import: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.why;
+    EXPECT_EQ(snapshot(data), before) << c.why;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(runImport({(top / "missing.csv").string(), "B:NEW", false}, drives, out, err), 1);
+  EXPECT_NE(err.str().find("there is no file"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandsTest, ImportWritesTheCardFileThenAddsItsNameToTheCatalog) {
+  const std::string catalogBefore = TempFolder::contents(data / "B" / "index.key");
+  const Result r = importCards("City,Name\r\nBoston,Adams\r\n,Baker\r\n", "B:NewLeads");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cardminder: 2 cards written to B:NewLeads.REC\n");
+  EXPECT_EQ(TempFolder::contents(data / "B" / "index.key"), appendedCatalogBytes(catalogBefore, "NewLeads"));
+  ProspectCard adams, baker;
+  adams.name() = "Adams";
+  adams[CardField::City] = "Boston";
+  baker.name() = "Baker";
+  EXPECT_EQ(cardsIn("B:NEWLEADS.REC"), (std::vector<ProspectCard>{adams, baker}));
+  EXPECT_TRUE(catalogLists(drives, "B:index.key", "NewLeads"));  // so Load finds it as typed
+}
+
+TEST_F(CommandsTest, ReplaceWritesOverTheCardFileAndListsItsNameOnce) {
+  const std::string catalogBefore = TempFolder::contents(data / "B" / "index.key");
+  const Result r = importCards("Name\r\nNewcomer\r\n", "B:LEADS", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TempFolder::contents(data / "B" / "index.key"), catalogBefore);
+  EXPECT_EQ(cardsIn("B:LEADS.REC").at(0).name(), "Newcomer");
+  EXPECT_EQ(cardsIn("B:LEADS.REC").size(), 1u);
+  EXPECT_TRUE(fs::exists(data / "B" / "LEADS.REC"));  // the file keeps its spelling
+  EXPECT_FALSE(fs::exists(data / "B" / "Leads.REC"));
+
+  // A card file on the drive that the catalog did not list gets its catalog line now.
+  ASSERT_EQ(importCards("Name\r\nX\r\n", "B:OTHER", true).status, 0);
+  EXPECT_EQ(TempFolder::contents(data / "B" / "index.key"), appendedCatalogBytes(catalogBefore, "OTHER"));
+}
+
+TEST_F(CommandsTest, ImportToADriveWithoutItsCatalogOrFolderMakesThemAsEveryStartDoes) {
+  breakDrivesCAndD();
+  for (const char* target : {"C:NEW", "D:NEW"}) {
+    const Result r = importCards("Name\r\nA\r\n", target);
+    EXPECT_EQ(r.status, 0) << target << ": " << r.err;
+    const fs::path drive = data / std::string(1, target[0]);
+    EXPECT_EQ(TempFolder::contents(drive / "index.key"), appendedCatalogBytes("", "NEW")) << target;
+    EXPECT_TRUE(fs::exists(drive / "NEW.REC")) << target;
+  }
+}
+
+TEST(Commands, ImportOnTheFirstStartMakesTheDataFolderOnlyWhenItWrites) {
+  TempFolder top;
+  const fs::path data = top / "data";
+  writeText(top / "in.csv", "Name\r\nZZZ\r\n");
+  HostDrives drives(data, {});
+  std::ostringstream out, err;
+  EXPECT_EQ(runImport({(top / "in.csv").string(), "A:FIRST", false}, drives, out, err), 1);
+  EXPECT_FALSE(fs::exists(data));
+  writeText(top / "in.csv", "Name\r\nFirst lead\r\n");
+  EXPECT_EQ(runImport({(top / "in.csv").string(), "A:FIRST", false}, drives, out, err), 0) << err.str();
+  EXPECT_TRUE(fs::exists(data / "A" / "FIRST.REC"));
+  EXPECT_TRUE(fs::exists(data / "D" / "index.key"));
+}
+
+// Every code a card field can hold, through the built program: export, import, export.
+TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
+  TempFolder top;
+  const std::string dataOption = "--data=" + (top / "data").string();
+  HostDrives drives(top / "data", {});
+  drives.prepare();
+  std::vector<ProspectCard> cards;
+  std::string codes;
+  for (int code = 1; code <= 255; ++code) {
+    if (code != 10 && code != 13 && code != 26) codes += static_cast<char>(code);
+  }
+  for (int i = 0; i < 16; ++i) {
+    ProspectCard card = cardNamed(" card " + std::to_string(i) + " ");
+    for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = codes.substr((f * 16 + i) % 200, 55);
+    cards.push_back(card);
+  }
+  cards.back().fields.back() = codes;
+  writeCardFile(drives, storeOf(cards), "A:ORIGINAL.REC");
+  appendCatalog(drives, "A:index.key", "ORIGINAL");
+
+  const testing::ProgramRun first = testing::runCardminder({dataOption, "export", "A:original"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  writeText(top / "out.csv", first.out);
+  // Options of the program may also follow the command.
+  const testing::ProgramRun in = testing::runCardminder({"import", (top / "out.csv").string(), "C:COPY", dataOption});
+  ASSERT_EQ(in.status, 0) << in.err;
+  const testing::ProgramRun second = testing::runCardminder({dataOption, "export", "--format", "CSV", "C:COPY"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  CardStore store;
+  initialiseStore(store);
+  readCardFile(drives, store, "C:COPY.REC");
+  EXPECT_EQ(storedCards(store), cards);
+
+  const testing::ProgramRun again = testing::runCardminder({dataOption, "import", (top / "out.csv").string(), "C:COPY"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("C:COPY is already there"), std::string::npos) << again.err;
+  const testing::ProgramRun usage = testing::runCardminder({dataOption, "export", "--format", "pdf", "A:ORIGINAL"});
+  EXPECT_EQ(usage.status, 2);
+}
+
+}  // namespace
+}  // namespace cardminder

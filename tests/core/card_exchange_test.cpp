@@ -1,0 +1,135 @@
+// Cards to CSV and back: the round trip for every character a card field can hold, the
+// columns found by name, and each file that must not become a card file, with the line
+// and column the refusal names.
+#include "core/card_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include "core/card_file.h"
+#include "support/storage_fixtures.h"
+
+namespace cardminder {
+namespace {
+
+// Cards that between them hold every code a card file line can carry (all but 0, LF, CR
+// and the end mark 26), blanks at the ends, and fields of the longest length.
+std::vector<ProspectCard> everyCharacterCards() {
+  std::string codes;
+  for (int code = 1; code <= 255; ++code) {
+    if (code != 10 && code != 13 && code != 26) codes += static_cast<char>(code);
+  }
+  ProspectCard first = cardNamed("  Every code  ");
+  for (std::size_t f = 1; f < first.fields.size(); ++f) first.fields[f] = codes.substr((f * 17) % codes.size(), 40);
+  first[CardField::Comments] = codes;  // 252 codes in one field
+  ProspectCard longest;
+  for (std::string& field : longest.fields) field = std::string(MaxTextLength, '\xC9');  // ╔ in every place
+  ProspectCard sparse;
+  sparse.name() = "zzz";  // only "ZZZ" exactly is the end marker
+  return {first, longest, sparse};
+}
+
+TEST(CardExchange, CsvRoundTripKeepsEveryCardAndEveryByte) {
+  const std::vector<ProspectCard> cards = everyCharacterCards();
+  const std::string csv = cardsCsv(storeOf(cards));
+  const CsvCards back = cardsFromCsv(csv);
+  ASSERT_FALSE(back.refusal) << *back.refusal;
+  EXPECT_EQ(back.cards, cards);
+  EXPECT_EQ(cardsCsv(storeHolding(back.cards)), csv);
+}
+
+TEST(CardExchange, ExportLeavesOutSlotsWithoutANameAndStopsAtTheEndMarker) {
+  CardStore store = storeOf({cardNamed("ONE"), cardNamed("GONE"), cardNamed("TWO")});
+  store.card(1).name().clear();                 // a slot a delete emptied
+  store.card(4) = cardNamed("AFTER THE END");  // left over above the end marker
+  const CsvCards back = cardsFromCsv(cardsCsv(store));
+  ASSERT_FALSE(back.refusal) << *back.refusal;
+  ASSERT_EQ(back.cards.size(), 2u);
+  EXPECT_EQ(back.cards[0], cardNamed("ONE"));
+  EXPECT_EQ(back.cards[1], cardNamed("TWO"));
+}
+
+TEST(CardExchange, ImportFindsColumnsByNameInAnyOrderAndCase) {
+  // A byte-order mark, LF line ends, blanks around a head, columns left out, a blank row.
+  const std::string csv =
+      "\xEF\xBB\xBF"
+      "comments, CITY ,name,zip\n"
+      "Call after 5,Boston,\"Smith, John\",02134\n"
+      ",,,\n"
+      "\n"
+      "caf\xC3\xA9 \xE2\x95\x94,,Jones,\n";
+  const CsvCards back = cardsFromCsv(csv);
+  ASSERT_FALSE(back.refusal) << *back.refusal;
+  ASSERT_EQ(back.cards.size(), 2u);
+  ProspectCard smith;
+  smith.name() = "Smith, John";
+  smith[CardField::City] = "Boston";
+  smith[CardField::Zip] = "02134";
+  smith[CardField::Comments] = "Call after 5";
+  EXPECT_EQ(back.cards[0], smith);
+  EXPECT_EQ(back.cards[1].name(), "Jones");
+  EXPECT_EQ(back.cards[1][CardField::Comments], "caf\x82 \xC9");  // é and ╔ in code page 437
+}
+
+TEST(CardExchange, AFullCardFileIsTakenAndOneCardMoreIsRefused) {
+  std::string csv = "Name\r\n";
+  for (int i = 0; i < MaxCardsLimit; ++i) csv += "card" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(cardsFromCsv(csv).cards.size(), static_cast<std::size_t>(MaxCardsLimit));
+  const CsvCards over = cardsFromCsv(csv + "one more\r\n");
+  ASSERT_TRUE(over.refusal);
+  EXPECT_EQ(over.refusal->rfind("line 62: card 61", 0), 0u) << *over.refusal;
+}
+
+TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
+  const std::string e255 = [] {
+    std::string s;
+    for (std::size_t i = 0; i < MaxTextLength; ++i) s += "\xC3\xA9";
+    return s;
+  }();
+  const struct {
+    std::string csv;
+    std::string refusal;  // how the refusal starts
+  } cases[] = {
+      {"", "line 1: the file is empty"},
+      {"Name,Phone\r\n", "line 1, column 2: unknown column \"Phone\""},
+      {"Name,City,\r\n", "line 1, column 3: unknown column \"\""},
+      {"Name,city,CITY\r\n", "line 1, column 3: the column \"City\" is already column 2"},
+      {"Name,City\r\nA,\"Boston\r\n", "line 2, column 2: a quote opens a field that is never closed"},
+      {"Name,City\r\n\"A\"x,Boston\r\n", "line 2, column 1: text follows the closing quote"},
+      {"Name,City\r\nA,B,C\r\n", "line 2, column 3: more fields than the 2 columns"},
+      {"Name,City,ZIP\r\nA\r\n", "line 2, column 2: the row ends before all the 3 columns"},
+      {"Name,City\r\nA,\"two\r\nlines\"\r\n", "line 2, column 2 (City): the control character U+000D"},
+      {"Name,City\r\nA,tab\there\r\n", "line 2, column 2 (City): the control character U+0009"},
+      {"Name,City\r\nA,Boston\r\nB,price \xE2\x82\xAC\r\n", "line 3, column 2 (City): \xE2\x82\xAC (U+20AC) has no code page 437 form"},
+      {"Name,City\r\nA,\xE2\x97\x99\r\n", "line 2, column 2 (City): \xE2\x97\x99 (U+25D9) cannot be kept"},  // ◙, code 10
+      {"Name,City\r\nA,\xE2\x99\xAA\r\n", "line 2, column 2 (City): \xE2\x99\xAA (U+266A) cannot be kept"},  // ♪, code 13
+      {"Name,City\r\nA,\xE2\x86\x92\r\n", "line 2, column 2 (City): \xE2\x86\x92 (U+2192) cannot be kept"},  // →, code 26
+      {"Name,City\r\nA,\xC3(\r\n", "line 2, column 2 (City): the bytes are not UTF-8"},
+      {"City,Name\r\nBoston," + e255 + "\xC3\xA9\r\n", "line 2, column 2 (Name): 256 characters; a field holds at most 255"},
+      {"City,Name\r\nBoston,ZZZ\r\n", "line 2, column 2 (Name): the Name ZZZ marks the end of a card file"},
+      {"City,Name\r\nBoston,\r\n", "line 2, column 2 (Name): a card needs a Name"},
+      {"City\r\nBoston\r\n", "line 2: a card needs a Name, and the file has no Name column"},
+  };
+  for (const auto& c : cases) {
+    const CsvCards back = cardsFromCsv(c.csv);
+    ASSERT_TRUE(back.refusal) << testing::PrintToString(c.csv);
+    EXPECT_EQ(back.refusal->rfind(c.refusal, 0), 0u) << *back.refusal;
+    EXPECT_TRUE(back.cards.empty()) << testing::PrintToString(c.csv);
+  }
+  // The longest field that fits: 255 two-byte characters are 255 characters.
+  const CsvCards longest = cardsFromCsv("Name\r\n" + e255 + "\r\n");
+  ASSERT_FALSE(longest.refusal) << *longest.refusal;
+  EXPECT_EQ(longest.cards.at(0).name(), std::string(MaxTextLength, '\x82'));
+}
+
+TEST(CardExchange, ImportedStoreIsWhatSaveWritesAndLoadReads) {
+  const std::vector<ProspectCard> cards = everyCharacterCards();
+  const CardStore store = storeHolding(cards);
+  CardStore loaded;
+  initialiseStore(loaded);
+  readCardFileBytes(loaded, cardFileBytes(store));
+  EXPECT_EQ(loaded.recordCount, static_cast<int>(cards.size()));
+  EXPECT_EQ(storedCards(loaded), cards);
+}
+
+}  // namespace
+}  // namespace cardminder
