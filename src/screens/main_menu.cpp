@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/glyphs.h"
 #include "core/number_text.h"
+#include "screens/frames.h"
 
 namespace cardminder {
 namespace {
@@ -23,10 +23,7 @@ void drawMenuScreen(Program& program) {
 
   auto dividedBox = [&c](int left, int right) {
     c.drawFrame(15, left, 19, right);
-    c.moveTo(17, left);
-    c.screen().put(glyph::TeeRight);
-    for (int column = left + 1; column < right; ++column) c.screen().put(glyph::Horizontal);
-    c.screen().put(glyph::TeeLeft);
+    drawDivider(c, 17, left, right);
   };
   dividedBox(1, 12);
   c.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
