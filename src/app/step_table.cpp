@@ -3,6 +3,7 @@
 
 #include "screens/main_menu.h"
 #include "screens/load.h"
+#include "screens/print_outs.h"
 #include "screens/save.h"
 
 namespace cardminder {
@@ -21,9 +22,9 @@ StepProcedure stepProcedure(Step step) {
     case Step::AddCards:
     case Step::SearchScreen:
     case Step::QuickScanMenu:
-    case Step::PrintOutMenu:
     case Step::QuitConfirmation:
     case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::PrintOutMenu: return printOutMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
   }

@@ -7,6 +7,7 @@
 
 #include "app/step_table.h"
 #include "core/program_end.h"
+#include "screens/main_menu.h"
 #include "support/console_fixture.h"
 #include "support/memory_drives.h"
 
@@ -24,6 +25,11 @@ class Harness {
   // the program ends. Gives how the program ended, or nothing when `until` was reached.
   std::optional<ProgramEnd> run(Step first, std::optional<Step> until = std::nullopt) {
     return runProgram(program, first, until, &stepsRun);
+  }
+
+  // The function keys as the main menu leaves them when it hands control on.
+  void setStandardSoftKeys() {
+    for (int n = 1; n <= 10; ++n) console().setSoftKey(n, StandardSoftKeys[static_cast<std::size_t>(n - 1)]);
   }
 
   void type(std::string_view keys) { console_.type(keys); }
