@@ -4,6 +4,7 @@
 #include "screens/main_menu.h"
 #include "screens/load.h"
 #include "screens/print_outs.h"
+#include "screens/quick_scan.h"
 #include "screens/save.h"
 
 namespace cardminder {
@@ -21,9 +22,9 @@ StepProcedure stepProcedure(Step step) {
     case Step::MainMenu: return enterMainMenu;
     case Step::AddCards:
     case Step::SearchScreen:
-    case Step::QuickScanMenu:
     case Step::QuitConfirmation:
     case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::QuickScanMenu: return quickScanMenu;
     case Step::PrintOutMenu: return printOutMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
