@@ -3,6 +3,7 @@
 
 #include "screens/main_menu.h"
 #include "screens/load.h"
+#include "screens/print_one_card.h"
 #include "screens/print_outs.h"
 #include "screens/quick_scan.h"
 #include "screens/save.h"
@@ -23,9 +24,11 @@ StepProcedure stepProcedure(Step step) {
     case Step::AddCards:
     case Step::SearchScreen:
     case Step::QuitConfirmation:
-    case Step::UtilitiesMenu: return notBuiltYet;
+    case Step::UtilitiesMenu:
+    case Step::FoundCardMenu: return notBuiltYet;
     case Step::QuickScanMenu: return quickScanMenu;
     case Step::PrintOutMenu: return printOutMenu;
+    case Step::PrintOneCard: return printOneCard;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
   }

@@ -39,6 +39,8 @@ enum class Step {
   LoadCardFile,
   SaveCardFile,
   UtilitiesMenu,
+  PrintOneCard,   // printOneCard, the found-card screen's F6
+  FoundCardMenu,  // foundCardMenu, the found-card screen's function menu
 };
 
 using StepProcedure = Step (*)(Program&);
