@@ -11,7 +11,7 @@ mode=${1:-run}
 [ "${1:-}" = "--" ] && shift
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev cups cups-client)
 
 missing_packages() {
   local p
