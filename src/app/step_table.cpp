@@ -6,22 +6,15 @@
 #include "screens/found_card.h"
 #include "screens/load.h"
 #include "screens/main_menu.h"
+#include "screens/print_one_card.h"
+#include "screens/print_outs.h"
+#include "screens/quick_scan.h"
 #include "screens/save.h"
 #include "screens/search.h"
 #include "screens/title.h"
 #include "screens/utilities.h"
 
 namespace cardminder {
-namespace {
-
-// An operation that is not part of the program yet leads straight back to the menu.
-Step notBuiltYet(Program&) { return Step::MainMenu; }
-
-// Printing the found card is not part of the program yet: back to the found-card menu.
-Step printOneCardNotBuiltYet(Program&) { return Step::FoundCardMenu; }
-
-}  // namespace
-
 StepProcedure stepProcedure(Step step) {
   switch (step) {
     case Step::TitleScreen: return titleScreen;
@@ -33,15 +26,15 @@ StepProcedure stepProcedure(Step step) {
     case Step::NoMatchScreen: return noMatchScreen;
     case Step::FoundCardScreen: return showFoundCard;
     case Step::FoundCardMenu: return foundCardMenu;
-    case Step::PrintOneCard: return printOneCardNotBuiltYet;
-    case Step::QuickScanMenu:
-    case Step::PrintOutMenu: return notBuiltYet;
+    case Step::PrintOneCard: return printOneCard;
+    case Step::QuickScanMenu: return quickScanMenu;
+    case Step::PrintOutMenu: return printOutMenu;
     case Step::QuitConfirmation: return quitConfirmation;
     case Step::UtilitiesMenu: return utilitiesMenu;
     case Step::LoadCardFile: return loadCardFile;
     case Step::SaveCardFile: return saveCardFile;
   }
-  return notBuiltYet;
+  return enterMainMenu;  // not reached: every step has its procedure
 }
 
 std::optional<ProgramEnd> runProgram(Program& program, Step first, std::optional<Step> until, int* stepsRun) {

@@ -19,6 +19,22 @@ void writeAll(std::FILE* file, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) writeFault(errno);
 }
 
+// The shell answers 127 for a command it cannot find and 126 for one it cannot run: the
+// printer command never started, as a printer that does not answer.
+constexpr int CommandNotFound = 127;
+constexpr int CommandNotRunnable = 126;
+
+// Waits for the command and ends the program unless it took the whole run and exited 0.
+void closeCommand(std::FILE* pipe, bool written) {
+  const int status = pclose(pipe);
+  if (status != -1 && WIFEXITED(status)) {
+    const int code = WEXITSTATUS(status);
+    if (code == CommandNotFound || code == CommandNotRunnable) fatalError("Device Timeout");
+    if (code == 0 && written) return;
+  }
+  fatalError("Device Fault");
+}
+
 }  // namespace
 
 FilePrinter::~FilePrinter() {
@@ -51,18 +67,25 @@ void PipePrinter::write(std::string_view bytes) {
   if (pipe_ == nullptr) {
     // A command that stops reading must show as a Device Fault, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    pipe_ = popen(command_.c_str(), "w");
+    // What the command says (lp's request id, a shell's complaint) must not land on the
+    // screen the program is drawing, nor in a scripted run's screen dumps.
+    pipe_ = popen(("exec >/dev/null 2>&1\n" + command_).c_str(), "w");
     if (pipe_ == nullptr) fatalError("Device Timeout");
   }
-  writeAll(pipe_, bytes);
+  if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pipe_) == bytes.size()) return;
+  std::FILE* pipe = pipe_;
+  pipe_ = nullptr;
+  closeCommand(pipe, false);
 }
 
 void PipePrinter::endRun() {
   if (pipe_ == nullptr) return;
   std::FILE* pipe = pipe_;
   pipe_ = nullptr;
-  const int status = pclose(pipe);
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fatalError("Device Fault");
+  // What is still buffered goes to the command first; a command that stopped reading
+  // before the run's end did not print it.
+  const bool flushed = std::fflush(pipe) == 0;
+  closeCommand(pipe, flushed);
 }
 
 std::unique_ptr<Printer> makePrinter(const std::string& target) {

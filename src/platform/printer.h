@@ -30,7 +30,8 @@ class FilePrinter final : public Printer {
   std::FILE* file_ = nullptr;
 };
 
-// Pipes each print run to a command started at the run's first byte.
+// Pipes each print run to a command started at the run's first byte and waited for at
+// its end, so each run is one job; what the command itself writes is thrown away.
 class PipePrinter final : public Printer {
  public:
   explicit PipePrinter(std::string command) : command_(std::move(command)) {}

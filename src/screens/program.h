@@ -52,7 +52,7 @@ enum class Step {
   NoMatchScreen,
   FoundCardScreen,  // showFoundCard
   FoundCardMenu,    // foundCardMenu
-  PrintOneCard,     // printOneCard
+  PrintOneCard,     // printOneCard, the found-card screen's F6
   QuickScanMenu,
   PrintOutMenu,
   QuitConfirmation,

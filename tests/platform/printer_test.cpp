@@ -46,11 +46,47 @@ TEST_F(PrinterTest, PipeTargetSendsEachRunToTheCommand) {
   EXPECT_EQ(contents(out), "first run\r\nsecond\r\n");
 }
 
+TEST_F(PrinterTest, RunThatSendsNothingStartsNoCommand) {
+  const fs::path started = folder_ / "started";
+  const auto printer = makePrinter("|touch '" + started.string() + "'; cat > /dev/null");
+  printer->endRun();
+  EXPECT_FALSE(fs::exists(started));
+  printer->write("x");
+  printer->endRun();
+  EXPECT_TRUE(fs::exists(started));
+}
+
+TEST_F(PrinterTest, FileTargetHoldsTheRunOnceItEnds) {
+  const fs::path path = folder_ / "printer.prn";
+  const auto printer = makePrinter(path.string());
+  printer->write("sheet\r\n");
+  printer->endRun();
+  EXPECT_EQ(contents(path), "sheet\r\n") << "flushed at the run's end, while the printer lives on";
+}
+
 TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
   EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Device Timeout");
   EXPECT_EQ(fatalMessage([&] {
               const auto printer = makePrinter("|exit 3");
               printer->write("x");
+              printer->endRun();
+            }),
+            "Device Fault");
+  // The shell cannot find or cannot run the command: the printer never answered.
+  for (const std::string& command : {std::string("|no-such-printer-command-here"), "|" + (folder_ / "not-runnable").string()}) {
+    std::ofstream(folder_ / "not-runnable") << "data, not a program\n";
+    EXPECT_EQ(fatalMessage([&] {
+                const auto printer = makePrinter(command);
+                printer->write("x");
+                printer->endRun();
+              }),
+              "Device Timeout")
+        << command;
+  }
+  // A command that stops reading before the run's end did not print it, whatever it exits with.
+  EXPECT_EQ(fatalMessage([&] {
+              const auto printer = makePrinter("|exec 0<&-; sleep 0.1");
+              printer->write(std::string(1 << 20, 'x'));
               printer->endRun();
             }),
             "Device Fault");

@@ -70,8 +70,9 @@ TEST(FoundCard, ChoiceRules) {
 }
 
 TEST(FoundCard, PrintingComesBackToTheMenuWithTheCardStillShown) {
-  auto h = foundCard("{F6}{Screen}{F5}", ThreeCards, 1);
+  auto h = foundCard("{F6}{Enter}{Screen}{F5}", ThreeCards, 1);
   EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenuKeys1), std::nullopt);
+  EXPECT_EQ(h->printer().jobs.size(), 1u);
   const auto screens = screensIn(h->output());
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][1], "1.  NAME        :BOB");

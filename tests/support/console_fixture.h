@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "core/cp437.h"
@@ -19,10 +20,20 @@ namespace cardminder::testing {
 
 class MemoryPrinter final : public Printer {
  public:
-  void write(std::string_view data) override { bytes += data; }
-  void endRun() override { ++runsEnded; }
+  void write(std::string_view data) override {
+    bytes += data;
+    unfinished += data;
+  }
+  void endRun() override {
+    ++runsEnded;
+    // A run that sent nothing gives no job, as a piped printer command is never started.
+    if (!unfinished.empty()) jobs.push_back(std::move(unfinished));
+    unfinished.clear();
+  }
   std::string bytes;
   int runsEnded = 0;
+  std::vector<std::string> jobs;  // the bytes of each finished print run that sent any
+  std::string unfinished;         // sent since the last end of a run
 };
 
 inline std::vector<ScriptEvent> scriptEvents(std::string_view keys) {

@@ -10,6 +10,7 @@
 #include "app/end_of_run.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
+#include "screens/main_menu.h"
 #include "support/console_fixture.h"
 #include "support/memory_drives.h"
 
@@ -39,6 +40,11 @@ class Harness {
     const int status = endOfRun(program, end, site, [] {}, err);
     errText = err.str();
     return status;
+  }
+
+  // The function keys as the main menu leaves them when it hands control on.
+  void setStandardSoftKeys() {
+    for (int n = 1; n <= 10; ++n) console().setSoftKey(n, StandardSoftKeys[static_cast<std::size_t>(n - 1)]);
   }
 
   void type(std::string_view keys) { console_.type(keys); }

@@ -1,0 +1,27 @@
+// The one-card print: the prompt under the card, the sheet, and the prompt rows blanked.
+#include "screens/print_one_card.h"
+
+#include <string>
+
+#include "screens/print_outs.h"
+
+namespace cardminder {
+
+Step printOneCard(Program& program) {
+  Console& c = program.console;
+  // The found card and its menu stay on the screen: the prompt goes under them.
+  c.printAt(23, 10, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
+  c.readNumber("");
+
+  c.printerLine({}, Ending::LineEnd);
+  sendCardFields(c, program.store.card(program.search.foundSlot));
+  sendFormFeedLine(c);
+  c.endPrintRun();
+
+  // Blank the prompt with its answer, and the function answer typed after the menu's prompt.
+  c.printAt(23, 10, {std::string(69, ' ')}, Ending::LineEnd);
+  c.printAt(14, 60, {std::string(4, ' ')}, Ending::Stay);
+  return Step::FoundCardMenu;
+}
+
+}  // namespace cardminder
