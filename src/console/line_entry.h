@@ -8,8 +8,6 @@ namespace cardminder {
 
 class Console;
 
-inline constexpr std::size_t MaxEntryLength = 255;
-
 // Reads one entry starting at the console's cursor. After Enter a line end is written from
 // the entry's last row, so the cursor stands at column 1 of the row below it.
 std::string editLine(Console& console);

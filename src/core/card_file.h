@@ -12,8 +12,9 @@
 namespace cardminder {
 
 inline constexpr std::string_view CardFileExtension = ".REC";
+// The drive's catalog. Drives match names without regard to letter case, so this one
+// spelling serves the listing, the lookups and the catalog a first start makes.
 inline constexpr std::string_view CatalogName = "index.key";
-inline constexpr std::string_view CatalogLookupName = "INDEX.KEY";
 
 // --- the file operations (path such as "B:NAME.REC") ---
 

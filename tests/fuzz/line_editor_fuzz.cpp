@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/line_entry.h"
 #include "core/program_end.h"
+#include "core/text_length.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: result = console.readText("Name"); break;
         default: console.readNumber("Count"); break;
       }
-      check(result.size() <= MaxEntryLength);
+      check(result.size() <= MaxTextLength);
       const Screen& screen = console.screen();
       check(screen.row() >= 1 && screen.row() <= ScrollBottom && screen.column() == 1);
     }
