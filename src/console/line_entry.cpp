@@ -19,7 +19,7 @@ class LineEntry {
   std::string run() {
     for (;;) {
       placeCursor(cursor_);
-      std::optional<Key> key = console_.nextKey(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
+      std::optional<Key> key = console_.keyboard().nextKey(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
       if (!key) continue;
       if (key->isBreak()) throw ProgramEnd{EndKind::Break, {}, {}, 0};
       if (key->isChar() && key->code == chr::Enter) break;

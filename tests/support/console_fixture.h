@@ -19,9 +19,13 @@ namespace cardminder::testing {
 
 class MemoryPrinter final : public Printer {
  public:
-  void write(std::string_view data) override { bytes += data; }
+  void write(std::string_view data) override {
+    bytes += data;
+    ++writes;
+  }
   void endRun() override { ++runsEnded; }
   std::string bytes;
+  int writes = 0;
   int runsEnded = 0;
 };
 
