@@ -4,16 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::runCardminder;
+using testing::splitLines;
 
 class ScriptedRun : public ::testing::Test {
  protected:
@@ -21,13 +22,6 @@ class ScriptedRun : public ::testing::Test {
     std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", dataFolder().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return runCardminder(args, keys);
-  }
-
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
   }
 
   // Inside the temporary folder, so that the program finds no data folder on its first start.
@@ -39,7 +33,7 @@ class ScriptedRun : public ::testing::Test {
 TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
   const testing::ProgramRun r = run("{Screen}x9{Enter}");
   EXPECT_EQ(r.status, 3) << r.err;  // the key file ran out while the menu waited
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 50u) << r.out;  // the {Screen} dump, then the closing one
   EXPECT_EQ(out[8], "                      ║           MAIN MENU              ║                      ");
   EXPECT_NE(out[17].find("║ 10:20:30 ║    "), std::string::npos) << out[17];
@@ -51,7 +45,7 @@ TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
 
 TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
   const testing::ProgramRun r = run("{Attrs}");
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 50u);
   std::string grey;
   for (int i = 0; i < 80; ++i) grey += "07";
@@ -61,7 +55,7 @@ TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
 TEST_F(ScriptedRun, BreakInAnEntryEndsWithBreakAndStatus130) {
   const testing::ProgramRun r = run("x12{Ctrl-Break}");
   EXPECT_EQ(r.status, 130);
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 25u);
   // The line end after "*Break*" on row 24 scrolled it up to row 23.
   EXPECT_EQ(out[22].substr(0, 7), "*Break*");

@@ -2,12 +2,12 @@
 // file and read back: in memory, and through the host drives with the flush to disk.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "platform/host_drives.h"
 #include "core/card_file.h"
+#include "platform/host_drives.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -45,12 +45,8 @@ BENCHMARK(readInMemory);
 // Save then load on a drive folder: temporary file, write, fsync, rename, folder fsync,
 // then the whole file read back into the store.
 void saveAndLoadOnHostDrive(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::filesystem::path data = std::filesystem::path(pattern) / "data";
+  const testing::TempFolder folder;
+  const std::filesystem::path data = folder / "data";
   HostDrives drives(data, {});
   drives.prepare();
   const CardStore store = fullStore();
@@ -60,7 +56,6 @@ void saveAndLoadOnHostDrive(benchmark::State& state) {
     readCardFile(drives, loaded, "A:FULL.REC");
     benchmark::DoNotOptimize(loaded.recordCount);
   }
-  std::filesystem::remove_all(pattern);
 }
 BENCHMARK(saveAndLoadOnHostDrive)->Unit(benchmark::kMillisecond);
 

@@ -4,10 +4,9 @@
 
 #include <pthread.h>
 
-#include <sstream>
-
 #include "screens/main_menu.h"
 #include "support/harness.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -124,9 +123,7 @@ TEST(MainMenu, ChoiceOutsideTheMenuClearsTheRowAndAsksAgain) {
   Harness h("{F9}{Screen}x5");
   h.run(Step::MainMenuKeys1);
   // The dump was taken at the moment of the next key: row 23 cleared and the prompt back.
-  std::istringstream dump(h.output());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(dump, line);) lines.push_back(line);
+  const std::vector<std::string> lines = testing::splitLines(h.output());
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[22], MenuScreen[22]);
   // Then x ends the idle loop and 5 is typed into the entry from (23,70).
