@@ -11,10 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "platform/host_files.h"
 #include "support/fatal_message.h"
