@@ -68,9 +68,10 @@ TEST_F(LoadScreen, ANameNotListedLoadsNothingAndIsAskedAgain) {
   Harness& h = start("B{Enter}jones{Enter}{Enter}JONES{Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   EXPECT_EQ(h.program.app.workFileName, "JONES") << "the second answer loads";
+  // Refused, then left with an empty answer: nothing is loaded.
   h.type("B{Enter}jones{Enter}{Enter}{Enter}");
-  harness->program.store = before;
-  harness->program.app.workFileName = "OLD";
+  h.program.store = before;
+  h.program.app.workFileName = "OLD";
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   expectStoreUnchanged();
 }
