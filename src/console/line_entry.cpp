@@ -19,7 +19,8 @@ class LineEntry {
   std::string run() {
     for (;;) {
       placeCursor(cursor_);
-      std::optional<Key> key = console_.keyboard().nextKey(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
+      const CursorShape shape = insert_ ? CursorShape::HalfBlock : CursorShape::Underline;
+      std::optional<Key> key = console_.keyboard().nextKey(true, shape);
       if (!key) continue;
       if (key->isBreak()) throw ProgramEnd{EndKind::Break, {}, {}, 0};
       if (key->isChar() && key->code == chr::Enter) break;
@@ -116,7 +117,8 @@ class LineEntry {
       return;
     }
     buffer_.replace(cursor_, overwritten, text);
-    if (text.find(static_cast<char>(control::Bell)) != std::string::npos) console_.beep();  // the echo of a bell is its sound
+    // The echo of a bell is its sound.
+    if (text.find(static_cast<char>(control::Bell)) != std::string::npos) console_.beep();
     const std::size_t from = cursor_;
     cursor_ += text.size();
     redrawFrom(from, 0);

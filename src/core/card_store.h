@@ -96,7 +96,8 @@ namespace cardminder {
 
 // The pool that holds all texts: room for every field and search key of every slot at the
 // longest length, plus the settings, so a full store never runs out of string space.
-inline constexpr long TextPoolBytes = static_cast<long>(SlotCount) * (FieldCount + 1) * static_cast<long>(MaxTextLength) + 4 * 256;
+inline constexpr long TextPoolBytes =
+    static_cast<long>(SlotCount) * (FieldCount + 1) * static_cast<long>(MaxTextLength) + 4 * 256;
 
 // Bytes still free in the text pool; falls as texts are stored.
 long freeBytes(const CardStore& store, const AppState& app);
