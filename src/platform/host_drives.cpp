@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/card_file.h"
-#include "core/program_end.h"
 #include "platform/host_files.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 namespace {
 
 constexpr std::string_view FirstDrives = "ABCD";
+constexpr std::string_view EmptyCatalogName = "index.key";
 
 // The callers hand over checked 8.3 names; this only makes sure that nothing which could
 // leave the drive's folder ever reaches the host.
@@ -75,7 +75,7 @@ void HostDrives::prepare() {
     const std::filesystem::path folder = dataFolder_ / std::string(1, drive);
     std::filesystem::create_directory(folder, error);
     if (error) hostFileFailure(error.value(), FileAccess::Write);
-    replaceHostFile(folder / std::string(CatalogName), "");
+    replaceHostFile(folder / EmptyCatalogName, "");
   }
 }
 
