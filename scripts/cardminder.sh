@@ -61,6 +61,7 @@ install_packages() {
   apt-get install -y -qq --no-install-recommends $missing >/dev/null
 }
 
+# configure_and_build DIR [cmake options]: RelWithDebInfo unless the options name a type.
 configure_and_build() {
   local dir=$1
   shift
@@ -82,6 +83,9 @@ case "$mode" in
     echo "== build and test"
     configure_and_build "$build" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+    echo "== a plain Release build (-O3), as a user builds it: no warning, and the same tests pass"
+    configure_and_build "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCARDMINDER_WERROR=ON
+    ctest --test-dir "$top/build-release" --output-on-failure -j"$(nproc)" --timeout 300
     echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure_and_build "$top/build-sanitize" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF -DCARDMINDER_SANITIZE=ON -DCARDMINDER_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

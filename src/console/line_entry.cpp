@@ -6,7 +6,9 @@
 
 #include "console/console.h"
 #include "core/card_file.h"
+#include "core/glyphs.h"
 #include "core/program_end.h"
+#include "core/text_length.h"
 
 namespace cardminder {
 
@@ -22,7 +24,8 @@ class LineEntry {
   std::string run() {
     for (;;) {
       placeCursor(cursor_);
-      std::optional<Key> key = console_.nextKey(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
+      const CursorShape shape = insert_ ? CursorShape::HalfBlock : CursorShape::Underline;
+      std::optional<Key> key = console_.keyboard().nextKey(true, shape);
       if (!key) continue;
       if (key->isBreak()) throw ProgramEnd{EndKind::Break, {}, {}, 0};
       if (key->isChar() && key->code == chr::Enter) break;
@@ -59,18 +62,20 @@ class LineEntry {
         erase(0, buffer_.size());
         cursor_ = 0;
         return;
-      case 5: onScanCode(scan::CtrlEnd); return;
-      case 14: onScanCode(scan::End); return;
-      case 18: onScanCode(scan::Ins); return;
-      case 28: onScanCode(scan::Right); return;
-      case 29: onScanCode(scan::Left); return;
-      case 2:
-      case 6:
-      case 10:
-      case 11:
-      case 12:
-      case 30:
-      case 31: console_.beep(); return;
+      // Typed as control characters, these act as editing keys, and these beep as the keys
+      // without a use in an entry do.
+      case control::ctrl('E'): onScanCode(scan::CtrlEnd); return;
+      case control::ctrl('N'): onScanCode(scan::End); return;
+      case control::ctrl('R'): onScanCode(scan::Ins); return;
+      case control::ctrl('\\'): onScanCode(scan::Right); return;
+      case control::ctrl(']'): onScanCode(scan::Left); return;
+      case control::ctrl('B'):
+      case control::ctrl('F'):
+      case control::ctrl('J'):
+      case control::ctrl('K'):
+      case control::ctrl('L'):
+      case control::ctrl('^'):
+      case control::ctrl('_'): console_.beep(); return;
       default:
         // A field keeps only what its card file can carry: a Ctrl-Z would end the file's
         // data there at the next Save or delete, and a zero byte would be dropped.
@@ -104,7 +109,7 @@ class LineEntry {
         if (cursor_ < buffer_.size()) erase(cursor_, 1);
         return;
       case scan::Ins: insert_ = !insert_; return;
-      case scan::CtrlPgDn: type(std::string(1, '\x01')); return;
+      case scan::CtrlPgDn: type(std::string(1, static_cast<char>(control::ctrl('A')))); return;
       default: console_.beep();
     }
   }
@@ -119,12 +124,13 @@ class LineEntry {
   // the entry would grow past its limit.
   void type(const std::string& text) {
     const std::size_t overwritten = insert_ ? 0 : std::min(text.size(), buffer_.size() - cursor_);
-    if (buffer_.size() + text.size() - overwritten > MaxEntryLength) {
+    if (buffer_.size() + text.size() - overwritten > MaxTextLength) {
       console_.beep();
       return;
     }
     buffer_.replace(cursor_, overwritten, text);
-    if (text.find('\a') != std::string::npos) console_.beep();  // the echo of a bell is its sound
+    // The echo of a bell is its sound.
+    if (text.find(static_cast<char>(control::Bell)) != std::string::npos) console_.beep();
     const std::size_t from = cursor_;
     cursor_ += text.size();
     redrawFrom(from, 0);
@@ -151,7 +157,7 @@ class LineEntry {
     scrollFor(p);
     const int row = rowOf(p);
     // A bell shows nothing; its place in the entry stays blank.
-    if (row >= 1) screen_.at(row, p.column) = Cell{ch == 7 ? std::uint8_t{' '} : ch, screen_.attr()};
+    if (row >= 1) screen_.at(row, p.column) = Cell{ch == control::Bell ? std::uint8_t{' '} : ch, screen_.attr()};
   }
 
   void placeCursor(std::size_t index) {

@@ -8,8 +8,6 @@ namespace cardminder {
 
 class Console;
 
-inline constexpr std::size_t MaxEntryLength = 255;
-
 // What an entry takes: every character the editor types, or only those that a card file
 // gives back unchanged (a card's field entries refuse the others with a beep).
 enum class EntryBytes { Any, CardField };

@@ -16,8 +16,9 @@
 namespace cardminder {
 
 inline constexpr std::string_view CardFileExtension = ".REC";
+// The drive's catalog. Drives match names without regard to letter case, so this one
+// spelling serves the listing, the lookups and the catalog a first start makes.
 inline constexpr std::string_view CatalogName = "index.key";
-inline constexpr std::string_view CatalogLookupName = "INDEX.KEY";
 // The card file a delete writes the store to and reads it back from, on the data drive.
 inline constexpr std::string_view TemporaryCardFileName = "cmtemp.$$$";
 

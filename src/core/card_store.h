@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_length.h"
+
 namespace cardminder {
 
 // Fields of a card, numbered as the agent types them (1 to 16).
@@ -34,7 +36,6 @@ inline constexpr int SlotCount = 61;     // slots 0 to 60
 inline constexpr int LastSlot = SlotCount - 1;
 inline constexpr int MaxCardsLimit = 60;  // the value start-up gives MaxCards
 inline constexpr std::string_view EndMarker = "ZZZ";
-inline constexpr std::size_t MaxTextLength = 255;
 
 // The screen and print labels, field 1 first; each is 17 characters.
 inline constexpr std::array<std::string_view, FieldCount> FieldLabels = {
@@ -95,7 +96,8 @@ namespace cardminder {
 
 // The pool that holds all texts: room for every field and search key of every slot at the
 // longest length, plus the settings, so a full store never runs out of string space.
-inline constexpr long TextPoolBytes = static_cast<long>(SlotCount) * 17 * 255 + 4 * 256;
+inline constexpr long TextPoolBytes =
+    static_cast<long>(SlotCount) * (FieldCount + 1) * static_cast<long>(MaxTextLength) + 4 * 256;
 
 // Bytes still free in the text pool; falls as texts are stored.
 long freeBytes(const CardStore& store, const AppState& app);

@@ -39,4 +39,8 @@ inline constexpr std::uint8_t CarriageReturn = 13;
 inline constexpr std::uint8_t EndOfFile = 26;  // Ctrl-Z, the text files' end mark
 inline constexpr std::uint8_t Escape = 27;
 
+// The control character that Ctrl and a key types: ctrl('A') is 1, ctrl('Z') 26, and
+// ctrl('\\'), ctrl(']'), ctrl('^'), ctrl('_') are 28 to 31.
+constexpr std::uint8_t ctrl(char key) { return static_cast<std::uint8_t>(key & 0x1F); }
+
 }  // namespace cardminder::control

@@ -57,18 +57,27 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+// A key name in its braces: the name's first part and the rest ("F" and "3"). Appended
+// into one string: GCC 12 at -O3 takes a literal + temporary string for an overlapping copy.
+std::string braced(std::string_view name, std::string_view rest = {}) {
+  std::string text;
+  text.reserve(name.size() + rest.size() + 2);
+  text.append(1, '{').append(name).append(rest).append(1, '}');
+  return text;
+}
+
 }  // namespace
 
 std::string keyName(Key key) {
   for (const NamedKey& named : Named) {
-    if (named.key == key) return "{" + std::string(named.name) + "}";
+    if (named.key == key) return braced(named.name);
   }
-  if (key.functionNumber() != 0) return "{F" + std::to_string(key.functionNumber()) + "}";
+  if (key.functionNumber() != 0) return braced("F", std::to_string(key.functionNumber()));
   if (key.isChar()) {
     if (key.code == '{') return "{{";
-    if (key.code >= 1 && key.code <= 26) return std::string("{Ctrl-") + static_cast<char>('A' + key.code - 1) + "}";
+    if (key.code >= 1 && key.code <= 26) return braced("Ctrl-", std::string(1, static_cast<char>('A' + key.code - 1)));
     if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
-    return "{Char " + std::to_string(key.code) + "}";
+    return braced("Char ", std::to_string(key.code));
   }
   // A scan code without a name of its own: written as the code itself is not possible in the
   // notation, so name the nearest thing that reads back as a key without a character.

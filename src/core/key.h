@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/glyphs.h"
+
 namespace cardminder {
 
 // Scan codes of the keys that have no character.
@@ -30,13 +32,14 @@ inline constexpr std::uint8_t CtrlPgDn = 118;
 inline constexpr std::uint8_t CtrlHome = 119;
 }  // namespace scan
 
+// The characters of the keys that type a control code, named as keys.
 namespace chr {
-inline constexpr std::uint8_t CtrlC = 3;
-inline constexpr std::uint8_t Backspace = 8;
-inline constexpr std::uint8_t Tab = 9;
-inline constexpr std::uint8_t CtrlEnter = 10;
-inline constexpr std::uint8_t Enter = 13;
-inline constexpr std::uint8_t Esc = 27;
+inline constexpr std::uint8_t CtrlC = control::Break;
+inline constexpr std::uint8_t Backspace = control::Backspace;
+inline constexpr std::uint8_t Tab = control::Tab;
+inline constexpr std::uint8_t CtrlEnter = control::LineFeed;
+inline constexpr std::uint8_t Enter = control::CarriageReturn;
+inline constexpr std::uint8_t Esc = control::Escape;
 }  // namespace chr
 
 struct Key {

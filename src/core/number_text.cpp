@@ -217,7 +217,7 @@ SevenDigits roundToSevenDigits(double magnitude) {
   // text is "d.ddd...e+XX"
   const std::size_t e = text.find('e');
   SevenDigits result;
-  result.digits = std::string(1, text[0]) + std::string(text.substr(2, 6));
+  result.digits.assign(1, text[0]).append(text.substr(2, 6));
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
                   result.exponent);
   if (text[8] >= '5') {

@@ -3,14 +3,16 @@
 
 #include <algorithm>
 
+#include "core/glyphs.h"
+
 namespace cardminder {
 
 void Screen::put(std::uint8_t ch) {
   switch (ch) {
-    case 10:
-    case 13: lineEnd(); return;
-    case 12: clear(); return;
-    case 7: return;
+    case control::LineFeed:
+    case control::CarriageReturn: lineEnd(); return;
+    case control::FormFeed: clear(); return;
+    case control::Bell: return;  // the sound is the console's; it writes nothing
     default: putGlyph(ch);
   }
 }

@@ -50,7 +50,7 @@ std::string TextReader::readWholeLine() {
   std::string line;
   bool cut = false;
   const auto take = [&line, &cut](std::string_view text) {
-    const std::size_t room = MaxLineLength - line.size();
+    const std::size_t room = MaxTextLength - line.size();
     cut = cut || text.size() > room;
     line.append(text.substr(0, room));
   };
@@ -88,7 +88,7 @@ std::string TextReader::readQuotedItem() {
   ++next_;  // the opening quote
   std::string item;
   while (more() && peek() != Quote) {
-    if (item.size() == MaxLineLength) return item;  // the rest stays for the next read
+    if (item.size() == MaxTextLength) return item;  // the rest stays for the next read
     item.push_back(peek());
     ++next_;
   }
@@ -125,7 +125,7 @@ std::string TextReader::readPlainItem() {
       ++next_;
       continue;
     }
-    if (item.size() == MaxLineLength) break;  // the rest stays for the next read
+    if (item.size() == MaxTextLength) break;  // the rest stays for the next read
     item.push_back(c);
     ++next_;
   }

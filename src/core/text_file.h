@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/glyphs.h"
+#include "core/text_length.h"
+
 namespace cardminder {
 
-inline constexpr char EndOfFileMark = 26;
+inline constexpr char EndOfFileMark = static_cast<char>(control::EndOfFile);
 inline constexpr std::size_t BlockSize = 128;
-inline constexpr std::size_t MaxLineLength = 255;
 
 // Builds the bytes of a written text file.
 class TextWriter {

@@ -14,7 +14,7 @@ Step loadCardFile(Program& program) {
     console.moveTo(24, 25);
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
-    if (catalogLists(program.drives, drivePath(program.app, CatalogLookupName), name)) {
+    if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
       program.app.workFileName = name;
       readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
       program.cardsChanged = false;  // what is in memory is a card file on the disk again

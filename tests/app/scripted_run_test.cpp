@@ -4,16 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::runCardminder;
+using testing::splitLines;
 
 class ScriptedRun : public ::testing::Test {
  protected:
@@ -25,13 +26,6 @@ class ScriptedRun : public ::testing::Test {
     return runCardminder(args, "{Enter}n" + keys);
   }
 
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-
   // Inside the temporary folder, so that the program finds no data folder on its first start.
   std::filesystem::path dataFolder() const { return data_ / "data"; }
 
@@ -41,7 +35,7 @@ class ScriptedRun : public ::testing::Test {
 TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
   const testing::ProgramRun r = run("{Screen}x9{Enter}");
   EXPECT_EQ(r.status, 3) << r.err;  // the key file ran out while the menu waited
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 50u) << r.out;  // the {Screen} dump, then the closing one
   EXPECT_EQ(out[8], "                      ║           MAIN MENU              ║                      ");
   EXPECT_NE(out[17].find("║ 10:20:30 ║    "), std::string::npos) << out[17];
@@ -53,7 +47,7 @@ TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
 
 TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
   const testing::ProgramRun r = run("{Attrs}");
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 50u);
   std::string grey;
   for (int i = 0; i < 80; ++i) grey += "07";
@@ -63,7 +57,7 @@ TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
 TEST_F(ScriptedRun, BreakInAnEntryEndsWithBreakAndStatus130) {
   const testing::ProgramRun r = run("x12{Ctrl-Break}");
   EXPECT_EQ(r.status, 130);
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_EQ(out.size(), 25u);
   // The line end after "*Break*" on row 24 scrolled it up to row 23.
   EXPECT_EQ(out[22].substr(0, 7), "*Break*");
@@ -108,7 +102,7 @@ TEST_F(ScriptedRun, AnEmptyDataFolderThatExistsCanBeSavedToAtOnce) {
   fs::create_directories(dataFolder());
   const testing::ProgramRun r = run("{F7}A{Enter}{Screen}");
   EXPECT_EQ(r.status, 3) << r.err;
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = splitLines(r.out);
   ASSERT_GE(out.size(), 25u) << r.out;
   EXPECT_EQ(out[5].substr(0, 28), "The Following Already Exist:");
   EXPECT_EQ(out[20].substr(23, 21), "Name of File to Save?") << "the drive was ready and its catalog there";

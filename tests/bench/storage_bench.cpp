@@ -3,13 +3,13 @@
 // how long an append to a full catalog takes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/host_drives.h"
 #include "core/card_file.h"
+#include "platform/host_drives.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -57,12 +57,8 @@ BENCHMARK(appendToAFullCatalog);
 // Save then load on a drive folder: temporary file, write, fsync, rename, folder fsync,
 // then the whole file read back into the store.
 void saveAndLoadOnHostDrive(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::filesystem::path data = std::filesystem::path(pattern) / "data";
+  const testing::TempFolder folder;
+  const std::filesystem::path data = folder / "data";
   HostDrives drives(data, {});
   drives.prepare();
   const CardStore store = fullStore();
@@ -72,7 +68,6 @@ void saveAndLoadOnHostDrive(benchmark::State& state) {
     readCardFile(drives, loaded, "A:FULL.REC");
     benchmark::DoNotOptimize(loaded.recordCount);
   }
-  std::filesystem::remove_all(pattern);
 }
 BENCHMARK(saveAndLoadOnHostDrive)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/program_end.h"
+#include "support/text.h"
 #include "support/console_fixture.h"
 #include "support/fatal_message.h"
 
@@ -31,7 +32,7 @@ TEST(PollKey, GivesEachKeyAsOneOrTwoCharactersAndNeverWaits) {
   };
   for (const Case& c : cases) {
     ConsoleFixture f(c.keys);
-    for (int n = 1; n <= 3; ++n) f.console.setSoftKey(n, " " + std::to_string(n) + "\r");
+    for (int n = 1; n <= 3; ++n) f.console.setSoftKey(n, testing::joined({" ", std::to_string(n), "\r"}));
     for (const std::string& expected : c.polls) EXPECT_EQ(f.console.pollKey(), expected) << c.what;
   }
 }
@@ -81,9 +82,10 @@ TEST(Colors, TextOnScreenKeepsItsColoursUntilCleared) {
 }
 
 TEST(Colors, OutOfRangeIsAnIllegalFunctionCall) {
-  for (auto [fg, bg] : {std::pair{32, 0}, {-1, 0}, {0, 16}, {0, -1}}) {
+  for (const std::pair<int, int>& colours : {std::pair{32, 0}, {-1, 0}, {0, 16}, {0, -1}}) {
     ConsoleFixture f;
-    EXPECT_EQ(fatalMessage([&] { f.console.setColors(fg, bg); }), "Illegal function call") << fg << "/" << bg;
+    EXPECT_EQ(fatalMessage([&] { f.console.setColors(colours.first, colours.second); }), "Illegal function call")
+        << colours.first << "/" << colours.second;
   }
 }
 

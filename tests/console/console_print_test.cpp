@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
+#include "support/text.h"
 #include "support/console_fixture.h"
 
 namespace cardminder {
@@ -92,9 +93,9 @@ TEST(ConsolePrint, FrameIsDrawnWithDoubleLinesAndLeavesTheCursorAfterIt) {
   ConsoleFixture f;
   f.console.drawFrame(2, 34, 4, 47);
   EXPECT_EQ(f.row(2).substr(0, 33), std::string(33, ' '));
-  EXPECT_EQ(f.text(2, 34, 14), "\xC9" + std::string(12, '\xCD') + "\xBB");
-  EXPECT_EQ(f.text(3, 34, 14), "\xBA" + std::string(12, ' ') + "\xBA");
-  EXPECT_EQ(f.text(4, 34, 14), "\xC8" + std::string(12, '\xCD') + "\xBC");
+  EXPECT_EQ(f.text(2, 34, 14), testing::joined({"\xC9", std::string(12, '\xCD'), "\xBB"}));
+  EXPECT_EQ(f.text(3, 34, 14), testing::joined({"\xBA", std::string(12, ' '), "\xBA"}));
+  EXPECT_EQ(f.text(4, 34, 14), testing::joined({"\xC8", std::string(12, '\xCD'), "\xBC"}));
   EXPECT_EQ(f.console.screen().row(), 4);
   EXPECT_EQ(f.console.screen().column(), 48);
 }

@@ -111,9 +111,9 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
   };
   for (const auto& c : cases) {
     const CsvCards back = cardsFromCsv(c.csv);
-    ASSERT_TRUE(back.refusal) << testing::PrintToString(c.csv);
+    ASSERT_TRUE(back.refusal) << ::testing::PrintToString(c.csv);
     EXPECT_EQ(back.refusal->rfind(c.refusal, 0), 0u) << *back.refusal;
-    EXPECT_TRUE(back.cards.empty()) << testing::PrintToString(c.csv);
+    EXPECT_TRUE(back.cards.empty()) << ::testing::PrintToString(c.csv);
   }
   // The longest field that fits: 255 two-byte characters are 255 characters.
   const CsvCards longest = cardsFromCsv("Name\r\n" + e255 + "\r\n");

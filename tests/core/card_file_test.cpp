@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/text.h"
 #include "support/fatal_message.h"
 #include "support/storage_fixtures.h"
 
@@ -131,7 +132,7 @@ TEST_F(CardFileBytes, LoadSetsCountAndOrderAndKeepsSlotsAboveTheMarker) {
 
 TEST_F(CardFileBytes, FullStoreRoundTrips) {
   std::vector<ProspectCard> cards;
-  for (int i = 0; i < MaxCardsLimit; ++i) cards.push_back(cardNamed("C" + std::to_string(i)));
+  for (int i = 0; i < MaxCardsLimit; ++i) cards.push_back(cardNamed(testing::joined({"C", std::to_string(i)})));
   const CardStore store = storeOf(cards);
   CardStore read;
   readCardFileBytes(read, cardFileBytes(store));
@@ -180,7 +181,7 @@ TEST_F(CardFileBytes, FileEndingRightAfterANameStillEndsWithTheMarker) {
 TEST_F(CardFileBytes, MoreRecordsThanSlotsKeepTheFirstSixtyCards) {
   for (const int cards : {60, 61, 75}) {
     std::string file;
-    for (int i = 0; i < cards; ++i) file += recordText(cardNamed("C" + std::to_string(i)));
+    for (int i = 0; i < cards; ++i) file += recordText(cardNamed(testing::joined({"C", std::to_string(i)})));
     file += markerRecord();
     CardStore read;
     readCardFileBytes(read, file);
@@ -193,7 +194,7 @@ TEST_F(CardFileBytes, MoreRecordsThanSlotsKeepTheFirstSixtyCards) {
 TEST_F(CardFileBytes, WriterStopsAtTheLastSlotWithAnEndMarkerRecord) {
   // A store in which no slot holds the end marker (it cannot come from the screens).
   CardStore store;
-  for (int i = 0; i < SlotCount; ++i) store.card(i) = cardNamed("C" + std::to_string(i));
+  for (int i = 0; i < SlotCount; ++i) store.card(i) = cardNamed(testing::joined({"C", std::to_string(i)}));
   const std::string file = cardFileBytes(store);
   ProspectCard last = cardNamed("C60");
   last.name() = "ZZZ";

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "support/text.h"
+
 namespace cardminder {
 namespace {
 
@@ -158,13 +160,13 @@ TEST(ParseTypedNumber, ZeroHasNoMinusSign) {
 TEST(ParseTypedNumber, ReadsLongestEntries) {
   const TypedCase cases[] = {
       {std::string(254, '0') + "7", NumberStatus::Ok, 7},
-      {"." + std::string(253, '0') + "1", NumberStatus::Ok, 0},
-      {"0." + std::string(253, '3'), NumberStatus::Ok, 1.0f / 3.0f},
-      {"1" + std::string(39, '0') + "." + std::string(214, '0'), NumberStatus::Overflow, 0},
-      {"1" + std::string(37, '0') + "." + std::string(216, '9'), NumberStatus::Ok, 1e37f},
-      {"." + std::string(200, '0') + "1E205", NumberStatus::Ok, 10000},
-      {"1E" + std::string(252, '0') + "7", NumberStatus::Ok, 1e7f},
-      {"&H" + std::string(250, '0') + "FFF", NumberStatus::Ok, 4095},
+      {testing::joined({".", std::string(253, '0'), "1"}), NumberStatus::Ok, 0},
+      {testing::joined({"0.", std::string(253, '3')}), NumberStatus::Ok, 1.0f / 3.0f},
+      {testing::joined({"1", std::string(39, '0'), ".", std::string(214, '0')}), NumberStatus::Overflow, 0},
+      {testing::joined({"1", std::string(37, '0'), ".", std::string(216, '9')}), NumberStatus::Ok, 1e37f},
+      {testing::joined({".", std::string(200, '0'), "1E205"}), NumberStatus::Ok, 10000},
+      {testing::joined({"1E", std::string(252, '0'), "7"}), NumberStatus::Ok, 1e7f},
+      {testing::joined({"&H", std::string(250, '0'), "FFF"}), NumberStatus::Ok, 4095},
       {std::string(127, ' ') + "4" + std::string(127, ' '), NumberStatus::Ok, 4},
       {std::string(254, '9') + "x", NumberStatus::Refused, 0},
   };

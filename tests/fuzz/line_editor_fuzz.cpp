@@ -15,6 +15,7 @@
 #include "console/line_entry.h"
 #include "core/card_file.h"
 #include "core/program_end.h"
+#include "core/text_length.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: result = console.readFieldLine("Name"); break;
         default: console.readNumber("Count"); break;
       }
-      check(result.size() <= MaxEntryLength);
+      check(result.size() <= MaxTextLength);
       if (entryKind == 2) {
         CardStore store;
         initialiseStore(store);

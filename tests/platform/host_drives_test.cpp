@@ -11,10 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "core/card_file.h"
 #include "platform/host_files.h"
@@ -35,15 +33,8 @@ class HostDrivesTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
   }
-  static std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void writeText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
+  static std::string fileText(const fs::path& file) { return testing::TempFolder::contents(file); }
+  static void writeText(const fs::path& file, const std::string& text) { testing::TempFolder::write(file, text); }
 
   testing::TempFolder folder;
   fs::path root = folder.path();

@@ -5,6 +5,7 @@
 
 #include "platform/scripted_terminal.h"
 #include "core/program_end.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -86,11 +87,7 @@ TEST(ScriptedTerminal, DumpsTheScreenWhenTheNextKeyIsTakenAndEndsWhenKeysRunOut)
   const std::string dump = out.str();
   const std::string firstLine = dump.substr(0, dump.find('\n'));
   EXPECT_EQ(firstLine, "╔═ hi!" + std::string(74, ' '));
-  std::istringstream lines(dump);
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, 50);
+  EXPECT_EQ(testing::splitLines(dump).size(), 50u);
   EXPECT_NE(dump.find("\n07070707079E07"), std::string::npos);
   EXPECT_EQ(terminal.readKey(std::nullopt), Key::character('y'));
   try {

@@ -26,12 +26,14 @@
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
+using testing::splitLines;
 
 const fs::path CasesFolder = CARDMINDER_CASES;
 
@@ -42,13 +44,6 @@ std::vector<std::string> caseNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -91,10 +86,6 @@ std::string printable(const std::string& bytes) {
   return out.str();
 }
 
-void writeFile(const fs::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
-
 class ScreenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenCase, ShowsPrintsAndKeepsWhatTheFolderSays) {
@@ -121,10 +112,10 @@ TEST_P(ScreenCase, ShowsPrintsAndKeepsWhatTheFolderSays) {
   const std::string printed = fs::exists(printer) ? TempFolder::contents(printer) : std::string();
 
   if (std::getenv("CARDMINDER_UPDATE_CASES") != nullptr) {
-    writeFile(folder / "screen", run.out);
-    if (run.status != 3) writeFile(folder / "status", std::to_string(run.status) + "\n");
-    if (!printed.empty()) writeFile(folder / "printer.prn", printed);
-    if (!run.err.empty() || fs::exists(folder / "stderr")) writeFile(folder / "stderr", run.err);
+    TempFolder::write(folder / "screen", run.out);
+    if (run.status != 3) TempFolder::write(folder / "status", std::to_string(run.status) + "\n");
+    if (!printed.empty()) TempFolder::write(folder / "printer.prn", printed);
+    if (!run.err.empty() || fs::exists(folder / "stderr")) TempFolder::write(folder / "stderr", run.err);
     GTEST_SKIP() << "written, not compared";
   }
 

@@ -62,26 +62,17 @@ TEST_F(LoadScreen, LoadingTheSameFileTwiceGivesTheSameStore) {
   for (int i = 0; i < SlotCount; ++i) EXPECT_EQ(h.program.store.card(i), first.card(i)) << i;
 }
 
-TEST_F(LoadScreen, ANameNotListedIsRefusedAndTheListingShownAgain) {
+// What the refusal shows is the case folder load_name_not_listed.
+TEST_F(LoadScreen, ANameNotListedLoadsNothingAndIsAskedAgain) {
   // Letter case counts: "jones" is not listed.
-  Harness& h = start("B{Enter}jones{Enter}{Screen}{Enter}{Screen}{Enter}");
+  Harness& h = start("B{Enter}jones{Enter}{Enter}JONES{Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
-  const auto screens = screensIn(h.output());
-  ASSERT_EQ(screens.size(), 2u);
-  // The answer's line end on row 24 scrolled everything up one row.
-  const std::vector<std::string>& refused = screens[0];
-  EXPECT_EQ(refused[0].substr(0, 3), "╔");
-  EXPECT_EQ(refused[1], "║ Which Drive has your Data Disk ? B ║");
-  EXPECT_EQ(refused[4], "The Following Files were found:");
-  EXPECT_EQ(refused[6], rowOf({{1, "SMITH"}, {15, "JONES"}}));
-  EXPECT_EQ(refused[22], rowOf({{25, "Which file to Load ? jones"}}));
-  EXPECT_EQ(refused[23], rowOf({{12, "File Not Found.  Check Spelling.  Hit <ENTER> to continue?"}}));
-  // Then a cleared screen without the drive box, the listing and the question again.
-  std::vector<std::string> again(25);
-  again[5] = "The Following Files were found:";
-  again[7] = rowOf({{1, "SMITH"}, {15, "JONES"}});
-  again[23] = rowOf({{25, "Which file to Load ?"}});
-  EXPECT_EQ(screens[1], again);
+  EXPECT_EQ(h.program.app.workFileName, "JONES") << "the second answer loads";
+  // Refused, then left with an empty answer: nothing is loaded.
+  h.type("B{Enter}jones{Enter}{Enter}{Enter}");
+  h.program.store = before;
+  h.program.app.workFileName = "OLD";
+  ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   expectStoreUnchanged();
 }
 

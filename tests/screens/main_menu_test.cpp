@@ -1,10 +1,8 @@
-// The main menu on the scripted terminal: the whole screen, the running clock, the
-// function-key answers, the choice rules and the step loop that never grows the stack.
+// The main menu on the scripted terminal: the running clock, the function-key answers,
+// the choice rules and the step loop that never grows the stack.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-
-#include <sstream>
 
 #include "screens/main_menu.h"
 #include "support/harness.h"
@@ -13,39 +11,6 @@ namespace cardminder {
 namespace {
 
 using testing::Harness;
-
-// The menu as it stands after start-up, waiting for a key, clock at 03-07-1988 10:20:30.
-const char* const MenuScreen[25] = {
-    "                                                                                ",
-    "                                 ╔════════════╗                                 ",
-    "                                 ║ CARDMINDER ║                                 ",
-    "                                 ╚════════════╝                                 ",
-    "                                                                                ",
-    "                    The Realtor's Prospect Card Filing System                   ",
-    "                                                                                ",
-    "                      ╔══════════════════════════════════╗                      ",
-    "                      ║           MAIN MENU              ║                      ",
-    "                      ║                                  ║                      ",
-    "                      ║F1 - ADD a new record             ║                      ",
-    "                      ║F2 - SEARCH/EDIT/DELETE a record  ║                      ",
-    "                      ║F3 - QUICK SCAN all records       ║                      ",
-    "                      ║F4 - PRINT labels or records      ║                      ",
-    "╔══════════╗          ║F5 - END program                  ║      ╔══════════╗    ",
-    "║Work File:║          ║F6 - LOAD prospect files from disk║      ║03-07-1988║    ",
-    "╠══════════╣          ║F7 - SAVE prospect files to disk  ║      ╠══════════╣    ",
-    "║          ║          ║F8 - Utilities                    ║      ║ 10:20:30 ║    ",
-    "╚══════════╝          ║                                  ║      ╚══════════╝    ",
-    "                      ║                                  ║                      ",
-    "                      ╚══════════════════════════════════╝                      ",
-    "                                                                                ",
-    "                Use keys F1 through F8 to select a function                     ",
-    "                                                                                ",
-    "                                                                                ",
-};
-
-void expectMenuScreen(const Harness& h, int shift = 0) {
-  for (int r = 1 + shift; r <= 22; ++r) EXPECT_EQ(h.row(r - shift), MenuScreen[r - 1]) << "row " << r;
-}
 
 struct MenuOutcome {
   std::optional<Step> next;  // the step the menu handed control to
@@ -61,13 +26,13 @@ MenuOutcome answerMenu(std::string_view keys) {
   }
 }
 
-TEST(MainMenu, ScreenIsDrawnAsTheMenuTablesGive) {
+// The whole screen, a choice outside the menu and a refused answer are case folders
+// (main_menu_*); what a screen dump cannot show is checked here.
+TEST(MainMenu, IdleLoopWaitsWithTheCursorAfterThePrompt) {
   Harness h;
   const std::optional<ProgramEnd> end = h.run(Step::MainMenuKeys1);
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, EndKind::KeysExhausted);
-  expectMenuScreen(h);
-  EXPECT_EQ(h.row(23), MenuScreen[22]);
   EXPECT_EQ(h.program.console.screen().row(), 23);
   EXPECT_EQ(h.program.console.screen().column(), 62);
 }
@@ -118,29 +83,6 @@ TEST(MainMenu, AnswersChooseTheOperation) {
       EXPECT_EQ(outcome.end, EndKind::KeysExhausted) << c.keys;
     }
   }
-}
-
-TEST(MainMenu, ChoiceOutsideTheMenuClearsTheRowAndAsksAgain) {
-  Harness h("{F9}{Screen}x5");
-  h.run(Step::MainMenuKeys1);
-  // The dump was taken at the moment of the next key: row 23 cleared and the prompt back.
-  std::istringstream dump(h.output());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(dump, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 25u);
-  EXPECT_EQ(lines[22], MenuScreen[22]);
-  // Then x ends the idle loop and 5 is typed into the entry from (23,70).
-  EXPECT_EQ(h.text(23, 68, 3), "? 5");
-  expectMenuScreen(h);
-}
-
-TEST(MainMenu, CommaAnswerIsRefusedAndMovesTheMenuUpTwoRows) {
-  Harness h("x1,2{Enter}3{Enter}");
-  EXPECT_EQ(enterMainMenuKeys1(h.program), Step::QuickScanMenu);
-  EXPECT_EQ(h.trimmed(21), "                Use keys F1 through F8 to select a function        ? 1,2");
-  EXPECT_EQ(h.trimmed(22), "?Redo from start");
-  EXPECT_EQ(h.trimmed(23), "? 3");
-  EXPECT_EQ(h.row(7), MenuScreen[8]);  // MAIN MENU, two rows higher
 }
 
 TEST(MainMenu, IdleLoopKeepsTheClockRunning) {

@@ -1,5 +1,6 @@
-// The Save screen on the scripted terminal: the listing, the name refusals and the wait
-// that blanks them, the overwrite question, names differing only in case, and failures.
+// The Save screen on the scripted terminal: the name refusals and the wait that blanks
+// them, the overwrite question, names differing only in case, and failures. The listing in
+// zones and a save through the built program are case folders (save_*).
 #include "screens/save.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@ namespace {
 
 using testing::Harness;
 
-std::string repeated(std::string_view glyph, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += glyph;
-  return text;
-}
-
 class SaveScreen : public ::testing::Test {
  protected:
   // A harness with two cards in the store and `catalog` as drive B's catalog data.
@@ -35,24 +30,6 @@ class SaveScreen : public ::testing::Test {
 
   std::unique_ptr<Harness> harness;
 };
-
-TEST_F(SaveScreen, ListsTheCatalogInZonesBelowTheDriveBox) {
-  Harness& h = start("b{Enter}{Screen}", "SMITH\r\nJONES\r\nApple\r\nA1\r\nLONGNAME\r\nSIXTH\r\n7TH\r\n");
-  const std::optional<ProgramEnd> end = h.run(Step::SaveCardFile);
-  ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
-  const auto screens = screensIn(h.output());
-  ASSERT_EQ(screens.size(), 1u);
-  std::vector<std::string> expected(25);
-  expected[1] = "╔" + repeated("═", 36) + "╗";
-  expected[2] = "║ Which Drive has your Data Disk ? b ║";
-  expected[3] = "╚" + repeated("═", 36) + "╝";
-  expected[5] = "The Following Already Exist:";
-  expected[7] = rowOf({{1, "SMITH"}, {15, "JONES"}, {29, "Apple"}, {43, "A1"}, {57, "LONGNAME"}});
-  expected[8] = rowOf({{1, "SIXTH"}, {15, "7TH"}});
-  expected[20] = rowOf({{24, "Name of File to Save?"}});
-  EXPECT_EQ(screens[0], expected);
-  EXPECT_EQ(h.program.app.dataDrive, "B");
-}
 
 TEST_F(SaveScreen, NewNameWritesTheCardFileAndAddsTheName) {
   Harness& h = start("B{Enter}NEW{Enter}", "OLD\r\n");

@@ -23,6 +23,7 @@ class MemoryPrinter final : public Printer {
   void write(std::string_view data) override {
     bytes += data;
     unfinished += data;
+    ++writes;
   }
   void endRun() override {
     ++runsEnded;
@@ -31,6 +32,7 @@ class MemoryPrinter final : public Printer {
     unfinished.clear();
   }
   std::string bytes;
+  int writes = 0;
   int runsEnded = 0;
   std::vector<std::string> jobs;  // the bytes of each finished print run that sent any
   std::string unfinished;         // sent since the last end of a run

@@ -22,7 +22,9 @@ inline std::string keySoup(std::uint32_t seed, int length) {
   for (int i = 0; i < length; ++i) {
     const int kind = pick(100);
     if (kind < 30) {
-      keys += "{F" + std::to_string(1 + pick(10)) + "}";
+      keys += "{F";
+      keys += std::to_string(1 + pick(10));
+      keys += "}";
     } else if (kind < 60) {
       keys += Words[pick(static_cast<int>(std::size(Words)))];
       keys += "{Enter}";
@@ -32,9 +34,13 @@ inline std::string keySoup(std::uint32_t seed, int length) {
       const int letters = pick(40);
       for (int c = 0; c < letters; ++c) keys += static_cast<char>('A' + pick(26));
     } else if (kind < 97) {
-      keys += "{Wait " + std::to_string(1 + pick(3)) + "}";
+      keys += "{Wait ";
+      keys += std::to_string(1 + pick(3));
+      keys += "}";
     } else if (kind < 99) {
-      keys += " " + std::to_string(pick(10)) + "{Enter}";
+      keys += ' ';
+      keys += std::to_string(pick(10));
+      keys += "{Enter}";
     } else {
       keys += "{Ctrl-Break}";
     }

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "core/card_file.h"
 #include "core/program_end.h"
 
 namespace cardminder {
 MemoryDrives::MemoryDrives() {
-  for (const char drive : std::string_view("ABCD")) drives_[drive]["index.key"] = "";
+  for (const char drive : std::string_view("ABCD")) drives_[drive][std::string(CatalogName)] = "";
 }
 
 MemoryDrives::Folder::const_iterator MemoryDrives::find(const Folder& folder, std::string_view name) {

@@ -5,32 +5,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include "support/temp_folder.h"
 
 namespace cardminder::testing {
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input) {
-  char inName[] = "/tmp/cardminder-in-XXXXXX";
-  char outName[] = "/tmp/cardminder-out-XXXXXX";
-  char errName[] = "/tmp/cardminder-err-XXXXXX";
-  const int inFd = mkstemp(inName);
-  const int outFd = mkstemp(outName);
-  const int errFd = mkstemp(errName);
-  if (write(inFd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return {};
-  lseek(inFd, 0, SEEK_SET);
+  const TempFolder folder;
+  const std::filesystem::path inPath = folder / "stdin";
+  const std::filesystem::path outPath = folder / "stdout";
+  const std::filesystem::path errPath = folder / "stderr";
+  TempFolder::write(inPath, input);
 
   const pid_t child = fork();
   if (child == 0) {
+    const int inFd = open(inPath.c_str(), O_RDONLY);
+    const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (inFd < 0 || outFd < 0 || errFd < 0) _exit(126);
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
@@ -45,16 +36,10 @@ ProgramRun runCardminder(const std::vector<std::string>& args, const std::string
   }
   int status = 0;
   waitpid(child, &status, 0);
-  close(inFd);
-  close(outFd);
-  close(errFd);
   ProgramRun run;
-  run.out = slurp(outName);
-  run.err = slurp(errName);
+  run.out = TempFolder::contents(outPath);
+  run.err = TempFolder::contents(errPath);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::remove(inName);
-  std::remove(outName);
-  std::remove(errName);
   return run;
 }
 

@@ -2,11 +2,11 @@
 // system writes them, and the screens a scripted run wrote with {Screen}.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/card_store.h"
+#include "support/text.h"
 
 namespace cardminder {
 
@@ -42,9 +42,7 @@ inline std::string padded(std::string data) {
 // The screens in a scripted run's output, each as 25 rows with their trailing blanks cut.
 inline std::vector<std::vector<std::string>> screensIn(const std::string& output) {
   std::vector<std::vector<std::string>> screens;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (std::string line : testing::splitLines(output)) {
     if (screens.empty() || screens.back().size() == 25) screens.emplace_back();
     line.erase(line.find_last_not_of(' ') + 1);
     screens.back().push_back(line);

@@ -1,0 +1,53 @@
+// The keyboard as the console reads it: the ten soft-key texts, the queue of the soft text
+// a function key typed, the next key for the poll and the line editor, and the idle rest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/key.h"
+#include "core/screen.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace cardminder {
+
+class Keyboard {
+ public:
+  // Before it takes a key from the terminal, the keyboard makes the terminal show `screen`,
+  // so that what the agent answers is what the agent sees.
+  Keyboard(Terminal& terminal, const Screen& screen, ProgramClock& clock)
+      : terminal_(terminal), screen_(screen), clock_(clock) {}
+
+  // The next key: a queued soft-key character first, then the terminal's next key, waited
+  // for when `wait` is true, with the cursor shown in `cursor` meanwhile. A function key
+  // with a soft text queues that text and gives its first character; Ctrl-Break empties
+  // the queue. Nothing when no key is waiting and `wait` is false.
+  std::optional<Key> nextKey(bool wait, CursorShape cursor);
+
+  // 0, 1 or 2 characters; never waits. A key without a character is code 0 and its scan
+  // code; Ctrl-Break is character 3.
+  std::string pollKey();
+
+  // Rests until a key is waiting or the program clock reaches its next half second (where
+  // the rounded time or the date can change). No rest while soft-key characters are queued.
+  void idleRest();
+
+  // Function key Fn types the first 15 characters of `text`; "Illegal function call" for
+  // an n outside 1 to 10.
+  void setSoftKey(int n, std::string_view text);
+  const std::string& softKey(int n) const { return softKeys_.at(static_cast<std::size_t>(n - 1)); }
+
+ private:
+  Terminal& terminal_;
+  const Screen& screen_;
+  ProgramClock& clock_;
+  std::array<std::string, 10> softKeys_{};
+  std::deque<std::uint8_t> softQueue_;
+};
+
+}  // namespace cardminder
