@@ -4,50 +4,32 @@
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "support/pty_session.h"
+
 namespace cardminder {
 namespace {
 
-// Runs `draw` with a terminal of the given type on an 80x25 pseudo-terminal in a child
+// Runs `draw` with a terminal of the given type on a pseudo-terminal window in a child
 // process; everything the child wrote to it.
-std::string runOnTerminal(const char* type, const std::function<void(NcursesTerminal&)>& draw) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", type, 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    {
-      NcursesTerminal terminal;
-      draw(terminal);
-    }
-    _exit(0);
-  }
-  std::string output;
-  char buffer[4096];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 15000) <= 0) break;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // EIO once the child has closed its side
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return output;
+std::string runOnTerminal(const char* type, const std::function<void(NcursesTerminal&)>& draw, int rows = 25,
+                          int columns = 80) {
+  PtySession session(
+      [&] {
+        NcursesTerminal terminal;
+        draw(terminal);
+        return 0;
+      },
+      PtyWindow{rows, columns, {{"TERM", type}}});
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 0);
+  return session.output();
 }
 
 // The graphic rendition in force where `marker` is first printed (outside escape
