@@ -24,6 +24,10 @@ std::optional<std::int64_t> parseClockText(const std::string& text) {
 
 namespace {
 
+constexpr const char* AltKeysLine =
+    "Where the terminal keeps a function key for itself, press Alt with its digit: Alt-1 to Alt-9 are F1 to F9, "
+    "Alt-0 is F10.";
+
 std::filesystem::path defaultDataFolder(const Environment& environment) {
   if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return *data;
   if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) return std::filesystem::path(*xdg) / "cardminder";
@@ -38,6 +42,7 @@ std::filesystem::path defaultDataFolder(const Environment& environment) {
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
   CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
   app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
+  app.footer(AltKeysLine);
   std::string data;
   std::vector<std::string> drives;
   std::string printer;

@@ -181,16 +181,18 @@ void VtermSession::forgetScreen() { vterm_input_write(vterm_, "\033[2J", 4); }
 bool reachMainMenu(VtermSession& session, char colourAnswer, bool* colourAsked) {
   bool titleAnswered = false;
   bool colourAnswered = false;
+  // A 24-row window shows the menu's rows 2 to 25, each one row higher up.
+  const int shift = session.rows() == ShortWindowRows ? 1 : 0;
   return session.waitUntil([&] {
-    if (session.shows(9, 35, "MAIN MENU") && session.shows(18, 24, "F8 - Utilities") &&
-        session.shows(23, 17, "Use keys F1 through F8 to select a function")) {
+    if (session.shows(9 - shift, 35, "MAIN MENU") && session.shows(18 - shift, 24, "F8 - Utilities") &&
+        session.shows(23 - shift, 17, "Use keys F1 through F8 to select a function")) {
       return true;
     }
-    if (!titleAnswered && session.row(24).find("Hit ENTER to Continue ?") != std::string::npos) {
+    if (!titleAnswered && session.screenContains("Hit ENTER to Continue ?")) {
       session.send("\r");
       titleAnswered = true;
     }
-    if (!colourAnswered && session.shows(15, 10, "Are you using a Color Monitor (Y/N) ?")) {
+    if (!colourAnswered && session.screenContains("Are you using a Color Monitor (Y/N) ?")) {
       session.send(std::string(1, colourAnswer));
       colourAnswered = true;
       if (colourAsked != nullptr) *colourAsked = true;

@@ -22,6 +22,9 @@ using namespace std::chrono_literals;
 // Generous waits: the tests run on slow machines too, and nothing here measures time.
 inline constexpr std::chrono::milliseconds Patience = 15s;
 
+// The window most terminals open at: one row short of the screen, so it shows 24 of its rows.
+inline constexpr int ShortWindowRows = 24;
+
 struct CellColours {
   int foreground = -1;  // palette index, -1 for the terminal's default
   int background = -1;
@@ -61,6 +64,7 @@ class VtermSession {
   // for death by signal n), or nothing when it is still running.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = Patience);
 
+  int rows() const { return rows_; }
   // Rows and columns from 1. Text as UTF-8, an empty cell as a blank.
   std::string text(int row, int column, int length) const;
   std::string row(int row) const;
@@ -109,7 +113,8 @@ class VtermSession {
 
 // Takes a fresh program to its main menu, through the title screen and the colour
 // question when the program asks them (answering `colourAnswer`; `colourAsked` tells
-// whether it was asked). True when the menu is there, waiting in its idle loop.
+// whether it was asked). True when the menu is there, waiting in its idle loop (in a
+// window of 25 rows or more, or of 24).
 bool reachMainMenu(VtermSession& session, char colourAnswer = 'n', bool* colourAsked = nullptr);
 
 }  // namespace cardminder::e2e

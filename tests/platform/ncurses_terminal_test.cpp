@@ -84,24 +84,34 @@ struct ColourCase {
   Pen expected;
 };
 
-void expectColours(const char* type, const ColourCase* cases, std::size_t count) {
+// Each attribute is drawn once while the console writes in `pen`, the colours that take
+// the terminal's pair 0.
+void expectColours(const char* type, const ColourCase* cases, std::size_t count, std::uint8_t pen) {
   Screen screen;
   for (std::size_t i = 0; i < count; ++i) {
     screen.setCursor(5, static_cast<int>(1 + 2 * i));  // a grey blank between markers
     screen.setAttr(cases[i].attr);
     screen.put(static_cast<std::uint8_t>('A' + i));
   }
+  screen.setAttr(pen);
   const std::string output = runOnTerminal(type, [&](NcursesTerminal& t) { t.present(screen, CursorShape::Hidden); });
   for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<Pen> pen = penAt(output, static_cast<char>('A' + i));
-    ASSERT_TRUE(pen) << "attribute " << int{cases[i].attr} << " never drawn on " << type;
+    const std::optional<Pen> drawn = penAt(output, static_cast<char>('A' + i));
+    const std::string where = std::string(type) + ", attribute " + std::to_string(cases[i].attr) + ", pen " +
+                              std::to_string(pen);
+    ASSERT_TRUE(drawn) << "never drawn: " << where;
     const Pen& want = cases[i].expected;
-    EXPECT_EQ(pen->foreground, want.foreground) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->background, want.background) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->blink, want.blink) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->bold, want.bold) << type << ", attribute " << std::hex << int{cases[i].attr};
+    EXPECT_EQ(drawn->foreground, want.foreground) << where;
+    EXPECT_EQ(drawn->background, want.background) << where;
+    EXPECT_EQ(drawn->blink, want.blink) << where;
+    EXPECT_EQ(drawn->bold, want.bold) << where;
   }
 }
+
+// Light grey on black, the console's colours at start; blue on black, a colour monitor's;
+// and one with a bright colour. Each must come out as colours, never as the terminal's
+// default, which a light terminal theme would show dark on white.
+constexpr std::uint8_t Pens[] = {0x07, 0x01, 0x1E};
 
 TEST(NcursesTerminalColours, SixteenColoursWhereTheTerminalHasThem) {
   // Display colours 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey
@@ -112,8 +122,9 @@ TEST(NcursesTerminalColours, SixteenColoursWhereTheTerminalHasThem) {
       {0x35, {5, 6, false, false, false}},  {0x08, {8, 0, false, false, false}},
       {0x0D, {13, 0, false, false, false}}, {0x9E, {11, 4, true, false, false}},
       {0x4F, {15, 1, false, false, false}}, {0x87, {7, 0, true, false, false}},
+      {0x07, {7, 0, false, false, false}},  {0x1E, {11, 4, false, false, false}},
   };
-  expectColours("xterm-256color", cases, std::size(cases));
+  for (const std::uint8_t pen : Pens) expectColours("xterm-256color", cases, std::size(cases), pen);
 }
 
 TEST(NcursesTerminalColours, EightColoursShowTheBrightHalfAsBold) {
@@ -122,8 +133,10 @@ TEST(NcursesTerminalColours, EightColoursShowTheBrightHalfAsBold) {
       {0x0E, {3, 0, false, true, false}},
       {0x1C, {1, 4, false, true, false}},
       {0xF9, {4, 7, true, true, false}},
+      {0x07, {7, 0, false, false, false}},
+      {0x1E, {3, 4, false, true, false}},
   };
-  expectColours("xterm", cases, std::size(cases));
+  for (const std::uint8_t pen : Pens) expectColours("xterm", cases, std::size(cases), pen);
 }
 
 TEST(NcursesTerminalGlyphs, CodePageGlyphsGoOutAsUnicode) {
@@ -170,6 +183,90 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   const std::string_view change = std::string_view(output).substr(second + Second.size(), third - second - Second.size());
   EXPECT_NE(change.find('Z'), std::string_view::npos);
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
+}
+
+TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChange) {
+  // The idle clock redraws one digit a second in the colours the console writes in. (A
+  // bright colour on 8 colours is bold, an attribute curses resets after every update.)
+  struct PenCase {
+    const char* type;
+    std::uint8_t pen;
+  };
+  constexpr PenCase Cases[] = {{"xterm-256color", 0x07}, {"xterm-256color", 0x01}, {"xterm-256color", 0x1E},
+                               {"xterm", 0x07},          {"xterm", 0x01}};
+  constexpr std::string_view Before = "\x01" "before";
+  constexpr std::string_view After = "\x01" "after";
+  const auto mark = [](std::string_view text) {
+    EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  for (const PenCase& c : Cases) {
+    Screen screen;
+    screen.setAttr(c.pen);
+    screen.clear();
+    screen.setCursor(18, 67);
+    screen.putText("10:20:30");
+    const std::string output = runOnTerminal(c.type, [&](NcursesTerminal& t) {
+      t.present(screen, CursorShape::Hidden);
+      screen.at(18, 74) = Cell{'1', c.pen};
+      t.present(screen, CursorShape::Hidden);
+      mark(Before);
+      screen.at(18, 74) = Cell{'Q', c.pen};
+      t.present(screen, CursorShape::Hidden);
+      mark(After);
+    });
+    const std::size_t before = output.find(Before);
+    const std::size_t after = output.find(After);
+    ASSERT_NE(before, std::string::npos);
+    ASSERT_NE(after, std::string::npos);
+    const std::string_view update = std::string_view(output).substr(before + Before.size(), after - before - Before.size());
+    const std::string where = std::string(c.type) + ", pen " + std::to_string(c.pen);
+    EXPECT_NE(update.find('Q'), std::string_view::npos) << where;
+    EXPECT_EQ(update.find("\033["), std::string_view::npos) << where << ": only a cursor step and the digit";
+    EXPECT_LE(update.size(), 4u) << where;
+    // And the digit still stands in the pen's colours, set as colours.
+    const std::optional<Pen> drawn = penAt(output, 'Q');
+    ASSERT_TRUE(drawn) << where;
+    EXPECT_GE(drawn->foreground, 0) << where;
+    EXPECT_GE(drawn->background, 0) << where;
+  }
+}
+
+TEST(NcursesTerminalViews, A24RowWindowMovesItsViewWithoutDrawingTheScreenAgain) {
+  // Every row full, so that a redraw of the screen would be thousands of bytes.
+  Screen screen;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    screen.setCursor(row, 1);
+    screen.putText("row " + std::to_string(row) + std::string(60, row % 2 == 0 ? '=' : '-'));
+  }
+  constexpr std::string_view Down = "\x01" "down";
+  constexpr std::string_view Up = "\x01" "up";
+  const auto mark = [](std::string_view text) {
+    EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  const std::string output = runOnTerminal(
+      "xterm-256color",
+      [&](NcursesTerminal& t) {
+        screen.setCursor(12, 5);
+        t.present(screen, CursorShape::Underline);  // rows 1 to 24
+        mark(Down);
+        screen.setCursor(25, 5);
+        t.present(screen, CursorShape::Underline);  // rows 2 to 25
+        mark(Up);
+        screen.setCursor(12, 5);
+        t.present(screen, CursorShape::Underline);  // rows 1 to 24 again
+      },
+      24, 80);
+  const std::size_t down = output.find(Down);
+  const std::size_t up = output.find(Up);
+  ASSERT_NE(down, std::string::npos);
+  ASSERT_NE(up, std::string::npos);
+  const std::string_view toLower = std::string_view(output).substr(down, up - down);
+  const std::string_view toUpper = std::string_view(output).substr(up);
+  EXPECT_NE(toLower.find("row 25"), std::string_view::npos) << "row 25 comes into view";
+  EXPECT_EQ(toLower.find("row 12"), std::string_view::npos) << "the rows already shown move, not drawn again";
+  EXPECT_LT(toLower.size(), 200u);
+  EXPECT_NE(toUpper.find("row 1-"), std::string_view::npos) << "row 1 comes back into view";
+  EXPECT_EQ(toUpper.find("row 12"), std::string_view::npos);
 }
 
 }  // namespace
