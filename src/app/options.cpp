@@ -25,6 +25,10 @@ std::optional<std::int64_t> parseClockText(const std::string& text) {
 
 namespace {
 
+constexpr const char* AltKeysLine =
+    "Where the terminal keeps a function key for itself, press Alt with its digit: Alt-1 to Alt-9 are F1 to F9, "
+    "Alt-0 is F10.";
+
 std::filesystem::path defaultDataFolder(const Environment& environment) {
   if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return *data;
   if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) return std::filesystem::path(*xdg) / "cardminder";
@@ -93,7 +97,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
       ->type_name("TARGET");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
-  app.footer(defaultsFooter(environment));
+  app.footer(std::string(AltKeysLine) + "\n" + defaultsFooter(environment));
 
   ExportRequest exportRequest;
   std::string format = "csv";

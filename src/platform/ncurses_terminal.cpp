@@ -1,5 +1,6 @@
 // The ncursesw backend of the terminal: colour pairs for the display's colours, a shadow of
-// the cells shown so that only changes go out, key translation, resize and suspend.
+// the cells shown so that only changes go out, the rows a window shows, key translation,
+// resize and suspend.
 #include "platform/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
@@ -23,6 +24,7 @@
 
 #include "core/cp437.h"
 #include "core/glyphs.h"
+#include "platform/key_sequences.h"
 
 #include <term.h>  // last: it defines the terminfo capability names as macros
 
@@ -38,7 +40,7 @@ std::atomic<bool> cursesActive{false};
 // handler may do as well.
 std::string underlineStyle;  // steady underline
 std::string blockStyle;      // steady block, the nearest to the half block
-std::string styleReset;      // the terminal's own style
+std::string styleReset;      // DECSCUSR 0: the style the user keeps for the terminal
 
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
@@ -61,83 +63,21 @@ void leaveCurses() {
 constexpr std::array<short, 8> CursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-short cursesColour16(int colour) {
+short cursesColour(int colour) {
   return static_cast<short>(colour < 8 ? CursesColour[static_cast<std::size_t>(colour)]
                                        : 8 + CursesColour[static_cast<std::size_t>(colour - 8)]);
 }
 
-// Pair layout with 16 colours: 1 + background*16 + foreground for the cells, then one
-// pair per border colour. With 8: background*8 + (7 - foreground), so that light grey on
-// black, the commonest cell, is pair 0 and the 64 pairs of such terminals suffice.
-constexpr int BorderPairs16 = 1 + 8 * 16;
+// With 16 colours the border has pairs of its own after the cells' pairs (character and
+// background in the border colour); with 8 it takes a cell pair, as the 64 pairs of such
+// terminals leave none spare.
+constexpr int BorderPairs16 = 8 * 16;
 constexpr int PairsNeeded16 = BorderPairs16 + 16;
 
-// Terminal sequences of the Ctrl forms the line editor knows: the terminfo name of each,
-// and the sequences of xterm and rxvt for terminfo entries that lack it.
-struct CtrlKey {
-  const char* capability;
-  std::uint8_t scanCode;
-  std::array<const char*, 2> sequences;
-};
-constexpr std::array<CtrlKey, 5> CtrlKeys = {{
-    {"kLFT5", scan::CtrlLeft, {"\033[1;5D", "\033Od"}},
-    {"kRIT5", scan::CtrlRight, {"\033[1;5C", "\033Oc"}},
-    {"kHOM5", scan::CtrlHome, {"\033[1;5H", "\033[7^"}},
-    {"kEND5", scan::CtrlEnd, {"\033[1;5F", "\033[8^"}},
-    {"kNXT5", scan::CtrlPgDn, {"\033[6;5~", "\033[6^"}},
-}};
 // Key codes given to sequences defined here; far above those curses hands out itself.
 constexpr int OwnKeyCodes = 0x6000;
-
-// PC scan codes of keys the line editor has no name for (they only beep there).
-constexpr std::uint8_t ScanShiftTab = 15;
-constexpr std::uint8_t ScanF11 = 133;
-constexpr std::uint8_t ScanF12 = 134;
-
-std::optional<Key> namedKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return Key::function(code - KEY_F0);
-  switch (code) {
-    case KEY_F(11): return Key::scanCode(ScanF11);
-    case KEY_F(12): return Key::scanCode(ScanF12);
-    case KEY_UP: return Key::scanCode(scan::Up);
-    case KEY_DOWN: return Key::scanCode(scan::Down);
-    case KEY_LEFT:
-    case KEY_SLEFT: return Key::scanCode(scan::Left);
-    case KEY_RIGHT:
-    case KEY_SRIGHT: return Key::scanCode(scan::Right);
-    case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_A1:
-    case KEY_FIND: return Key::scanCode(scan::Home);
-    case KEY_END:
-    case KEY_SEND:
-    case KEY_C1:
-    case KEY_SELECT: return Key::scanCode(scan::End);
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS:
-    case KEY_A3: return Key::scanCode(scan::PgUp);
-    case KEY_NPAGE:
-    case KEY_SNEXT:
-    case KEY_C3: return Key::scanCode(scan::PgDn);
-    case KEY_IC:
-    case KEY_SIC: return Key::scanCode(scan::Ins);
-    case KEY_DC:
-    case KEY_SDC: return Key::scanCode(scan::Del);
-    case KEY_BACKSPACE: return Key::character(chr::Backspace);
-    case KEY_ENTER: return Key::character(chr::Enter);
-    case KEY_BTAB: return Key::scanCode(ScanShiftTab);
-    default: return std::nullopt;
-  }
-}
-
-// A typed Unicode character as the display's code, when the code page has it.
-std::optional<std::uint8_t> typedCode(char32_t typed) {
-  if (typed < 127) return static_cast<std::uint8_t>(typed);
-  for (int code = 128; code < 256; ++code) {
-    if (cp437ToUnicode(static_cast<std::uint8_t>(code)) == typed) return static_cast<std::uint8_t>(code);
-  }
-  return std::nullopt;
-}
+// How long the rest of an escape sequence already begun may take to come.
+constexpr int EscapeDelayMilliseconds = 25;
 
 // Box characters 179 to 218 by shape: Vertical, Horizontal, F/U/L/J corners (upper left,
 // upper right, lower left, lower right), E/R tees (left, right), T/B tees (top, bottom),
@@ -244,14 +184,14 @@ NcursesTerminal::NcursesTerminal() {
   if (const std::string style = capability("Ss"); !style.empty()) {
     underlineStyle = tiparm(style.c_str(), 4);
     blockStyle = tiparm(style.c_str(), 2);
-    styleReset = capability("Se");
+    styleReset = tiparm(style.c_str(), 0);  // DECSCUSR 0: whatever style the user has set
   }
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(EscapeDelayMilliseconds);
   leaveok(stdscr, TRUE);
   setUpColours();
   setUpKeys();
@@ -272,7 +212,7 @@ void NcursesTerminal::endShowingLastScreen() {
   for (int row = 0; row < ScreenRows; ++row) {
     std::string bytes;
     for (int column = 0; column < ScreenColumns; ++column) {
-      bytes += static_cast<char>(shown_[static_cast<std::size_t>(row * ScreenColumns + column)].ch);
+      bytes += static_cast<char>(shown_.at(row + 1, column + 1).ch);
     }
     bytes.erase(bytes.find_last_not_of(std::string_view(" \0\xFF", 3)) + 1);
     if (bytes.empty()) continue;
@@ -297,60 +237,71 @@ void NcursesTerminal::setUpColours() {
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded16) {
     colours_ = ColourMode::Sixteen;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < 16; ++foreground) {
-        init_pair(static_cast<short>(1 + background * 16 + foreground), cursesColour16(foreground),
-                  cursesColour16(background));
-      }
-    }
     for (int colour = 0; colour < 16; ++colour) {
-      init_pair(static_cast<short>(BorderPairs16 + colour), cursesColour16(colour), cursesColour16(colour));
+      init_pair(static_cast<short>(BorderPairs16 + colour), cursesColour(colour), cursesColour(colour));
     }
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     colours_ = ColourMode::Eight;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < 8; ++foreground) {
-        const int pair = background * 8 + (7 - foreground);
-        if (pair != 0) {
-          init_pair(static_cast<short>(pair), CursesColour[static_cast<std::size_t>(foreground)],
-                    CursesColour[static_cast<std::size_t>(background)]);
-        }
-      }
-    }
+    pairs_ = ColourPairs(8);
+  } else {
+    return;
   }
+  for (int pair = 1; pair < pairs_.count(); ++pair) {
+    const CellColours colours = pairs_.coloursOf(pair);
+    init_pair(static_cast<short>(pair), cursesColour(colours.foreground), cursesColour(colours.background));
+  }
+  // Pair 0 in the start colours, as colours the terminal is told rather than its default.
+  const CellColours start = pairs_.pen();
+  penMoves_ = assume_default_colors(cursesColour(start.foreground), cursesColour(start.background)) == OK;
+}
+
+bool NcursesTerminal::followPen(std::uint8_t attr) {
+  if (colours_ == ColourMode::None || !penMoves_) return false;
+  const int foreground = attr & 0x0F;
+  const CellColours pen{colours_ == ColourMode::Eight ? foreground % 8 : foreground, (attr >> 4) & 0x07};
+  if (pen == pairs_.pen()) return false;
+  for (const int pair : pairs_.setPen(pen)) {
+    const CellColours colours = pairs_.coloursOf(pair);
+    init_pair(static_cast<short>(pair), cursesColour(colours.foreground), cursesColour(colours.background));
+  }
+  assume_default_colors(cursesColour(pen.foreground), cursesColour(pen.background));
+  return true;
 }
 
 void NcursesTerminal::setUpKeys() {
-  for (std::size_t i = 0; i < CtrlKeys.size(); ++i) {
-    const CtrlKey& key = CtrlKeys[i];
-    const char* fromTerminfo = tigetstr(key.capability);
-    if (fromTerminfo != nullptr && fromTerminfo != reinterpret_cast<char*>(-1)) {
-      if (const int code = key_defined(fromTerminfo); code > 0) ctrlKeys_.try_emplace(code, key.scanCode);
+  int ownCode = OwnKeyCodes;
+  for (const TerminalKey& key : terminalKeys()) {
+    if (const std::string sequence = capability(std::string(key.capability).c_str()); !sequence.empty()) {
+      if (const int code = key_defined(sequence.c_str()); code > 0) keys_.try_emplace(code, key.key);
     }
-    for (std::size_t s = 0; s < key.sequences.size(); ++s) {
-      const int code = key_defined(key.sequences[s]);
+    for (const std::string_view fallback : key.fallbacks) {
+      if (fallback.empty()) continue;
+      const std::string sequence(fallback);
+      const int code = key_defined(sequence.c_str());
       if (code > 0) {
-        ctrlKeys_.try_emplace(code, key.scanCode);
-      } else if (code == 0) {
-        const int own = OwnKeyCodes + static_cast<int>(i * key.sequences.size() + s);
-        if (define_key(key.sequences[s], own) == OK) ctrlKeys_.try_emplace(own, key.scanCode);
+        keys_.try_emplace(code, key.key);
+      } else if (code == 0 && define_key(sequence.c_str(), ownCode) == OK) {
+        keys_.try_emplace(ownCode++, key.key);
       }
     }
   }
 }
 
-bool NcursesTerminal::fits() const { return getmaxy(stdscr) >= ScreenRows && getmaxx(stdscr) >= ScreenColumns; }
+std::optional<WindowView> NcursesTerminal::viewOf(const Screen& screen, CursorShape cursor) const {
+  return windowView(getmaxy(stdscr), getmaxx(stdscr), screen, cursor != CursorShape::Hidden);
+}
 
 void NcursesTerminal::drawCell(int row, int column) {
-  const Cell& cell = shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1))];
+  if (!view_ || !view_->shows(row)) return;
+  const Cell& cell = shown_.at(row, column);
   const int foreground = cell.attr & 0x0F;
   const int background = (cell.attr >> 4) & 0x07;
   attr_t attrs = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
   int pair = 0;
   switch (colours_) {
-    case ColourMode::Sixteen: pair = 1 + background * 16 + foreground; break;
+    case ColourMode::Sixteen: pair = pairs_.pairOf({foreground, background}); break;
     case ColourMode::Eight:
-      pair = background * 8 + (7 - foreground % 8);
+      pair = pairs_.pairOf({foreground % 8, background});
       if (foreground >= 8) attrs |= A_BOLD;
       break;
     case ColourMode::None:
@@ -358,49 +309,49 @@ void NcursesTerminal::drawCell(int row, int column) {
       if (background != 0) attrs |= A_REVERSE;
       break;
   }
+  const int y = row - view_->firstRow;
   if (utf8_) {
     const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
     cchar_t glyph;
     setcchar(&glyph, text, attrs, static_cast<short>(pair), nullptr);
-    mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
+    mvwadd_wch(stdscr, y, column - 1, &glyph);
   } else {
-    mvwaddch(stdscr, row - 1, column - 1, narrowGlyph(cell.ch) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+    mvwaddch(stdscr, y, column - 1, narrowGlyph(cell.ch) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
   }
 }
 
 void NcursesTerminal::drawAll() {
   const int height = getmaxy(stdscr);
   const int width = getmaxx(stdscr);
+  const int border = shown_.border();
   int pair = 0;
   attr_t attrs = A_NORMAL;
   switch (colours_) {
-    case ColourMode::Sixteen: pair = BorderPairs16 + border_; break;
-    case ColourMode::Eight: pair = (border_ % 8) * 8; break;
-    case ColourMode::None: attrs = border_ % 8 != 0 ? A_REVERSE : A_NORMAL; break;
+    case ColourMode::Sixteen: pair = BorderPairs16 + border; break;
+    case ColourMode::Eight: pair = pairs_.pairOf({7, border % 8}); break;
+    case ColourMode::None: attrs = border % 8 != 0 ? A_REVERSE : A_NORMAL; break;
   }
   cchar_t blank;
   setcchar(&blank, L" ", attrs, static_cast<short>(pair), nullptr);
   for (int row = 0; row < height; ++row) {
-    for (int column = row < ScreenRows ? ScreenColumns : 0; column < width; ++column) {
+    for (int column = row < view_->rows ? ScreenColumns : 0; column < width; ++column) {
       mvwadd_wch(stdscr, row, column, &blank);
     }
   }
-  for (int row = 1; row <= ScreenRows; ++row) {
+  for (int row = view_->firstRow; row <= view_->lastRow(); ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) drawCell(row, column);
   }
   fullRedraw_ = false;
 }
 
 void NcursesTerminal::drawNotice() {
-  const std::string notice = "CARDMINDER needs at least 80 x 25 (now " + std::to_string(getmaxx(stdscr)) + " x " +
-                             std::to_string(getmaxy(stdscr)) + ")";
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, notice.c_str(), getmaxx(stdscr));
+  mvwaddstr(stdscr, 0, 0, windowTooSmallNotice(getmaxy(stdscr), getmaxx(stdscr)).c_str());
   if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
   leaveok(stdscr, TRUE);
   wnoutrefresh(stdscr);
   doupdate();
-  fullRedraw_ = true;  // the model has to be drawn again once the terminal is large enough
+  fullRedraw_ = true;  // the model has to be drawn again once the window is large enough
 }
 
 void NcursesTerminal::placeCursor() {
@@ -414,7 +365,8 @@ void NcursesTerminal::placeCursor() {
     return;
   }
   leaveok(stdscr, FALSE);
-  wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+  const int row = std::clamp(shown_.row(), view_->firstRow, view_->lastRow());
+  wmove(stdscr, row - view_->firstRow, shown_.column() - 1);
   if (cursorShown_ != wanted) writeToTerminal(wanted == 1 ? underlineStyle : blockStyle);
   wnoutrefresh(stdscr);
   doupdate();
@@ -423,32 +375,35 @@ void NcursesTerminal::placeCursor() {
 }
 
 void NcursesTerminal::present(const Screen& screen, CursorShape cursor) {
-  bool changed = fullRedraw_;
-  const bool drawable = fits();
-  for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1))];
-      const Cell& now = screen.at(row, column);
+  const int row = std::clamp(screen.row(), 1, ScreenRows);
+  const int column = std::clamp(screen.column(), 1, ScreenColumns);
+  bool changed = fullRedraw_ || cursor != cursor_ ||
+                 (cursor != CursorShape::Hidden && (row != shown_.row() || column != shown_.column()));
+  // Which rows the window shows and which pair each colour takes may change with the
+  // screen; either way every cell is drawn again (curses still sends only what differs).
+  if (const std::optional<WindowView> view = viewOf(screen, cursor); view != view_) {
+    view_ = view;
+    fullRedraw_ = changed = true;
+  }
+  if (followPen(screen.attr())) fullRedraw_ = changed = true;
+  if (screen.border() != shown_.border()) {
+    shown_.setBorder(screen.border());
+    fullRedraw_ = changed = true;
+  }
+  for (int r = 1; r <= ScreenRows; ++r) {
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      Cell& shown = shown_.at(r, c);
+      const Cell& now = screen.at(r, c);
       if (shown == now) continue;
       shown = now;
       changed = true;
-      if (drawable && !fullRedraw_) drawCell(row, column);
+      if (!fullRedraw_) drawCell(r, c);
     }
   }
-  if (screen.border() != border_) {
-    border_ = screen.border();
-    fullRedraw_ = changed = true;
-  }
-  const int row = std::clamp(screen.row(), 1, ScreenRows);
-  const int column = std::clamp(screen.column(), 1, ScreenColumns);
-  if (cursor != cursor_ || (cursor != CursorShape::Hidden && (row != cursorRow_ || column != cursorColumn_))) {
-    changed = true;
-  }
   cursor_ = cursor;
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  shown_.setCursor(row, column);
   if (!changed) return;  // the idle loop presents several times a second; most find nothing new
-  if (!drawable) {
+  if (!view_) {
     drawNotice();
     return;
   }
@@ -459,7 +414,8 @@ void NcursesTerminal::present(const Screen& screen, CursorShape cursor) {
 void NcursesTerminal::redrawEverything() {
   fullRedraw_ = true;
   cursorShown_ = -1;
-  if (!fits()) {
+  view_ = viewOf(shown_, cursor_);
+  if (!view_) {
     drawNotice();
     return;
   }
@@ -486,33 +442,27 @@ void NcursesTerminal::suspend() {
   redrawEverything();
 }
 
-namespace {
-
-// The PC scan code of Alt with a typed character: the letter's or digit's key, as the PC
-// keyboard reports it; 0 for a character whose key has no Alt code of its own.
-std::uint8_t altScanCode(unsigned typed) {
-  static constexpr std::string_view Letters = "qwertyuiop....asdfghjkl.....zxcvbnm";  // from scan 16
-  const unsigned lower = typed >= 'A' && typed <= 'Z' ? typed - 'A' + 'a' : typed;
-  if (lower >= 'a' && lower <= 'z') return static_cast<std::uint8_t>(16 + Letters.find(static_cast<char>(lower)));
-  if (typed >= '1' && typed <= '9') return static_cast<std::uint8_t>(120 + (typed - '1'));
-  if (typed == '0') return 129;
-  if (typed == '-') return 130;
-  if (typed == '=') return 131;
-  return 0;
-}
-
-}  // namespace
-
-// Esc followed at once by a character is how terminals send Alt with that character; Esc
-// alone, or followed by anything else, is the Esc key (what followed is read next).
-std::optional<Key> NcursesTerminal::escapeOrAlt() {
-  wtimeout(stdscr, 0);
-  wint_t next = 0;
-  const int status = wget_wch(stdscr, &next);
-  if (status == OK && next >= 32 && next < 127) return Key::scanCode(altScanCode(static_cast<unsigned>(next)));
-  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
-  if (status == OK) unget_wch(static_cast<wchar_t>(next));
-  return Key::character(chr::Esc);
+// An Esc that curses handed over as such: what came at once after it decides what key it
+// was (see EscapeReader); the rest of a sequence already begun may take a moment longer.
+Key NcursesTerminal::readEscape() {
+  EscapeReader reader;
+  for (;;) {
+    wtimeout(stdscr, reader.insideSequence() ? EscapeDelayMilliseconds : 0);
+    wint_t next = 0;
+    const int status = wget_wch(stdscr, &next);
+    if (status == ERR) return reader.key();
+    if (status == KEY_CODE_YES) {
+      ungetch(static_cast<int>(next));
+      return reader.key();
+    }
+    switch (reader.feed(static_cast<char32_t>(next))) {
+      case EscapeReader::Fed::More: continue;
+      case EscapeReader::Fed::Done: return reader.key();
+      case EscapeReader::Fed::Returned:
+        unget_wch(static_cast<wchar_t>(next));
+        return reader.key();
+    }
+  }
 }
 
 std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
@@ -521,21 +471,15 @@ std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
       redrawEverything();
       return std::nullopt;
     }
-    if (std::optional<Key> key = namedKey(static_cast<int>(wide))) return key;
-    if (const auto found = ctrlKeys_.find(static_cast<int>(wide)); found != ctrlKeys_.end()) {
-      return Key::scanCode(found->second);
-    }
-    return std::nullopt;  // keys the PC keyboard has no code for
+    const auto found = keys_.find(static_cast<int>(wide));
+    return found != keys_.end() ? found->second : Key::scanCode(NoScanCode);
   }
-  switch (wide) {
-    case 3: return Key::ctrlBreak();
-    case 26: suspend(); return std::nullopt;
-    case 27: return escapeOrAlt();
-    case 127: return Key::character(chr::Backspace);
-    default: break;
+  if (wide == control::EndOfFile) {  // Ctrl-Z
+    suspend();
+    return std::nullopt;
   }
-  if (const std::optional<std::uint8_t> code = typedCode(static_cast<char32_t>(wide))) return Key::character(*code);
-  return std::nullopt;
+  if (wide == control::Escape) return readEscape();
+  return typedKey(static_cast<char32_t>(wide));
 }
 
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {

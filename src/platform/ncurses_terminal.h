@@ -1,14 +1,16 @@
-// The real terminal through ncursesw: draws the 80x25 screen with its colours and glyphs,
-// sends only the cells that changed, and turns the terminal's key sequences into PC keys.
+// The real terminal through ncursesw: draws the 80x25 screen with its colours and glyphs
+// (24 rows of it in a 24-row window), sends only the cells that changed, and turns the
+// terminal's key sequences into PC keys.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <optional>
 
+#include "platform/colour_pairs.h"
 #include "platform/terminal.h"
+#include "platform/window_view.h"
 
 namespace cardminder {
 
@@ -43,8 +45,12 @@ class NcursesTerminal final : public Terminal {
 
   void setUpColours();
   void setUpKeys();
-  bool fits() const;
-  // Draws one cell of the model, or the whole terminal (model, border and all) afresh.
+  // Pair 0 to the colours the console now writes in (see colour_pairs.h); true when the
+  // pairs of cells on the screen changed with it.
+  bool followPen(std::uint8_t attr);
+  std::optional<WindowView> viewOf(const Screen& screen, CursorShape cursor) const;
+  // Draws one cell of the model where the window shows it, or the whole window (model,
+  // border and all) afresh.
   void drawCell(int row, int column);
   void drawAll();
   void drawNotice();
@@ -55,19 +61,20 @@ class NcursesTerminal final : public Terminal {
   // or a suspend is dealt with on the way and is no key.
   std::optional<Key> waitForKey(Deadline deadline);
   std::optional<Key> translate(int status, unsigned wide);
-  std::optional<Key> escapeOrAlt();
+  // The key that an Esc curses did not know as a key's start begins.
+  Key readEscape();
 
   ColourMode colours_ = ColourMode::None;
+  ColourPairs pairs_{16};
+  bool penMoves_ = false;  // whether curses lets pair 0 take other colours
   bool utf8_ = true;
-  std::array<Cell, ScreenRows * ScreenColumns> shown_{};  // the model as last presented
-  int border_ = 0;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
+  Screen shown_;  // the model as last presented: its cells, border and cursor position
   CursorShape cursor_ = CursorShape::Hidden;
+  std::optional<WindowView> view_;  // what the window shows; nothing: the too-small notice
   int cursorShown_ = -1;     // the curs_set value in force (-1: not set yet)
-  bool fullRedraw_ = true;   // the terminal does not show `shown_` yet
+  bool fullRedraw_ = true;   // the window does not show `shown_` yet
   std::deque<Key> waiting_;  // keys taken by rest() for the next readKey
-  std::map<int, std::uint8_t> ctrlKeys_;  // curses key codes of the Ctrl forms -> scan codes
+  std::map<int, Key> keys_;  // curses key codes -> PC keys
 };
 
 }  // namespace cardminder

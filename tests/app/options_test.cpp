@@ -103,6 +103,7 @@ TEST(Options, HelpAndVersionAnswerWithoutRunning) {
   EXPECT_FALSE(help.options.has_value());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("--drive"), std::string::npos);
+  EXPECT_NE(help.out.find("Alt-1 to Alt-9 are F1 to F9, Alt-0 is F10"), std::string::npos) << help.out;
   const OptionsResult version = parse({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out.rfind("cardminder ", 0), 0u);

@@ -4,8 +4,6 @@
 // round trips. Figures only; nothing here passes or fails.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty_session.h"
+
 namespace cardminder {
 namespace {
 
@@ -36,6 +36,7 @@ std::filesystem::path freshFolder(std::string_view name) {
   return folder;
 }
 
+// The program without a terminal, for scripted runs.
 [[noreturn]] void execProgram(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   arguments.insert(arguments.begin(), CARDMINDER_BINARY);
@@ -45,54 +46,27 @@ std::filesystem::path freshFolder(std::string_view name) {
   _exit(127);
 }
 
-// The program on an 80x25 pseudo-terminal of xterm-256color. Its output is kept as raw
-// bytes: the menu's texts go out whole when the screen is first drawn, so finding them in
-// the stream is finding them on the terminal.
+// The program on a pseudo-terminal of xterm-256color. Its output is kept as raw bytes:
+// the menu's texts go out whole when the screen is first drawn, so finding them in the
+// stream is finding them on the terminal.
 class TerminalRun {
  public:
-  explicit TerminalRun(const std::filesystem::path& data) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execProgram({"--data", data.string()});
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  }
-  ~TerminalRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-  }
-  TerminalRun(const TerminalRun&) = delete;
-  TerminalRun& operator=(const TerminalRun&) = delete;
+  TerminalRun(const std::filesystem::path& data, int rows)
+      : session_(PtySession::program({"--data", data.string()}, PtyWindow{rows, 80, {}})) {}
 
-  void read(std::chrono::milliseconds wait) {
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return;
-    char buffer[65536];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
-    if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
-  }
-  void readFor(std::chrono::milliseconds duration) {
-    for (const auto end = Clock::now() + duration; Clock::now() < end;) read(10ms);
-  }
+  void readFor(std::chrono::milliseconds duration) { session_.readFor(duration); }
   // Reads until the main menu is whole, answering the title screen and the colour
   // question on the way when the program asks them (unless answered ahead). False when it
   // did not come.
   bool waitForMenu(std::chrono::milliseconds timeout = 20s, bool answeredAhead = false) {
     bool title = answeredAhead;
     bool colour = answeredAhead;
-    for (const auto end = Clock::now() + timeout; Clock::now() < end; read(5ms)) {
-      if (!title && output_.find("Hit ENTER to Continue") != std::string::npos) title = send("\r");
-      if (!colour && output_.find("Color Monitor") != std::string::npos) colour = send("n");
-      const std::size_t menu = output_.find("F8 - Utilities");
-      if (menu != std::string::npos && output_.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
+    const std::string& output = session_.output();
+    for (const auto end = Clock::now() + timeout; Clock::now() < end; session_.readOnce(5ms)) {
+      if (!title && output.find("Hit ENTER to Continue") != std::string::npos) title = send("\r");
+      if (!colour && output.find("Color Monitor") != std::string::npos) colour = send("n");
+      const std::size_t menu = output.find("F8 - Utilities");
+      if (menu != std::string::npos && output.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
         return true;
       }
     }
@@ -100,8 +74,8 @@ class TerminalRun {
   }
   // Reads until `text` has come after the first `from` bytes; false when it did not in time.
   bool waitForText(std::string_view text, std::size_t from = 0, std::chrono::milliseconds timeout = 20s) {
-    for (const auto end = Clock::now() + timeout; Clock::now() < end; read(5ms)) {
-      if (output_.find(text, from) != std::string::npos) return true;
+    for (const auto end = Clock::now() + timeout; Clock::now() < end; session_.readOnce(5ms)) {
+      if (session_.output().find(text, from) != std::string::npos) return true;
     }
     return false;
   }
@@ -110,16 +84,19 @@ class TerminalRun {
   // shell's mode it would hold them until a line end and turn Enter into a line feed.
   bool typeAhead(std::string_view bytes) {
     termios modes{};
-    tcgetattr(master_, &modes);
+    tcgetattr(session_.master(), &modes);
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    tcsetattr(master_, TCSANOW, &modes);
+    tcsetattr(session_.master(), TCSANOW, &modes);
     return send(bytes);
   }
-  bool send(std::string_view bytes) { return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()); }
-  // Processor time the program has used so far (user and system), from /proc.
-  std::chrono::duration<double> processorTime() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  bool send(std::string_view bytes) {
+    session_.send(bytes);
+    return true;
+  }
+  // Processor time the program has used so far (user and system), in clock ticks, from /proc.
+  long processorTicks() const {
+    std::ifstream stat("/proc/" + std::to_string(session_.pid()) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));  // past the command name
     std::string field;
@@ -127,49 +104,45 @@ class TerminalRun {
     for (int i = 3; i <= 15 && fields >> field; ++i) {
       if (i >= 14) ticks += std::stol(field);  // fields 14 and 15: utime, stime
     }
-    return std::chrono::duration<double>(static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    return ticks;
   }
   // Ends the program; its peak resident memory in kilobytes.
-  long stop() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    wait4(pid_, &status, 0, &usage);
-    pid_ = -1;
-    return usage.ru_maxrss;
-  }
-  std::size_t bytes() const { return output_.size(); }
+  long stop() { return session_.stop(SIGTERM).ru_maxrss; }
+  std::size_t bytes() const { return session_.output().size(); }
 
  private:
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::string output_;
+  PtySession session_;
 };
 
-// Ten seconds at the main menu: the share of one core used and the bytes sent each second.
+// Ten seconds at the main menu, in a window of 25 rows and in one of 24 (which shows the
+// menu's rows 2 to 25): the processor ticks used, the share of one core and the bytes sent
+// to the terminal each second.
 void idleAtMainMenu(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   const std::filesystem::path data = freshFolder("idle");
   for (auto _ : state) {
-    TerminalRun run(data / "data");
+    TerminalRun run(data / "data", rows);
     if (!run.waitForMenu()) {
       state.SkipWithError("the main menu did not come");
       break;
     }
     run.readFor(500ms);
-    const auto cpuBefore = run.processorTime();
+    const long ticksBefore = run.processorTicks();
     const std::size_t bytesBefore = run.bytes();
     const auto start = Clock::now();
     run.readFor(10s);
     const std::chrono::duration<double> wall = Clock::now() - start;
-    const auto cpu = run.processorTime() - cpuBefore;
+    const long ticks = run.processorTicks() - ticksBefore;
     state.SetIterationTime(wall.count());
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu.count() / wall.count();
+    state.counters["processor_ticks"] = static_cast<double>(ticks);
+    state.counters["cpu_percent_of_core"] =
+        100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
     state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
     run.stop();
   }
   std::filesystem::remove_all(data);
 }
-BENCHMARK(idleAtMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(idleAtMainMenu)->ArgName("rows")->Arg(25)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // From the start of the program to the whole main menu on the terminal, and the peak
 // resident memory of such a run.
@@ -178,7 +151,7 @@ void startToFirstMenu(benchmark::State& state) {
   long peakKilobytes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    TerminalRun run(data / "data");
+    TerminalRun run(data / "data", 25);
     if (!run.waitForMenu()) {
       state.SkipWithError("the main menu did not come");
       break;
@@ -232,15 +205,15 @@ BENCHMARK(scriptedMenuRoundTrips)->Iterations(3)->UseManualTime()->Unit(benchmar
 // and the processor ticks it used, and the bytes it sent to the terminal each second.
 void measureIdle(benchmark::State& state, TerminalRun& run) {
   run.readFor(500ms);
-  const auto cpuBefore = run.processorTime();
+  const long ticksBefore = run.processorTicks();
   const std::size_t bytesBefore = run.bytes();
   const auto start = Clock::now();
   run.readFor(10s);
   const std::chrono::duration<double> wall = Clock::now() - start;
-  const auto cpu = run.processorTime() - cpuBefore;
+  const long ticks = run.processorTicks() - ticksBefore;
   state.SetIterationTime(wall.count());
-  state.counters["cpu_percent_of_core"] = 100.0 * cpu.count() / wall.count();
-  state.counters["processor_ticks"] = cpu.count() * static_cast<double>(sysconf(_SC_CLK_TCK));
+  state.counters["cpu_percent_of_core"] = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
+  state.counters["processor_ticks"] = static_cast<double>(ticks);
   state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
 }
 
@@ -248,7 +221,7 @@ void measureIdle(benchmark::State& state, TerminalRun& run) {
 void idleAtUtilities(benchmark::State& state) {
   const std::filesystem::path data = freshFolder("utilities");
   for (auto _ : state) {
-    TerminalRun run(data / "data");
+    TerminalRun run(data / "data", 25);
     if (!run.waitForMenu()) {
       state.SkipWithError("the main menu did not come");
       break;
@@ -273,7 +246,7 @@ void typedAheadStartToMenu(benchmark::State& state) {
   long peakKilobytes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    TerminalRun run(data / "data");
+    TerminalRun run(data / "data", 25);
     run.typeAhead("\rn");
     if (!run.waitForMenu(20s, true)) {
       state.SkipWithError("the main menu did not come");

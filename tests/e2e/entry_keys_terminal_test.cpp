@@ -27,6 +27,7 @@ struct KeyCase {
   const char* entry;  // what stands from the entry's first column (23,70)
   int cursorColumn;
   int beeps;
+  const char* terminalType = "xterm-256color";
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
@@ -56,7 +57,11 @@ const KeyCase Cases[] = {
     {"ctrl-enter beeps", {typed("1"), typed("\n")}, "1", 71, 1},
     {"function key without text beeps", {typed("1"), function(10)}, "1", 71, 1},
     {"alt with a letter is a key without a character", {typed("12"), typed("\033x")}, "12", 72, 1},
-    {"alt with a digit beeps too", {typed("1"), typed("\0332")}, "1", 71, 1},
+    {"alt-0 is F10, which has no text", {typed("1"), typed("\0330")}, "1", 71, 1},
+    {"unknown escape sequence types nothing", {typed("1"), typed("\033[99~"), typed("2")}, "12", 72, 1},
+    {"linux console function key under another type", {typed("1"), typed("\033[[A"), typed("2")}, "12", 72, 1},
+    {"xterm F5 under TERM=vt100", {typed("1"), typed("\033[15~"), typed("2")}, "12", 72, 1, "vt100"},
+    {"xterm Ctrl-F1 under TERM=vt100", {typed("1"), typed("\033[1;5P"), typed("2")}, "12", 72, 1, "vt100"},
     {"rxvt sequences the terminfo lacks",
      {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), typed("\033[8^"), typed("\033Od")}, "1  ", 71, 1},
 };
@@ -65,7 +70,7 @@ class EntryKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(EntryKeys, ReachTheLineEditorAsPcKeys) {
   const KeyCase& c = GetParam();
-  VtermSession session;
+  VtermSession session({}, 25, 80, {{"TERM", c.terminalType}});
   ASSERT_TRUE(reachMainMenu(session));
   session.send("x");  // ends the idle loop; the entry waits at (23,70)
   ASSERT_TRUE(session.waitForText(23, 68, "? "));

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cctype>
+#include <regex>
 #include <string_view>
 
 #include "vterm_session.h"
@@ -20,6 +21,16 @@ bool hasShape(std::string_view text, std::string_view pattern) {
     if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
   }
   return true;
+}
+
+// The parameter of the last cursor style command (DECSCUSR, Esc [ n SP q) sent.
+std::string lastCursorStyle(const std::string& output) {
+  static const std::regex Style("\x1b\\[([0-9]*) q");
+  std::string last = "none";
+  for (auto match = std::sregex_iterator(output.begin(), output.end(), Style); match != std::sregex_iterator(); ++match) {
+    last = (*match)[1];
+  }
+  return last;
 }
 
 class MainMenuTerminal : public ::testing::Test {
@@ -94,6 +105,13 @@ TEST_F(MainMenuTerminal, FunctionKeyAnswersTheMenuByItself) {
   })) << screen();
 }
 
+TEST_F(MainMenuTerminal, AltWithADigitIsTheFunctionKey) {
+  // Alt-7 as terminals send it, for a terminal that keeps F7 for itself: F7's text picks
+  // the Save screen.
+  session.send("\0337");
+  ASSERT_TRUE(session.waitForText(3, 3, "Which Drive has your Data Disk ? ")) << screen();
+}
+
 TEST_F(MainMenuTerminal, SoftKeyTextEndsTheEntryAndTheMenuAsksAgain) {
   openEntry();
   EXPECT_TRUE(session.waitUntil([&] { return session.cursorVisible(); })) << "the entry shows the cursor";
@@ -155,6 +173,7 @@ TEST_F(MainMenuTerminal, CtrlCInTheEntryBreaksAndGivesTheTerminalBack) {
   EXPECT_FALSE(session.alternateScreen()) << "the shell's screen must be back";
   EXPECT_TRUE(session.cursorLeftShown());
   EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << "the terminal's own cursor style is back";
+  EXPECT_EQ(lastCursorStyle(session.output()), "0") << "the style the user chose, not a fixed one";
   EXPECT_TRUE(session.screenContains("*Break*")) << screen();
 }
 

@@ -1,20 +1,12 @@
-// The pseudo-terminal session: forkpty, the program's output into libvterm, keys back in.
+// The program's output into libvterm, the keys libvterm encodes back to the program.
 #include "vterm_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cerrno>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 namespace cardminder::e2e {
 namespace {
@@ -25,10 +17,9 @@ std::string makeDataFolder() {
   return pattern;
 }
 
-int statusOf(int waitStatus) {
-  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-  return -1;
+std::vector<std::string> programArguments(const std::string& dataFolder, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--data", dataFolder + "/data"});
+  return arguments;
 }
 
 }  // namespace
@@ -39,9 +30,12 @@ int glyphCount(std::string_view utf8) {
   return count;
 }
 
-VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int columns,
-                           std::vector<std::pair<std::string, std::string>> environment)
-    : dataFolder_(makeDataFolder()), rows_(rows), columns_(columns) {
+VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int columns, Environment environment)
+    : dataFolder_(makeDataFolder()),
+      rows_(rows),
+      columns_(columns),
+      pty_(PtySession::program(programArguments(dataFolder_, std::move(arguments)),
+                               PtyWindow{rows, columns, std::move(environment)})) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &VtermSession::onOutput, this);
@@ -51,35 +45,10 @@ VtermSession::VtermSession(std::vector<std::string> arguments, int rows, int col
   callbacks_.bell = &VtermSession::onBell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
-
-  std::vector<std::string> argv = {CARDMINDER_BINARY, "--data", dataFolder_ + "/data"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    unsetenv("CARDMINDER_DATA");
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    execv(raw[0], raw.data());
-    _exit(127);
-  }
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 VtermSession::~VtermSession() {
-  if (pid_ > 0 && !exitStatus_) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  if (master_ >= 0) close(master_);
+  pty_.stop(SIGKILL);  // before its data folder goes
   vterm_free(vterm_);
   std::error_code ignored;
   std::filesystem::remove_all(dataFolder_, ignored);
@@ -102,54 +71,23 @@ void VtermSession::onOutput(const char* bytes, std::size_t length, void* user) {
   static_cast<VtermSession*>(user)->send(std::string_view(bytes, length));
 }
 
-void VtermSession::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EAGAIN || errno == EINTR) {
-        std::this_thread::sleep_for(1ms);
-        continue;
-      }
-      return;  // the program has gone
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void VtermSession::send(std::string_view bytes) { pty_.send(bytes); }
 
 void VtermSession::press(VTermKey key, VTermModifier modifiers) { vterm_keyboard_key(vterm_, key, modifiers); }
 
-void VtermSession::hangUp() {
-  close(master_);
-  master_ = -1;
-  closed_ = true;
-}
+void VtermSession::hangUp() { pty_.hangUp(); }
 
 void VtermSession::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vterm_, rows, columns);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  ioctl(master_, TIOCSWINSZ, &size);  // the kernel tells the program with SIGWINCH
+  pty_.resize(rows, columns);
 }
 
 std::size_t VtermSession::readOnce(std::chrono::milliseconds wait) {
-  if (closed_) {
-    std::this_thread::sleep_for(wait);
-    return 0;
-  }
-  pollfd fd{master_, POLLIN, 0};
-  if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return 0;
-  char buffer[65536];
-  const ssize_t got = read(master_, buffer, sizeof buffer);
-  if (got > 0) {
-    output_.append(buffer, static_cast<std::size_t>(got));
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
-    return static_cast<std::size_t>(got);
-  }
-  if (got == 0 || (errno != EAGAIN && errno != EINTR)) closed_ = true;  // EIO: the program's side is closed
-  return 0;
+  const std::string_view got = pty_.readOnce(wait);
+  vterm_input_write(vterm_, got.data(), got.size());
+  return got.size();
 }
 
 void VtermSession::pump(std::chrono::milliseconds duration) {
@@ -173,21 +111,11 @@ bool VtermSession::waitForText(int row, int column, std::string_view wanted, std
 }
 
 std::optional<int> VtermSession::waitForExit(std::chrono::milliseconds timeout) {
-  if (exitStatus_) return exitStatus_;
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      exitStatus_ = statusOf(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-    readOnce(20ms);
-  }
-  // What the program wrote last (the restored terminal, standard error) may still be queued.
-  while (!closed_ && readOnce(200ms) > 0) {
-  }
-  return exitStatus_;
+  const std::size_t before = pty_.output().size();
+  const std::optional<int> status = pty_.waitForExit(timeout);
+  const std::string_view last = std::string_view(pty_.output()).substr(before);
+  vterm_input_write(vterm_, last.data(), last.size());
+  return status;
 }
 
 std::string VtermSession::text(int row, int column, int length) const {
@@ -242,8 +170,9 @@ int VtermSession::cursorColumn() const {
 }
 
 bool VtermSession::cursorLeftShown() const {
-  const std::size_t shown = output_.rfind("\033[?25h");
-  const std::size_t hidden = output_.rfind("\033[?25l");
+  const std::string& output = pty_.output();
+  const std::size_t shown = output.rfind("\033[?25h");
+  const std::size_t hidden = output.rfind("\033[?25l");
   return hidden == std::string::npos || (shown != std::string::npos && shown > hidden);
 }
 
@@ -252,16 +181,18 @@ void VtermSession::forgetScreen() { vterm_input_write(vterm_, "\033[2J", 4); }
 bool reachMainMenu(VtermSession& session, char colourAnswer, bool* colourAsked) {
   bool titleAnswered = false;
   bool colourAnswered = false;
+  // A 24-row window shows the menu's rows 2 to 25, each one row higher up.
+  const int shift = session.rows() == ShortWindowRows ? 1 : 0;
   return session.waitUntil([&] {
-    if (session.shows(9, 35, "MAIN MENU") && session.shows(18, 24, "F8 - Utilities") &&
-        session.shows(23, 17, "Use keys F1 through F8 to select a function")) {
+    if (session.shows(9 - shift, 35, "MAIN MENU") && session.shows(18 - shift, 24, "F8 - Utilities") &&
+        session.shows(23 - shift, 17, "Use keys F1 through F8 to select a function")) {
       return true;
     }
-    if (!titleAnswered && session.row(24).find("Hit ENTER to Continue ?") != std::string::npos) {
+    if (!titleAnswered && session.screenContains("Hit ENTER to Continue ?")) {
       session.send("\r");
       titleAnswered = true;
     }
-    if (!colourAnswered && session.shows(15, 10, "Are you using a Color Monitor (Y/N) ?")) {
+    if (!colourAnswered && session.screenContains("Are you using a Color Monitor (Y/N) ?")) {
       session.send(std::string(1, colourAnswer));
       colourAnswered = true;
       if (colourAsked != nullptr) *colourAsked = true;

@@ -2,7 +2,6 @@
 // the tests read the screen a real terminal would show and type keys as a terminal sends.
 #pragma once
 
-#include <sys/types.h>
 #include <vterm.h>
 
 #include <chrono>
@@ -14,12 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "support/pty_session.h"
+
 namespace cardminder::e2e {
 
 using namespace std::chrono_literals;
 
 // Generous waits: the tests run on slow machines too, and nothing here measures time.
 inline constexpr std::chrono::milliseconds Patience = 15s;
+
+// The window most terminals open at: one row short of the screen, so it shows 24 of its rows.
+inline constexpr int ShortWindowRows = 24;
 
 struct CellColours {
   int foreground = -1;  // palette index, -1 for the terminal's default
@@ -37,7 +41,7 @@ class VtermSession {
   // `environment`) on a terminal of rows x columns, a fresh data folder (--data) and the
   // given further arguments.
   explicit VtermSession(std::vector<std::string> arguments = {}, int rows = 25, int columns = 80,
-                        std::vector<std::pair<std::string, std::string>> environment = {});
+                        Environment environment = {});
   ~VtermSession();
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
@@ -60,6 +64,7 @@ class VtermSession {
   // for death by signal n), or nothing when it is still running.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = Patience);
 
+  int rows() const { return rows_; }
   // Rows and columns from 1. Text as UTF-8, an empty cell as a blank.
   std::string text(int row, int column, int length) const;
   std::string row(int row) const;
@@ -78,26 +83,22 @@ class VtermSession {
   // VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE or _BAR_LEFT, as the program last set it.
   int cursorShape() const { return cursorShape_; }
   int bells() const { return bells_; }
-  std::size_t bytesReceived() const { return output_.size(); }
-  const std::string& output() const { return output_; }
+  std::size_t bytesReceived() const { return pty_.output().size(); }
+  const std::string& output() const { return pty_.output(); }
   // Clears the emulated screen only, as if the terminal had lost what it showed.
   void forgetScreen();
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return pty_.pid(); }
   const std::string& dataFolder() const { return dataFolder_; }
 
  private:
   static int onTermProp(VTermProp prop, VTermValue* value, void* user);
   static int onBell(void* user);
   static void onOutput(const char* bytes, std::size_t length, void* user);
-  // One read of the pseudo-terminal, waiting at most `wait`: the bytes it brought.
+  // One read of the pseudo-terminal, waiting at most `wait`, into the emulated terminal.
   std::size_t readOnce(std::chrono::milliseconds wait);
 
   std::string dataFolder_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool closed_ = false;
-  std::optional<int> exitStatus_;
   int rows_;
   int columns_;
   VTerm* vterm_ = nullptr;
@@ -107,12 +108,13 @@ class VtermSession {
   bool alternateScreen_ = false;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
-  std::string output_;  // every byte the program wrote
+  PtySession pty_;
 };
 
 // Takes a fresh program to its main menu, through the title screen and the colour
 // question when the program asks them (answering `colourAnswer`; `colourAsked` tells
-// whether it was asked). True when the menu is there, waiting in its idle loop.
+// whether it was asked). True when the menu is there, waiting in its idle loop (in a
+// window of 25 rows or more, or of 24).
 bool reachMainMenu(VtermSession& session, char colourAnswer = 'n', bool* colourAsked = nullptr);
 
 }  // namespace cardminder::e2e

@@ -1,7 +1,10 @@
 // The terminal window around the 80x25 screen: a larger window shows the border colour
-// outside it, a smaller one a notice while keys still count, and Ctrl-Z hands the
-// terminal back and redraws everything on return.
+// outside it, a 24-row one the 24 rows that matter, a smaller one a notice while keys
+// still count, and Ctrl-Z hands the terminal back and redraws everything on return.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iomanip>
 
 #include "vterm_session.h"
 
@@ -29,21 +32,68 @@ TEST(WindowTerminal, LargerWindowShowsTheScreenTopLeftInsideTheBorderColour) {
   }
 }
 
-TEST(WindowTerminal, SmallWindowShowsANoticeAndKeysStillCount) {
+TEST(WindowTerminal, TwentyFourRowsShowTheMenusRows2To25) {
+  VtermSession session({}, ShortWindowRows, 80);
+  ASSERT_TRUE(reachMainMenu(session)) << screenOf(session, ShortWindowRows);
+  // Window row r shows screen row r + 1: the frame of row 2 on top, the prompt line of
+  // row 23 visible, and the entry's cursor where the window shows it.
+  EXPECT_TRUE(session.shows(1, 34, "╔════════════╗")) << screenOf(session, ShortWindowRows);
+  EXPECT_TRUE(session.shows(8, 35, "MAIN MENU"));
+  EXPECT_TRUE(session.shows(22, 17, "Use keys F1 through F8 to select a function"));
+  const std::string time = session.text(17, 67, 8);
+  ASSERT_TRUE(session.waitUntil([&] { return session.text(17, 67, 8) != time; })) << "the clock runs";
+  session.send("x12");
+  ASSERT_TRUE(session.waitUntil([&] { return session.shows(22, 68, "? 12") && session.cursorVisible(); }))
+      << screenOf(session, ShortWindowRows);
+  EXPECT_EQ(session.cursorRow(), 22);
+  EXPECT_EQ(session.cursorColumn(), 72);
+}
+
+TEST(WindowTerminal, TwentyFourRowsShowAScrolledListingsRows1To24) {
+  VtermSession session({}, ShortWindowRows, 80);
+  ASSERT_TRUE(reachMainMenu(session));
+  {
+    // Enough names for the catalog listing to scroll its first rows away.
+    std::ofstream catalog(session.dataFolder() + "/data/A/index.key", std::ios::binary);
+    for (int n = 1; n <= 150; ++n) catalog << "NAME" << std::setw(3) << std::setfill('0') << n << "\r\n";
+  }
+  session.send("\033[18~");  // F7: Save
+  // The drive question has an empty row 1: rows 2 to 25 again.
+  ASSERT_TRUE(session.waitForText(2, 3, "Which Drive has your Data Disk ? ")) << screenOf(session, ShortWindowRows);
+  session.send("a\r");
+  // Window row r shows screen row r.
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.shows(21, 24, "Name of File to Save? ") && session.shows(23, 1, "NAME146") &&
+           session.cursorRow() == 21 && session.cursorColumn() == 46;
+  })) << screenOf(session, ShortWindowRows);
+  EXPECT_TRUE(session.shows(1, 1, "NAME036       NAME037")) << screenOf(session, ShortWindowRows);
+}
+
+TEST(WindowTerminal, ResizesBothWaysAreFollowedAndKeysStillCount) {
   VtermSession session;
   ASSERT_TRUE(reachMainMenu(session));
-  session.resize(20, 60);
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(1).find("needs at least 80 x 25") != std::string::npos; }))
-      << screenOf(session, 20);
-  EXPECT_EQ(session.row(2), std::string(60, ' ')) << "the notice is all the small window shows";
+  session.resize(ShortWindowRows, 80);
+  ASSERT_TRUE(session.waitUntil([&] { return session.shows(1, 34, "╔") && session.shows(8, 35, "MAIN MENU"); }))
+      << screenOf(session, ShortWindowRows);
+  session.resize(20, 70);
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.row(1).find("Make this window at least 80 x 24 (now 70 x 20)") != std::string::npos;
+  })) << screenOf(session, 20);
+  EXPECT_EQ(session.row(2), std::string(70, ' ')) << "the notice is all the small window shows";
   session.send("x");   // ends the idle loop while nothing of the menu can be seen
   session.send("12");  // and goes into the entry
   session.pump(300ms);
+  session.resize(ShortWindowRows, 80);
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.shows(8, 35, "MAIN MENU") && session.shows(22, 68, "? 12") && session.shows(1, 34, "╔");
+  })) << screenOf(session, ShortWindowRows);
   session.resize(25, 80);
   ASSERT_TRUE(session.waitUntil([&] {
     return session.shows(9, 35, "MAIN MENU") && session.shows(23, 68, "? 12") && session.shows(2, 34, "╔");
   })) << screenOf(session, 25);
   EXPECT_TRUE(session.shows(18, 24, "F8 - Utilities"));
+  EXPECT_TRUE(session.shows(1, 1, std::string(80, ' ')));
+  EXPECT_EQ(session.cursorRow(), 23);
   EXPECT_EQ(session.cursorColumn(), 72);
 }
 

@@ -4,50 +4,32 @@
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "support/pty_session.h"
+
 namespace cardminder {
 namespace {
 
-// Runs `draw` with a terminal of the given type on an 80x25 pseudo-terminal in a child
+// Runs `draw` with a terminal of the given type on a pseudo-terminal window in a child
 // process; everything the child wrote to it.
-std::string runOnTerminal(const char* type, const std::function<void(NcursesTerminal&)>& draw) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", type, 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    {
-      NcursesTerminal terminal;
-      draw(terminal);
-    }
-    _exit(0);
-  }
-  std::string output;
-  char buffer[4096];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 15000) <= 0) break;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // EIO once the child has closed its side
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return output;
+std::string runOnTerminal(const char* type, const std::function<void(NcursesTerminal&)>& draw, int rows = 25,
+                          int columns = 80) {
+  PtySession session(
+      [&] {
+        NcursesTerminal terminal;
+        draw(terminal);
+        return 0;
+      },
+      PtyWindow{rows, columns, {{"TERM", type}}});
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 0);
+  return session.output();
 }
 
 // The graphic rendition in force where `marker` is first printed (outside escape
@@ -102,24 +84,34 @@ struct ColourCase {
   Pen expected;
 };
 
-void expectColours(const char* type, const ColourCase* cases, std::size_t count) {
+// Each attribute is drawn once while the console writes in `pen`, the colours that take
+// the terminal's pair 0.
+void expectColours(const char* type, const ColourCase* cases, std::size_t count, std::uint8_t pen) {
   Screen screen;
   for (std::size_t i = 0; i < count; ++i) {
     screen.setCursor(5, static_cast<int>(1 + 2 * i));  // a grey blank between markers
     screen.setAttr(cases[i].attr);
     screen.put(static_cast<std::uint8_t>('A' + i));
   }
+  screen.setAttr(pen);
   const std::string output = runOnTerminal(type, [&](NcursesTerminal& t) { t.present(screen, CursorShape::Hidden); });
   for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<Pen> pen = penAt(output, static_cast<char>('A' + i));
-    ASSERT_TRUE(pen) << "attribute " << int{cases[i].attr} << " never drawn on " << type;
+    const std::optional<Pen> drawn = penAt(output, static_cast<char>('A' + i));
+    const std::string where = std::string(type) + ", attribute " + std::to_string(cases[i].attr) + ", pen " +
+                              std::to_string(pen);
+    ASSERT_TRUE(drawn) << "never drawn: " << where;
     const Pen& want = cases[i].expected;
-    EXPECT_EQ(pen->foreground, want.foreground) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->background, want.background) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->blink, want.blink) << type << ", attribute " << std::hex << int{cases[i].attr};
-    EXPECT_EQ(pen->bold, want.bold) << type << ", attribute " << std::hex << int{cases[i].attr};
+    EXPECT_EQ(drawn->foreground, want.foreground) << where;
+    EXPECT_EQ(drawn->background, want.background) << where;
+    EXPECT_EQ(drawn->blink, want.blink) << where;
+    EXPECT_EQ(drawn->bold, want.bold) << where;
   }
 }
+
+// Light grey on black, the console's colours at start; blue on black, a colour monitor's;
+// and one with a bright colour. Each must come out as colours, never as the terminal's
+// default, which a light terminal theme would show dark on white.
+constexpr std::uint8_t Pens[] = {0x07, 0x01, 0x1E};
 
 TEST(NcursesTerminalColours, SixteenColoursWhereTheTerminalHasThem) {
   // Display colours 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey
@@ -130,8 +122,9 @@ TEST(NcursesTerminalColours, SixteenColoursWhereTheTerminalHasThem) {
       {0x35, {5, 6, false, false, false}},  {0x08, {8, 0, false, false, false}},
       {0x0D, {13, 0, false, false, false}}, {0x9E, {11, 4, true, false, false}},
       {0x4F, {15, 1, false, false, false}}, {0x87, {7, 0, true, false, false}},
+      {0x07, {7, 0, false, false, false}},  {0x1E, {11, 4, false, false, false}},
   };
-  expectColours("xterm-256color", cases, std::size(cases));
+  for (const std::uint8_t pen : Pens) expectColours("xterm-256color", cases, std::size(cases), pen);
 }
 
 TEST(NcursesTerminalColours, EightColoursShowTheBrightHalfAsBold) {
@@ -140,8 +133,10 @@ TEST(NcursesTerminalColours, EightColoursShowTheBrightHalfAsBold) {
       {0x0E, {3, 0, false, true, false}},
       {0x1C, {1, 4, false, true, false}},
       {0xF9, {4, 7, true, true, false}},
+      {0x07, {7, 0, false, false, false}},
+      {0x1E, {3, 4, false, true, false}},
   };
-  expectColours("xterm", cases, std::size(cases));
+  for (const std::uint8_t pen : Pens) expectColours("xterm", cases, std::size(cases), pen);
 }
 
 TEST(NcursesTerminalGlyphs, CodePageGlyphsGoOutAsUnicode) {
@@ -188,6 +183,90 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   const std::string_view change = std::string_view(output).substr(second + Second.size(), third - second - Second.size());
   EXPECT_NE(change.find('Z'), std::string_view::npos);
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
+}
+
+TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChange) {
+  // The idle clock redraws one digit a second in the colours the console writes in. (A
+  // bright colour on 8 colours is bold, an attribute curses resets after every update.)
+  struct PenCase {
+    const char* type;
+    std::uint8_t pen;
+  };
+  constexpr PenCase Cases[] = {{"xterm-256color", 0x07}, {"xterm-256color", 0x01}, {"xterm-256color", 0x1E},
+                               {"xterm", 0x07},          {"xterm", 0x01}};
+  constexpr std::string_view Before = "\x01" "before";
+  constexpr std::string_view After = "\x01" "after";
+  const auto mark = [](std::string_view text) {
+    EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  for (const PenCase& c : Cases) {
+    Screen screen;
+    screen.setAttr(c.pen);
+    screen.clear();
+    screen.setCursor(18, 67);
+    screen.putText("10:20:30");
+    const std::string output = runOnTerminal(c.type, [&](NcursesTerminal& t) {
+      t.present(screen, CursorShape::Hidden);
+      screen.at(18, 74) = Cell{'1', c.pen};
+      t.present(screen, CursorShape::Hidden);
+      mark(Before);
+      screen.at(18, 74) = Cell{'Q', c.pen};
+      t.present(screen, CursorShape::Hidden);
+      mark(After);
+    });
+    const std::size_t before = output.find(Before);
+    const std::size_t after = output.find(After);
+    ASSERT_NE(before, std::string::npos);
+    ASSERT_NE(after, std::string::npos);
+    const std::string_view update = std::string_view(output).substr(before + Before.size(), after - before - Before.size());
+    const std::string where = std::string(c.type) + ", pen " + std::to_string(c.pen);
+    EXPECT_NE(update.find('Q'), std::string_view::npos) << where;
+    EXPECT_EQ(update.find("\033["), std::string_view::npos) << where << ": only a cursor step and the digit";
+    EXPECT_LE(update.size(), 4u) << where;
+    // And the digit still stands in the pen's colours, set as colours.
+    const std::optional<Pen> drawn = penAt(output, 'Q');
+    ASSERT_TRUE(drawn) << where;
+    EXPECT_GE(drawn->foreground, 0) << where;
+    EXPECT_GE(drawn->background, 0) << where;
+  }
+}
+
+TEST(NcursesTerminalViews, A24RowWindowMovesItsViewWithoutDrawingTheScreenAgain) {
+  // Every row full, so that a redraw of the screen would be thousands of bytes.
+  Screen screen;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    screen.setCursor(row, 1);
+    screen.putText("row " + std::to_string(row) + std::string(60, row % 2 == 0 ? '=' : '-'));
+  }
+  constexpr std::string_view Down = "\x01" "down";
+  constexpr std::string_view Up = "\x01" "up";
+  const auto mark = [](std::string_view text) {
+    EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  const std::string output = runOnTerminal(
+      "xterm-256color",
+      [&](NcursesTerminal& t) {
+        screen.setCursor(12, 5);
+        t.present(screen, CursorShape::Underline);  // rows 1 to 24
+        mark(Down);
+        screen.setCursor(25, 5);
+        t.present(screen, CursorShape::Underline);  // rows 2 to 25
+        mark(Up);
+        screen.setCursor(12, 5);
+        t.present(screen, CursorShape::Underline);  // rows 1 to 24 again
+      },
+      24, 80);
+  const std::size_t down = output.find(Down);
+  const std::size_t up = output.find(Up);
+  ASSERT_NE(down, std::string::npos);
+  ASSERT_NE(up, std::string::npos);
+  const std::string_view toLower = std::string_view(output).substr(down, up - down);
+  const std::string_view toUpper = std::string_view(output).substr(up);
+  EXPECT_NE(toLower.find("row 25"), std::string_view::npos) << "row 25 comes into view";
+  EXPECT_EQ(toLower.find("row 12"), std::string_view::npos) << "the rows already shown move, not drawn again";
+  EXPECT_LT(toLower.size(), 200u);
+  EXPECT_NE(toUpper.find("row 1-"), std::string_view::npos) << "row 1 comes back into view";
+  EXPECT_EQ(toUpper.find("row 12"), std::string_view::npos);
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+// The terminal keys as PC keys: the table of described keys, Alt codes, escape sequences
+// and typed characters.
+#include "platform/key_sequences.h"
+
+#include "core/cp437.h"
+
+namespace cardminder {
+namespace {
+
+// PC scan codes of keys the line editor has no name for (they only beep there).
+constexpr std::uint8_t ScanShiftTab = 15;
+constexpr std::uint8_t ScanF11 = 133;
+constexpr std::uint8_t ScanF12 = 134;
+
+constexpr Key scanKey(std::uint8_t code) { return Key::scanCode(code); }
+
+// Shifted forms (kLFT, kHOM, ...) and the keypad's corners (ka1, kc3, ...) act as the
+// plain keys; the Ctrl forms the line editor knows have sequences of their own.
+constexpr std::array<TerminalKey, 44> Keys = {{
+    {"kf1", Key::function(1), {}},
+    {"kf2", Key::function(2), {}},
+    {"kf3", Key::function(3), {}},
+    {"kf4", Key::function(4), {}},
+    {"kf5", Key::function(5), {}},
+    {"kf6", Key::function(6), {}},
+    {"kf7", Key::function(7), {}},
+    {"kf8", Key::function(8), {}},
+    {"kf9", Key::function(9), {}},
+    {"kf10", Key::function(10), {}},
+    {"kf11", scanKey(ScanF11), {}},
+    {"kf12", scanKey(ScanF12), {}},
+    {"kcuu1", scanKey(scan::Up), {}},
+    {"kcud1", scanKey(scan::Down), {}},
+    {"kcub1", scanKey(scan::Left), {}},
+    {"kLFT", scanKey(scan::Left), {}},
+    {"kcuf1", scanKey(scan::Right), {}},
+    {"kRIT", scanKey(scan::Right), {}},
+    {"khome", scanKey(scan::Home), {}},
+    {"kHOM", scanKey(scan::Home), {}},
+    {"ka1", scanKey(scan::Home), {}},
+    {"kfnd", scanKey(scan::Home), {}},
+    {"kend", scanKey(scan::End), {}},
+    {"kEND", scanKey(scan::End), {}},
+    {"kc1", scanKey(scan::End), {}},
+    {"kslt", scanKey(scan::End), {}},
+    {"kpp", scanKey(scan::PgUp), {}},
+    {"kPRV", scanKey(scan::PgUp), {}},
+    {"ka3", scanKey(scan::PgUp), {}},
+    {"knp", scanKey(scan::PgDn), {}},
+    {"kNXT", scanKey(scan::PgDn), {}},
+    {"kc3", scanKey(scan::PgDn), {}},
+    {"kich1", scanKey(scan::Ins), {}},
+    {"kIC", scanKey(scan::Ins), {}},
+    {"kdch1", scanKey(scan::Del), {}},
+    {"kDC", scanKey(scan::Del), {}},
+    {"kbs", Key::character(chr::Backspace), {}},
+    {"kent", Key::character(chr::Enter), {}},
+    {"kcbt", scanKey(ScanShiftTab), {}},
+    {"kLFT5", scanKey(scan::CtrlLeft), {"\033[1;5D", "\033Od"}},
+    {"kRIT5", scanKey(scan::CtrlRight), {"\033[1;5C", "\033Oc"}},
+    {"kHOM5", scanKey(scan::CtrlHome), {"\033[1;5H", "\033[7^"}},
+    {"kEND5", scanKey(scan::CtrlEnd), {"\033[1;5F", "\033[8^"}},
+    {"kNXT5", scanKey(scan::CtrlPgDn), {"\033[6;5~", "\033[6^"}},
+}};
+
+constexpr bool isAsciiPrintable(char32_t c) { return c >= 32 && c < 127; }
+// The bytes of a CSI or SS3 sequence: parameters and intermediates, then one final byte.
+constexpr bool isSequenceBody(char32_t c) { return c >= 0x20 && c <= 0x3F; }
+constexpr bool isSequenceFinal(char32_t c) { return c >= 0x40 && c <= 0x7E; }
+
+}  // namespace
+
+std::span<const TerminalKey> terminalKeys() { return Keys; }
+
+Key altKey(char32_t typed) {
+  if (typed >= '1' && typed <= '9') return Key::function(static_cast<int>(typed - '0'));
+  if (typed == '0') return Key::function(10);
+  // The PC keyboard's Alt codes are the scan codes of the letter keys, row by row.
+  static constexpr std::string_view Letters = "qwertyuiop....asdfghjkl.....zxcvbnm";  // from scan 16
+  const char32_t lower = typed >= 'A' && typed <= 'Z' ? typed - 'A' + 'a' : typed;
+  if (lower >= 'a' && lower <= 'z') {
+    return scanKey(static_cast<std::uint8_t>(16 + Letters.find(static_cast<char>(lower))));
+  }
+  if (typed == '-') return scanKey(130);
+  if (typed == '=') return scanKey(131);
+  return scanKey(NoScanCode);
+}
+
+std::optional<Key> typedKey(char32_t typed) {
+  if (typed == chr::CtrlC) return Key::ctrlBreak();
+  if (typed == 127) return Key::character(chr::Backspace);
+  if (typed < 127) return Key::character(static_cast<std::uint8_t>(typed));
+  for (int code = 128; code < 256; ++code) {
+    if (cp437ToUnicode(static_cast<std::uint8_t>(code)) == typed) return Key::character(static_cast<std::uint8_t>(code));
+  }
+  return std::nullopt;
+}
+
+EscapeReader::Fed EscapeReader::feed(char32_t next) {
+  const auto done = [this](Key key, Fed how) {
+    key_ = key;
+    state_ = State::Complete;
+    return how;
+  };
+  const Key unknown = scanKey(NoScanCode);
+  switch (state_) {
+    case State::Escape:
+      if (next == '[') {
+        state_ = State::Csi;
+        return Fed::More;
+      }
+      if (next == 'O') {
+        state_ = State::Ss3;
+        return Fed::More;
+      }
+      if (isAsciiPrintable(next)) return done(altKey(next), Fed::Done);
+      return done(Key::character(chr::Esc), Fed::Returned);
+    case State::Csi:
+      if (next == '[') {
+        state_ = State::LinuxFunction;
+        return Fed::More;
+      }
+      [[fallthrough]];
+    case State::CsiBody:
+    case State::Ss3Body:
+      if (isSequenceBody(next)) {
+        if (state_ == State::Csi) state_ = State::CsiBody;
+        return Fed::More;
+      }
+      if (isSequenceFinal(next)) return done(unknown, Fed::Done);
+      return done(key(), Fed::Returned);
+    case State::Ss3:
+      if (isSequenceBody(next)) {
+        state_ = State::Ss3Body;
+        return Fed::More;
+      }
+      if (isSequenceFinal(next)) return done(unknown, Fed::Done);
+      return done(key(), Fed::Returned);
+    case State::LinuxFunction:
+      if (isSequenceFinal(next)) return done(unknown, Fed::Done);
+      return done(unknown, Fed::Returned);
+    case State::Complete: break;
+  }
+  return Fed::Returned;
+}
+
+Key EscapeReader::key() const {
+  switch (state_) {
+    case State::Escape: return Key::character(chr::Esc);
+    case State::Csi: return altKey('[');  // Esc [ and nothing after it: Alt with the bracket
+    case State::Ss3: return altKey('O');
+    case State::Complete: return key_;
+    default: return scanKey(NoScanCode);  // a sequence cut short is still no typed text
+  }
+}
+
+}  // namespace cardminder
