@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/end_signals.h"
 #include "platform/host_drives.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/scripted_terminal.h"
@@ -29,18 +30,6 @@ std::optional<std::string> readKeyFile(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A closed terminal or a request to stop: give the terminal back before going.
-extern "C" void onTerminatingSignal(int signal) {
-  NcursesTerminal::emergencyRestore();
-  _exit(128 + signal);
-}
-
-void installSignalHandlers() {
-  std::signal(SIGPIPE, SIG_IGN);  // a printer command that goes away is a Device Fault, not death
-  std::signal(SIGTERM, onTerminatingSignal);
-  std::signal(SIGHUP, onTerminatingSignal);
 }
 
 }  // namespace
@@ -95,7 +84,7 @@ int runApplication(int argc, char** argv) {
   ProgramClock clock(hostClock);
   if (options.clockStart && !script) clock.startAt(*options.clockStart);
 
-  installSignalHandlers();
+  installEndSignals();
   std::unique_ptr<Terminal> terminal;
   ScriptedTerminal* scripted = nullptr;
   NcursesTerminal* real = nullptr;

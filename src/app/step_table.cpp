@@ -1,6 +1,7 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
+#include "platform/end_signals.h"
 #include "screens/add_cards.h"
 #include "screens/end.h"
 #include "screens/found_card.h"
@@ -41,6 +42,7 @@ std::optional<ProgramEnd> runProgram(Program& program, Step first, std::optional
   Step step = first;
   try {
     for (;;) {
+      endOnPendingSignal();
       step = stepProcedure(step)(program);
       if (stepsRun != nullptr) ++*stepsRun;
       if (until && step == *until) return std::nullopt;

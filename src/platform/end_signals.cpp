@@ -22,7 +22,8 @@ void installEndSignals() {
   sigemptyset(&action.sa_mask);
   // Every end signal is held off while one is being recorded.
   for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&action.sa_mask, signal);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a key wait that a signal interrupts returns, and sees the signal.
+  action.sa_flags = 0;
   for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }

@@ -24,6 +24,8 @@
 
 #include "core/cp437.h"
 #include "core/glyphs.h"
+#include "core/program_end.h"
+#include "platform/end_signals.h"
 #include "platform/key_sequences.h"
 
 #include <term.h>  // last: it defines the terminfo capability names as macros
@@ -485,23 +487,30 @@ std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   using std::chrono::steady_clock;
   for (;;) {
-    int wait = -1;
+    // curses hides an interrupted read and waits on, so no wait is longer than a quarter
+    // of a second: a signal that ends the program is seen within that time.
+    constexpr std::chrono::milliseconds LongestWait(250);
+    int wait = static_cast<int>(LongestWait.count());
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - steady_clock::now());
-      wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+      wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, LongestWait.count()));
     }
     wtimeout(stdscr, wait);
     wint_t wide = 0;
     const int status = wget_wch(stdscr, &wide);
+    // A signal that ends the program (a hang-up, a request to stop) cuts the wait short
+    // and ends the run here, through the program's one end path.
+    endOnPendingSignal();
     if (status == ERR) {
       if (terminalGone()) {
-        // The terminal went away: the hangup signal usually says so; should it not end the
-        // program, Break does, so that no loop waits on a terminal that is gone.
+        // The terminal went away: the hangup signal usually says so; should it not have
+        // come, the program ends as if it had, so that no loop waits on a terminal that is gone.
         std::raise(SIGHUP);
-        return Key::ctrlBreak();
+        endOnPendingSignal();
+        throw ProgramEnd{EndKind::Signal, {}, {}, SIGHUP};
       }
       if (deadline && steady_clock::now() >= *deadline) return std::nullopt;
-      continue;  // a signal cut the wait short
+      continue;  // another signal (a window size change) cut the wait short
     }
     if (std::optional<Key> key = translate(status, static_cast<unsigned>(wide))) return key;
     if (deadline && steady_clock::now() >= *deadline) return std::nullopt;
