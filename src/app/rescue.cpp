@@ -2,8 +2,6 @@
 // the fallback folder.
 #include "app/rescue.h"
 
-#include <cstdio>
-
 #include "core/card_file.h"
 #include "core/program_end.h"
 #include "platform/host_files.h"
@@ -13,9 +11,11 @@ namespace {
 
 constexpr int MostRescues = 99;
 
+// RESCUE01 to RESCUE99.
 std::string rescueName(int number) {
-  char name[9];
-  std::snprintf(name, sizeof name, "RESCUE%02d", number);
+  std::string name = "RESCUE";
+  name += static_cast<char>('0' + number / 10);
+  name += static_cast<char>('0' + number % 10);
   return name;
 }
 
