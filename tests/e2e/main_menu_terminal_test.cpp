@@ -37,11 +37,7 @@ class MainMenuTerminal : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(reachMainMenu(session, 'y', &colourAsked)) << screen(); }
 
-  std::string screen() const {
-    std::string all;
-    for (int r = 1; r <= 25; ++r) all += session.row(r) + "\n";
-    return all;
-  }
+  std::string screen() const { return session.allRows(); }
   // Ends the idle loop with a key that is lost, so that the menu's entry waits.
   void openEntry() {
     session.send("x");

@@ -135,6 +135,12 @@ std::string VtermSession::text(int row, int column, int length) const {
 
 std::string VtermSession::row(int row) const { return text(row, 1, columns_); }
 
+std::string VtermSession::allRows() const {
+  std::string all;
+  for (int r = 1; r <= rows_; ++r) all += row(r) + "\n";
+  return all;
+}
+
 bool VtermSession::shows(int row, int column, std::string_view wanted) const {
   return text(row, column, glyphCount(wanted)) == wanted;
 }

@@ -68,6 +68,8 @@ class VtermSession {
   // Rows and columns from 1. Text as UTF-8, an empty cell as a blank.
   std::string text(int row, int column, int length) const;
   std::string row(int row) const;
+  // Every row of the window, each ending in a line feed: what a failed check prints.
+  std::string allRows() const;
   // Whether `text` stands at (row, column).
   bool shows(int row, int column, std::string_view text) const;
   bool screenContains(std::string_view text) const;

@@ -11,15 +11,9 @@
 namespace cardminder::e2e {
 namespace {
 
-std::string screenOf(const VtermSession& session, int rows) {
-  std::string all;
-  for (int r = 1; r <= rows; ++r) all += session.row(r) + "\n";
-  return all;
-}
-
 TEST(WindowTerminal, LargerWindowShowsTheScreenTopLeftInsideTheBorderColour) {
   VtermSession session({}, 30, 100);
-  ASSERT_TRUE(reachMainMenu(session)) << screenOf(session, 30);
+  ASSERT_TRUE(reachMainMenu(session)) << session.allRows();
   EXPECT_TRUE(session.shows(2, 34, "╔════════════╗"));
   EXPECT_TRUE(session.shows(9, 35, "MAIN MENU"));
   struct Place {
@@ -34,17 +28,17 @@ TEST(WindowTerminal, LargerWindowShowsTheScreenTopLeftInsideTheBorderColour) {
 
 TEST(WindowTerminal, TwentyFourRowsShowTheMenusRows2To25) {
   VtermSession session({}, ShortWindowRows, 80);
-  ASSERT_TRUE(reachMainMenu(session)) << screenOf(session, ShortWindowRows);
+  ASSERT_TRUE(reachMainMenu(session)) << session.allRows();
   // Window row r shows screen row r + 1: the frame of row 2 on top, the prompt line of
   // row 23 visible, and the entry's cursor where the window shows it.
-  EXPECT_TRUE(session.shows(1, 34, "╔════════════╗")) << screenOf(session, ShortWindowRows);
+  EXPECT_TRUE(session.shows(1, 34, "╔════════════╗")) << session.allRows();
   EXPECT_TRUE(session.shows(8, 35, "MAIN MENU"));
   EXPECT_TRUE(session.shows(22, 17, "Use keys F1 through F8 to select a function"));
   const std::string time = session.text(17, 67, 8);
   ASSERT_TRUE(session.waitUntil([&] { return session.text(17, 67, 8) != time; })) << "the clock runs";
   session.send("x12");
   ASSERT_TRUE(session.waitUntil([&] { return session.shows(22, 68, "? 12") && session.cursorVisible(); }))
-      << screenOf(session, ShortWindowRows);
+      << session.allRows();
   EXPECT_EQ(session.cursorRow(), 22);
   EXPECT_EQ(session.cursorColumn(), 72);
 }
@@ -59,14 +53,14 @@ TEST(WindowTerminal, TwentyFourRowsShowAScrolledListingsRows1To24) {
   }
   session.send("\033[18~");  // F7: Save
   // The drive question has an empty row 1: rows 2 to 25 again.
-  ASSERT_TRUE(session.waitForText(2, 3, "Which Drive has your Data Disk ? ")) << screenOf(session, ShortWindowRows);
+  ASSERT_TRUE(session.waitForText(2, 3, "Which Drive has your Data Disk ? ")) << session.allRows();
   session.send("a\r");
   // Window row r shows screen row r.
   ASSERT_TRUE(session.waitUntil([&] {
     return session.shows(21, 24, "Name of File to Save? ") && session.shows(23, 1, "NAME146") &&
            session.cursorRow() == 21 && session.cursorColumn() == 46;
-  })) << screenOf(session, ShortWindowRows);
-  EXPECT_TRUE(session.shows(1, 1, "NAME036       NAME037")) << screenOf(session, ShortWindowRows);
+  })) << session.allRows();
+  EXPECT_TRUE(session.shows(1, 1, "NAME036       NAME037")) << session.allRows();
 }
 
 TEST(WindowTerminal, ResizesBothWaysAreFollowedAndKeysStillCount) {
@@ -74,11 +68,11 @@ TEST(WindowTerminal, ResizesBothWaysAreFollowedAndKeysStillCount) {
   ASSERT_TRUE(reachMainMenu(session));
   session.resize(ShortWindowRows, 80);
   ASSERT_TRUE(session.waitUntil([&] { return session.shows(1, 34, "╔") && session.shows(8, 35, "MAIN MENU"); }))
-      << screenOf(session, ShortWindowRows);
+      << session.allRows();
   session.resize(20, 70);
   ASSERT_TRUE(session.waitUntil([&] {
     return session.row(1).find("Make this window at least 80 x 24 (now 70 x 20)") != std::string::npos;
-  })) << screenOf(session, 20);
+  })) << session.allRows();
   EXPECT_EQ(session.row(2), std::string(70, ' ')) << "the notice is all the small window shows";
   session.send("x");   // ends the idle loop while nothing of the menu can be seen
   session.send("12");  // and goes into the entry
@@ -86,11 +80,11 @@ TEST(WindowTerminal, ResizesBothWaysAreFollowedAndKeysStillCount) {
   session.resize(ShortWindowRows, 80);
   ASSERT_TRUE(session.waitUntil([&] {
     return session.shows(8, 35, "MAIN MENU") && session.shows(22, 68, "? 12") && session.shows(1, 34, "╔");
-  })) << screenOf(session, ShortWindowRows);
+  })) << session.allRows();
   session.resize(25, 80);
   ASSERT_TRUE(session.waitUntil([&] {
     return session.shows(9, 35, "MAIN MENU") && session.shows(23, 68, "? 12") && session.shows(2, 34, "╔");
-  })) << screenOf(session, 25);
+  })) << session.allRows();
   EXPECT_TRUE(session.shows(18, 24, "F8 - Utilities"));
   EXPECT_TRUE(session.shows(1, 1, std::string(80, ' ')));
   EXPECT_EQ(session.cursorRow(), 23);
@@ -107,7 +101,7 @@ TEST(WindowTerminal, CtrlZSuspendsAndRedrawsEverythingOnReturn) {
   session.send("\x1a");
   ASSERT_TRUE(session.waitUntil([&] { return session.shows(9, 35, "MAIN MENU") && session.shows(2, 34, "╔"); }))
       << "the whole menu must be drawn again\n"
-      << screenOf(session, 25);
+      << session.allRows();
   EXPECT_TRUE(session.shows(18, 24, "F8 - Utilities"));
   EXPECT_NE(session.output().find("\033[?1049l", before), std::string::npos) << "the shell's screen was given back";
   EXPECT_TRUE(session.alternateScreen());
