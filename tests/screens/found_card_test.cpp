@@ -100,6 +100,39 @@ TEST(FoundCard, ShowsTheCardUnderTheMenuBox) {
   EXPECT_EQ(s[16], "16. COMMENTS    :SMITH-field16");
 }
 
+// The card runs on as the console prints it, not at fixed rows: a field that fills its row
+// to column 80, or one too long for what is left of the row, pushes every later field down.
+TEST(FoundCard, ALongFieldPushesTheLaterFieldsDown) {
+  struct Case {
+    std::size_t cityLength;
+    std::string row4;
+    std::string row5;
+  };
+  const std::string frameTop = "\xC9" + std::string(24, '\xCD') + "\xBB";
+  const Case cases[] = {
+      // 63 characters end in column 80: the line end that follows at once leaves row 5 as
+      // the box drew it, and the card's own line end goes on to row 6.
+      {63, shown({{1, "3.  CITY        :" + std::string(63, 'c')}}), shown({{40, frameTop}})},
+      // 64 characters do not fit after the label: they start a row of their own.
+      {64, "3.  CITY        :", shown({{1, std::string(64, 'c')}, {65, "\xBB"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cityLength);
+    ProspectCard card = cardNamed("SMITH");
+    card[CardField::City] = std::string(c.cityLength, 'c');
+    auto h = foundCard("{Screen}{F5}", {card}, 0);
+    EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenuKeys1), std::nullopt);
+    const auto screens = screensIn(h->output());
+    ASSERT_EQ(screens.size(), 1u);
+    const auto& s = screens[0];
+    EXPECT_EQ(s[3], c.row4);
+    EXPECT_EQ(s[4], c.row5);
+    EXPECT_EQ(s[5], shown({{1, "4.  STATE       :SMITH-field4"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
+    EXPECT_EQ(s[14], shown({{1, "13. GARAGE      :SMITH-field13"}, {40, "\xC8" + std::string(24, '\xCD') + "\xBC"}}));
+    EXPECT_EQ(s[17], "16. COMMENTS    :SMITH-field16");
+  }
+}
+
 TEST(FoundCard, EditReplacesOneItemAndContinuesOnTheKeysBuiltAtTheStart) {
   std::vector<ProspectCard> cards = {cardNamed("ANN"), cardNamed("BOB"), cardNamed("CY")};
   cards[0][CardField::City] = "Springfield";
@@ -233,6 +266,26 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
       EXPECT_EQ(screens[0][24], rowOf({{28, "Hit ENTER to Continue ?"}}));
     }
   }
+}
+
+// A card whose NAME an edit emptied is no card to the card file: the compaction of a later
+// delete leaves it out as well, so the count falls by two and the cards behind close up.
+TEST(FoundCard, ADeleteAlsoDropsACardWhoseNameWasEmptied) {
+  const std::vector<ProspectCard> cards = {cardNamed("ANN"), cardNamed("BOB"), cardNamed("CY"), cardNamed("DI")};
+  // Empty BOB's NAME, then search ANN afresh and delete it.
+  auto h = foundCard("{F3}1{Enter}{Enter}{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", cards, 1);
+  h->program.app.dataDrive = "D";
+  EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenu), std::nullopt);
+  const CardStore& store = h->program.store;
+  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.card(0), cardNamed("CY"));
+  EXPECT_EQ(store.card(1), cardNamed("DI"));
+  ProspectCard cyLeft = cardNamed("CY");
+  cyLeft.name() = "ZZZ";
+  EXPECT_EQ(store.card(2), cyLeft) << "the new end-marker slot keeps the rest of what stood there";
+  EXPECT_EQ(store.card(3), cardNamed("DI")) << "nothing above the end marker is cleared";
+  EXPECT_EQ(h->drives.contents('D', "cmtemp.$$$"),
+            padded(record(cardNamed("CY")) + record(cardNamed("DI")) + record(endMarkerRecord())));
 }
 
 TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {
