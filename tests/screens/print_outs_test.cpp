@@ -101,5 +101,33 @@ TEST(PrintOuts, CardNamedAsTheEndMarkerIsLeftOutButCounted) {
   EXPECT_EQ(labels->trimmed(14), " 5  LABELS PRINTED");
 }
 
+// A full store: every third sheet closes its page with a form feed, so sixty cards give
+// twenty pages and end on a form feed; sixty labels of six lines each, and no form feed.
+TEST(PrintOuts, FullStoreGivesTwentyPagesOfSheetsAndSixtyLabels) {
+  std::vector<ProspectCard> cards;
+  for (int i = 0; i < MaxCardsLimit; ++i) cards.push_back(cardNamed("CARD" + std::to_string(i)));
+
+  const auto sheets = harnessWith("{F1}{Enter}", cards);
+  EXPECT_EQ(sheets->run(Step::PrintOutMenu, Step::MainMenuKeys1), std::nullopt);
+  std::string expected;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    expected += sheetOf(cards[i]);
+    if (i % 3 == 2) expected += "\x0c\r\n";
+  }
+  EXPECT_EQ(sheets->printer().jobs, std::vector<std::string>{expected});
+  EXPECT_EQ(sheets->trimmed(14), " 60  RECORDS PRINTED");
+
+  const auto labels = harnessWith("{F2}{Enter}", cards);
+  EXPECT_EQ(labels->run(Step::PrintOutMenu, Step::MainMenuKeys1), std::nullopt);
+  ASSERT_EQ(labels->printer().jobs.size(), 1u);
+  const std::string& job = labels->printer().jobs[0];
+  std::size_t lines = 0;
+  for (std::size_t at = job.find("\r\n"); at != std::string::npos; at = job.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 360u);
+  EXPECT_EQ(job.find('\x0c'), std::string::npos);
+  EXPECT_TRUE(job.ends_with("CARD59-field3, CARD59-field4  CARD59-field5\r\n\r\n\r\n\r\n"));
+  EXPECT_EQ(labels->trimmed(14), " 60  LABELS PRINTED");
+}
+
 }  // namespace
 }  // namespace cardminder

@@ -78,5 +78,23 @@ TEST(QuickScan, PrinterJobEndsBeforeTheReturnPrompt) {
             "\x0c\r\n");
 }
 
+// A full store makes fifteen full pages, each ended by its pause; the return prompt then
+// stands alone on a cleared screen, and the Enter after it is the last one the scan takes.
+TEST(QuickScan, FullStoreMakesFifteenPausedPages) {
+  std::string keys = "{F1}";
+  for (int page = 0; page < 15; ++page) keys += "{Enter}";
+  keys += "{Screen}{Enter}";
+  const auto h = harnessWith(keys, {});
+  std::vector<ProspectCard> cards;
+  for (int i = 0; i < MaxCardsLimit; ++i) cards.push_back(cardNamed("CARD" + std::to_string(i)));
+  h->program.store = storeOf(cards);
+  EXPECT_EQ(h->run(Step::QuickScanMenu, Step::MainMenuKeys1), std::nullopt);
+  const auto screens = screensIn(h->output());
+  ASSERT_EQ(screens.size(), 1u);
+  std::vector<std::string> alone(25);
+  alone[1] = "HIT <ENTER> TO RETURN TO MAIN MENU ?";
+  EXPECT_EQ(screens[0], alone);
+}
+
 }  // namespace
 }  // namespace cardminder
