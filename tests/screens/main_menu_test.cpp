@@ -85,6 +85,30 @@ TEST(MainMenu, AnswersChooseTheOperation) {
   }
 }
 
+// Each operation, left the shortest way, comes back through the entry it is meant to use:
+// the menu step, then the operation's one step, and the next step is that entry.
+TEST(MainMenu, EveryOperationReturnsThroughItsEntry) {
+  struct Case {
+    const char* keys;  // the function key, then what leaves the operation
+    Step entry;
+  } cases[] = {
+      {"{F1}{Enter}", Step::MainMenuKeys9},          // Add: the NAME left empty
+      {"{F2}0{Enter}", Step::MainMenu},              // Search: item 0
+      {"{F3}{F3}", Step::MainMenuKeys1},             // Quick scan: its return key
+      {"{F4}{F3}", Step::MainMenuKeys1},             // Print-outs: its return key
+      {"{F5}N{Enter}", Step::MainMenu},              // End: not confirmed
+      {"{F6}{Enter}{Enter}", Step::MainMenu},        // Load: no drive given
+      {"{F7}{Enter}{Enter}", Step::MainMenu},        // Save: no drive given
+      {"{F8}{F5}", Step::MainMenu},                  // Utilities: F5
+  };
+  for (const Case& c : cases) {
+    Harness h(c.keys);
+    h.setStandardSoftKeys();
+    EXPECT_EQ(h.run(Step::MainMenu, c.entry), std::nullopt) << c.keys;
+    EXPECT_EQ(h.stepsRun, 2) << c.keys;
+  }
+}
+
 TEST(MainMenu, IdleLoopKeepsTheClockRunning) {
   Harness h("{Wait 1}{Screen}{Wait 60}{Screen}");
   h.run(Step::MainMenuKeys1);

@@ -142,6 +142,18 @@ TEST(UtilitiesMenu, ChoiceIsTestedAsTypedBeforeAnyRounding) {
   }
 }
 
+TEST(UtilitiesMenu, ClockBoxKeepsRunningWhileTheChoiceIsAwaited) {
+  // Two seconds pass over midnight while nothing is typed.
+  UtilitiesRun u("{Wait 2}", true, "03-07-1988 23:59:59");
+  const std::optional<ProgramEnd> end = u.run();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, EndKind::KeysExhausted);
+  EXPECT_EQ(u.text(7, 66, 10), "03-08-1988");
+  EXPECT_EQ(u.text(9, 67, 8), "00:00:01");
+  EXPECT_EQ(u.console.screen().row(), 18) << "the choice is typed after the hint";
+  EXPECT_EQ(u.console.screen().column(), 63);
+}
+
 TEST(UtilitiesMenu, ColourAnswersAreSetOrRefusedWithoutEndingTheProgram) {
   constexpr const char* BackgroundRange = "Choice must be between 0 and 7";
   constexpr const char* LetteringRange = "Choice must be between 0 and 31";
