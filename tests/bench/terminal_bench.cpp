@@ -114,6 +114,22 @@ class TerminalRun {
   PtySession session_;
 };
 
+// Ten seconds of a waiting program, after half a second to settle: the share of one core
+// and the processor ticks it used, and the bytes it sent to the terminal each second.
+void measureIdle(benchmark::State& state, TerminalRun& run) {
+  run.readFor(500ms);
+  const long ticksBefore = run.processorTicks();
+  const std::size_t bytesBefore = run.bytes();
+  const auto start = Clock::now();
+  run.readFor(10s);
+  const std::chrono::duration<double> wall = Clock::now() - start;
+  const long ticks = run.processorTicks() - ticksBefore;
+  state.SetIterationTime(wall.count());
+  state.counters["cpu_percent_of_core"] = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
+  state.counters["processor_ticks"] = static_cast<double>(ticks);
+  state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
+}
+
 // Ten seconds at the main menu, in a window of 25 rows and in one of 24 (which shows the
 // menu's rows 2 to 25): the processor ticks used, the share of one core and the bytes sent
 // to the terminal each second.
@@ -126,18 +142,7 @@ void idleAtMainMenu(benchmark::State& state) {
       state.SkipWithError("the main menu did not come");
       break;
     }
-    run.readFor(500ms);
-    const long ticksBefore = run.processorTicks();
-    const std::size_t bytesBefore = run.bytes();
-    const auto start = Clock::now();
-    run.readFor(10s);
-    const std::chrono::duration<double> wall = Clock::now() - start;
-    const long ticks = run.processorTicks() - ticksBefore;
-    state.SetIterationTime(wall.count());
-    state.counters["processor_ticks"] = static_cast<double>(ticks);
-    state.counters["cpu_percent_of_core"] =
-        100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
-    state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
+    measureIdle(state, run);
     run.stop();
   }
   std::filesystem::remove_all(data);
@@ -145,14 +150,16 @@ void idleAtMainMenu(benchmark::State& state) {
 BENCHMARK(idleAtMainMenu)->ArgName("rows")->Arg(25)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // From the start of the program to the whole main menu on the terminal, and the peak
-// resident memory of such a run.
-void startToFirstMenu(benchmark::State& state) {
-  const std::filesystem::path data = freshFolder("start");
+// resident memory of such a run: with the title screen and the colour question answered as
+// they are asked, or with Enter and n typed ahead before the program has drawn anything.
+void timeStartToMenu(benchmark::State& state, const char* folderName, bool typedAhead) {
+  const std::filesystem::path data = freshFolder(folderName);
   long peakKilobytes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     TerminalRun run(data / "data", 25);
-    if (!run.waitForMenu()) {
+    if (typedAhead) run.typeAhead("\rn");
+    if (!run.waitForMenu(20s, typedAhead)) {
       state.SkipWithError("the main menu did not come");
       break;
     }
@@ -162,6 +169,8 @@ void startToFirstMenu(benchmark::State& state) {
   state.counters["peak_resident_kB"] = static_cast<double>(peakKilobytes);
   std::filesystem::remove_all(data);
 }
+
+void startToFirstMenu(benchmark::State& state) { timeStartToMenu(state, "start", false); }
 BENCHMARK(startToFirstMenu)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A scripted run of 100,000 menu round trips (F9 selects nothing, so the menu asks again).
@@ -201,22 +210,6 @@ void scriptedMenuRoundTrips(benchmark::State& state) {
 }
 BENCHMARK(scriptedMenuRoundTrips)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Ten seconds of a waiting program, after half a second to settle: the share of one core
-// and the processor ticks it used, and the bytes it sent to the terminal each second.
-void measureIdle(benchmark::State& state, TerminalRun& run) {
-  run.readFor(500ms);
-  const long ticksBefore = run.processorTicks();
-  const std::size_t bytesBefore = run.bytes();
-  const auto start = Clock::now();
-  run.readFor(10s);
-  const std::chrono::duration<double> wall = Clock::now() - start;
-  const long ticks = run.processorTicks() - ticksBefore;
-  state.SetIterationTime(wall.count());
-  state.counters["cpu_percent_of_core"] = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
-  state.counters["processor_ticks"] = static_cast<double>(ticks);
-  state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
-}
-
 // Ten seconds at the utilities screen's wait, with its own clock running.
 void idleAtUtilities(benchmark::State& state) {
   const std::filesystem::path data = freshFolder("utilities");
@@ -239,25 +232,7 @@ void idleAtUtilities(benchmark::State& state) {
 }
 BENCHMARK(idleAtUtilities)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// From the start to the whole main menu with Enter and n typed ahead, before the program
-// has drawn anything; the peak resident memory of such a run as well.
-void typedAheadStartToMenu(benchmark::State& state) {
-  const std::filesystem::path data = freshFolder("ahead");
-  long peakKilobytes = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    TerminalRun run(data / "data", 25);
-    run.typeAhead("\rn");
-    if (!run.waitForMenu(20s, true)) {
-      state.SkipWithError("the main menu did not come");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    peakKilobytes = std::max(peakKilobytes, run.stop());
-  }
-  state.counters["peak_resident_kB"] = static_cast<double>(peakKilobytes);
-  std::filesystem::remove_all(data);
-}
+void typedAheadStartToMenu(benchmark::State& state) { timeStartToMenu(state, "ahead", true); }
 BENCHMARK(typedAheadStartToMenu)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
