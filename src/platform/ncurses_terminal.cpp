@@ -487,9 +487,10 @@ std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   using std::chrono::steady_clock;
   for (;;) {
-    // curses hides an interrupted read and waits on, so no wait is longer than a quarter
-    // of a second: a signal that ends the program is seen within that time.
-    constexpr std::chrono::milliseconds LongestWait(250);
+    // curses hides an interrupted read and waits on, so no wait is longer than a second: a
+    // signal that ends the program is seen within that time. (The idle loops rest for at
+    // most half a second anyway, so this wakes only a line entry, once a second.)
+    constexpr std::chrono::milliseconds LongestWait(1000);
     int wait = static_cast<int>(LongestWait.count());
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - steady_clock::now());
