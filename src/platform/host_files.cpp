@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/program_end.h"
 
@@ -113,7 +114,8 @@ std::string_view fileMessage(int error, FileAccess access) {
   }
 }
 
-void hostFileFailure(int error, FileAccess access) { fatalError(fileMessage(error, access)); }
+// The host's own reason goes with the message, for the words said after the run.
+void hostFileFailure(int error, FileAccess access) { fatalErrorWith(fileMessage(error, access), std::strerror(error)); }
 
 std::optional<std::string> readHostFile(const std::filesystem::path& file) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -133,7 +135,7 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
 }
 
 [[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
-  if (error == ENOSPC && outOfFileSlots(folder)) fatalError("Too many files");
+  if (error == ENOSPC && outOfFileSlots(folder)) fatalErrorWith("Too many files", "the folder takes no more files");
   hostFileFailure(error, FileAccess::Write);
 }
 
