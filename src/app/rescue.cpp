@@ -3,6 +3,7 @@
 #include "app/rescue.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "core/card_file.h"
 #include "core/program_end.h"
@@ -23,6 +24,10 @@ std::string cardFileName(const std::string& base) { return base + std::string(Ca
 
 std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
   const std::string catalog = "A:" + std::string(CatalogName);
+  // Another program on the same data folder may be rescuing or saving at the same moment:
+  // the free number is chosen and taken under the drive's lock, so neither writes over the
+  // other's rescue file.
+  const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
     if (site.drives.readFile(DriveFile{'A', cardFileName(base)})) continue;

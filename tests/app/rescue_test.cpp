@@ -80,6 +80,53 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   EXPECT_EQ(loaded.card(0), h.program.store.card(0));
 }
 
+// Drives in memory that note every use of drive A made while its lock was not held.
+class LockWatchingDrives final : public Drives {
+ public:
+  std::optional<std::string> readFile(const DriveFile& file) override {
+    note("read " + file.name, file.drive);
+    return inner.readFile(file);
+  }
+  void replaceFile(const DriveFile& file, std::string_view contents) override {
+    note("write " + file.name, file.drive);
+    inner.replaceFile(file, contents);
+  }
+  std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
+  std::unique_ptr<DriveLock> lock(char drive) override {
+    if (drive != 'A') return nullptr;
+    ++depth;
+    return std::make_unique<Held>(depth);
+  }
+
+  MemoryDrives inner;
+  int depth = 0;
+  std::vector<std::string> unlocked;
+
+ private:
+  struct Held final : DriveLock {
+    explicit Held(int& depth) : depth_(depth) {}
+    ~Held() override { --depth_; }
+    int& depth_;
+  };
+  void note(const std::string& use, char drive) {
+    if (drive == 'A' && depth == 0) unlocked.push_back(use);
+  }
+};
+
+TEST(Rescue, ChoosesAndTakesItsNumberUnderTheLockOfDriveA) {
+  // Another program rescuing at the same moment must not pick the same free number
+  // between this one's look and its write.
+  LockWatchingDrives drives;
+  drives.inner.put('A', "RESCUE01.REC", "taken");
+  std::string failure;
+  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE02.REC (RESCUE02.REC)");
+  EXPECT_TRUE(drives.unlocked.empty()) << drives.unlocked.front();
+  EXPECT_EQ(drives.depth, 0) << "every lock is let go";
+}
+
 TEST(Rescue, GoesToTheFallbackFolderWhenDriveACannotTakeIt) {
   const testing::TempFolder folder;
   Harness h;
