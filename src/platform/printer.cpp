@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/program_end.h"
+#include "platform/end_signals.h"
 
 namespace cardminder {
 namespace {
@@ -22,10 +24,22 @@ std::string hostReason(int error) { return error != 0 ? std::strerror(error) : "
   fatalErrorWith(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target) + hostReason(error));
 }
 
-void writeAll(std::FILE* file, std::string_view bytes, const std::string& target) {
-  if (bytes.empty()) return;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) writeFault(errno, target);
+// Writes straight to the file's descriptor (nothing waits in a buffer): the error number
+// of a failed write, or 0. A write that a signal cuts short goes on, unless the signal
+// asked the program to end: then the run ends as that signal, not as a printer fault.
+int writeAll(std::FILE* file, std::string_view bytes) {
+  const int fd = ::fileno(file);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      const int error = errno;
+      if (error != EINTR) return error;
+      endOnPendingSignal();
+      continue;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
 }
 
 // The shell answers 127 for a command it cannot find and 126 for one it cannot run: the
@@ -63,7 +77,7 @@ void FilePrinter::write(std::string_view bytes) {
     file_ = std::fopen(path_.c_str(), "ab");
     if (file_ == nullptr) fatalErrorWith("Device Timeout", printerPlace(path_) + hostReason(errno));
   }
-  writeAll(file_, bytes, path_);
+  if (const int error = writeAll(file_, bytes)) writeFault(error, path_);
 }
 
 void FilePrinter::endRun() {
@@ -89,7 +103,7 @@ void PipePrinter::write(std::string_view bytes) {
     pipe_ = popen(("exec >/dev/null 2>&1\n" + command_).c_str(), "w");
     if (pipe_ == nullptr) fatalErrorWith("Device Timeout", printerPlace("|" + command_) + hostReason(errno));
   }
-  if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pipe_) == bytes.size()) return;
+  if (writeAll(pipe_, bytes) == 0) return;
   std::FILE* pipe = pipe_;
   pipe_ = nullptr;
   closeCommand(pipe, false, "|" + command_);
@@ -99,10 +113,8 @@ void PipePrinter::endRun() {
   if (pipe_ == nullptr) return;
   std::FILE* pipe = pipe_;
   pipe_ = nullptr;
-  // What is still buffered goes to the command first; a command that stopped reading
-  // before the run's end did not print it.
-  const bool flushed = std::fflush(pipe) == 0;
-  closeCommand(pipe, flushed, "|" + command_);
+  // Every byte went to the command as it was written; what stopped it is in its status.
+  closeCommand(pipe, true, "|" + command_);
 }
 
 std::unique_ptr<Printer> makePrinter(const std::string& target) {

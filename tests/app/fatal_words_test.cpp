@@ -67,8 +67,8 @@ TEST(FatalWords, NameTheFileOrDeviceAndTheReason) {
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
       {"a printer command that is not there", nullptr, ScanToPrinter, "|no-such-printer-command-here",
        "Device Timeout", "printer |no-such-printer-command-here: the command was not found"},
-      {"a printer command that stops reading", nullptr, ScanToPrinter, "|exec 0<&-; sleep 0.2", "Device Fault",
-       "printer |exec 0<&-; sleep 0.2: the command stopped reading before the end of the print run"},
+      {"a printer command that is killed", nullptr, ScanToPrinter, "|kill -9 $$", "Device Fault",
+       "printer |kill -9 $$: the command was ended by signal 9"},
       {"a printer device that is full", nullptr, ScanToPrinter, "/dev/full", "Out of Paper",
        "printer /dev/full: No space left on device"},
   };
