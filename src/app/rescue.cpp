@@ -2,7 +2,6 @@
 // the fallback folder.
 #include "app/rescue.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "core/card_file.h"
@@ -14,10 +13,9 @@ namespace {
 
 constexpr int MostRescues = 99;
 
+// "RESCUE01" to "RESCUE99".
 std::string rescueName(int number) {
-  char name[9];
-  std::snprintf(name, sizeof name, "RESCUE%02d", number);
-  return name;
+  return "RESCUE" + std::string(1, static_cast<char>('0' + number / 10)) + static_cast<char>('0' + number % 10);
 }
 
 std::string cardFileName(const std::string& base) { return base + std::string(CardFileExtension); }
@@ -57,13 +55,20 @@ std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite&
 
 std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site, std::string& failure) {
   failure.clear();
-  for (auto* place : {&toDriveA, &toFallbackFolder}) {
+  const struct {
+    std::optional<Rescue> (*write)(const CardStore&, const RescueSite&);
+    std::string where;
+  } places[] = {{&toDriveA, "drive A"}, {&toFallbackFolder, site.fallbackFolder.string()}};
+  // Each place that could not take the cards says why, so the words name every reason.
+  for (const auto& place : places) {
+    std::string reason;
     try {
-      if (std::optional<Rescue> rescue = (*place)(store, site)) return rescue;
-      failure = "no free RESCUEnn name";
+      if (std::optional<Rescue> rescue = place.write(store, site)) return rescue;
+      reason = "no free RESCUEnn name";
     } catch (const ProgramEnd& end) {
-      failure = end.message;
+      reason = end.detail.empty() ? end.message : end.message + " (" + end.detail + ")";
     }
+    failure += (failure.empty() ? "" : "; ") + place.where + ": " + reason;
   }
   return std::nullopt;
 }

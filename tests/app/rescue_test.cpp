@@ -127,6 +127,19 @@ TEST(Rescue, ChoosesAndTakesItsNumberUnderTheLockOfDriveA) {
   EXPECT_EQ(drives.depth, 0) << "every lock is let go";
 }
 
+TEST(Rescue, NumbersPastNineHaveTwoDigits) {
+  Harness h;
+  for (const char* taken : {"01", "02", "03", "04", "05", "06", "07", "08", "09"}) {
+    h.drives.put('A', std::string("RESCUE") + taken + ".REC", "taken");
+  }
+  std::string failure;
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE10.REC (RESCUE10.REC)");
+  EXPECT_EQ(catalogNames(h.drives), std::vector<std::string>{"RESCUE10"});
+}
+
 TEST(Rescue, GoesToTheFallbackFolderWhenDriveACannotTakeIt) {
   const testing::TempFolder folder;
   Harness h;
@@ -146,7 +159,10 @@ TEST(Rescue, SaysSoWhenNoPlaceTakesIt) {
   h.program.store = storeOf({cardNamed("GREEN")});
   h.program.cardsChanged = true;
   EXPECT_EQ(h.finish(ProgramEnd{EndKind::Fatal, "Disk Write Protect", "0000:0000", 0}), 1);
-  EXPECT_NE(h.errText.find("could not be kept"), std::string::npos) << h.errText;
+  EXPECT_NE(h.errText.find("the changed cards could not be kept: drive A: Disk Write Protect; "
+                           "/nonexistent-rescue-folder: File not found (No such file or directory)"),
+            std::string::npos)
+      << h.errText;
 }
 
 }  // namespace
