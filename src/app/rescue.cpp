@@ -41,12 +41,11 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
 }
 
 std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite& site) {
+  const std::string bytes = cardFileBytes(store);
   for (int number = 1; number <= MostRescues; ++number) {
     const std::filesystem::path file = site.fallbackFolder / cardFileName(rescueName(number));
-    std::error_code error;
-    if (std::filesystem::exists(file, error) || error) continue;
-    replaceHostFile(file, cardFileBytes(store));
-    return Rescue{store.recordCount, file.string()};
+    // The folder has no lock of its own: the name is taken only when nothing has it yet.
+    if (createHostFile(file, bytes)) return Rescue{store.recordCount, file.string()};
   }
   return std::nullopt;
 }

@@ -3,8 +3,14 @@
 #include "app/rescue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "core/card_file.h"
+#include "platform/host_drives.h"
+#include "platform/host_files.h"
 #include "support/harness.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -138,6 +144,70 @@ TEST(Rescue, NumbersPastNineHaveTwoDigits) {
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE10.REC (RESCUE10.REC)");
   EXPECT_EQ(catalogNames(h.drives), std::vector<std::string>{"RESCUE10"});
+}
+
+TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
+  // Programs on one data folder that end at the same moment (a shutdown stops them all)
+  // each keep their own cards under a number of their own, on drive A or, when it is not
+  // there, in the data folder.
+  constexpr int Rounds = 20;
+  constexpr int Programs = 4;
+  for (const bool driveAThere : {true, false}) {
+    SCOPED_TRACE(driveAThere ? "drive A" : "the data folder");
+    const testing::TempFolder data;
+    HostDrives prepared(data.path(), {});
+    prepared.prepare();
+    const std::map<char, std::filesystem::path> overrides =
+        driveAThere ? std::map<char, std::filesystem::path>{} : std::map<char, std::filesystem::path>{{'A', data / "gone"}};
+    for (int round = 0; round < Rounds; ++round) {
+      // The programs start together: each waits until the test closes the pipe.
+      int start[2];
+      ASSERT_EQ(::pipe(start), 0);
+      std::vector<pid_t> children;
+      for (int p = 0; p < Programs; ++p) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          ::close(start[1]);
+          char ignored;
+          while (::read(start[0], &ignored, 1) > 0) {
+          }
+          HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
+          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
+          std::string failure;
+          const bool kept = rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}),
+                                        site, failure)
+                                .has_value();
+          _exit(kept ? 0 : 1);
+        }
+        children.push_back(child);
+      }
+      ::close(start[0]);
+      ::close(start[1]);
+      for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+    }
+    const std::filesystem::path place = driveAThere ? data / "A" : data.path();
+    std::vector<std::string> kept;
+    for (int number = 1; number <= Rounds * Programs; ++number) {
+      const std::string base = std::string("RESCUE") + (number < 10 ? "0" : "") + std::to_string(number);
+      CardStore loaded;
+      initialiseStore(loaded);
+      const std::optional<std::string> bytes = readHostFile(place / (base + ".REC"));
+      ASSERT_TRUE(bytes) << base;
+      readCardFileBytes(loaded, *bytes);
+      ASSERT_EQ(loaded.recordCount, 1) << base;
+      kept.push_back(loaded.card(0).name());
+    }
+    for (int round = 0; round < Rounds; ++round) {
+      for (int p = 0; p < Programs; ++p) {
+        const std::string name = "R" + std::to_string(round) + "P" + std::to_string(p);
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), name), 1) << name;
+      }
+    }
+  }
 }
 
 TEST(Rescue, GoesToTheFallbackFolderWhenDriveACannotTakeIt) {
