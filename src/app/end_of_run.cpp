@@ -13,16 +13,18 @@ bool endsAbnormally(const ProgramEnd& end) {
 
 int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSite,
              const std::function<void()>& giveTerminalBack, std::ostream& err) {
-  try {
-    program.console.endPrintRun();
-  } catch (const ProgramEnd&) {
-    // The run is over already; a printer that fails while closing changes nothing now.
-  }
+  // The cards first: closing a print run waits for the printer command, which may take
+  // its time after a request to stop.
   std::optional<Rescue> rescue;
   std::string rescueFailure;
   if (program.cardsChanged && endsAbnormally(end)) {
     rescue = rescueCards(cardsToKeep(program), rescueSite, rescueFailure);
     program.cardsChanged = !rescue;
+  }
+  try {
+    program.console.endPrintRun();
+  } catch (const ProgramEnd&) {
+    // The run is over already; a printer that fails while closing changes nothing now.
   }
   program.console.showEnd(end);
   giveTerminalBack();

@@ -2,6 +2,8 @@
 // the fallback folder.
 #include "app/rescue.h"
 
+#include <memory>
+
 #include "core/card_file.h"
 #include "core/program_end.h"
 #include "platform/host_files.h"
@@ -23,6 +25,10 @@ std::string cardFileName(const std::string& base) { return base + std::string(Ca
 
 std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
   const std::string catalog = "A:" + std::string(CatalogName);
+  // Another program on the same data folder may be rescuing or saving at the same moment:
+  // the free number is chosen and taken under the drive's lock, so neither writes over the
+  // other's rescue file.
+  const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
     if (site.drives.readFile(DriveFile{'A', cardFileName(base)})) continue;
@@ -38,12 +44,11 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
 }
 
 std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite& site) {
+  const std::string bytes = cardFileBytes(store);
   for (int number = 1; number <= MostRescues; ++number) {
     const std::filesystem::path file = site.fallbackFolder / cardFileName(rescueName(number));
-    std::error_code error;
-    if (std::filesystem::exists(file, error) || error) continue;
-    replaceHostFile(file, cardFileBytes(store));
-    return Rescue{store.recordCount, file.string()};
+    // The folder has no lock of its own: the name is taken only when nothing has it yet.
+    if (createHostFile(file, bytes)) return Rescue{store.recordCount, file.string()};
   }
   return std::nullopt;
 }
@@ -52,13 +57,20 @@ std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite&
 
 std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site, std::string& failure) {
   failure.clear();
-  for (auto* place : {&toDriveA, &toFallbackFolder}) {
+  const struct {
+    std::optional<Rescue> (*write)(const CardStore&, const RescueSite&);
+    std::string where;
+  } places[] = {{&toDriveA, "drive A"}, {&toFallbackFolder, site.fallbackFolder.string()}};
+  // Each place that could not take the cards says why, so the words name every reason.
+  for (const auto& place : places) {
+    std::string reason;
     try {
-      if (std::optional<Rescue> rescue = (*place)(store, site)) return rescue;
-      failure = "no free RESCUEnn name";
+      if (std::optional<Rescue> rescue = place.write(store, site)) return rescue;
+      reason = "no free RESCUEnn name";
     } catch (const ProgramEnd& end) {
-      failure = end.message;
+      reason = end.detail.empty() ? end.message : end.message + " (" + end.detail + ")";
     }
+    failure += (failure.empty() ? "" : "; ") + place.where + ": " + reason;
   }
   return std::nullopt;
 }

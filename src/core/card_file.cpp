@@ -31,9 +31,12 @@ bool endsWithNames(std::string_view catalog, const std::vector<std::string>& nam
   return read.size() >= names.size() && std::equal(names.rbegin(), names.rend(), read.rbegin());
 }
 
+// "B:NAME.REC", for the words that say which file a fatal end is about.
+std::string shownPath(const DriveFile& file) { return std::string(1, file.drive) + ":" + file.name; }
+
 std::string readExisting(Drives& drives, const DriveFile& file) {
   std::optional<std::string> bytes = drives.readFile(file);
-  if (!bytes) fatalError("File not found");
+  if (!bytes) fatalErrorWith("File not found", shownPath(file) + ": there is no such file");
   return std::move(*bytes);
 }
 
@@ -144,7 +147,13 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 }
 
 void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
-  readCardFileBytes(store, readExisting(drives, parseDrivePath(path)));
+  const DriveFile file = parseDrivePath(path);
+  const std::string bytes = readExisting(drives, file);
+  withFatalDetail([&] { readCardFileBytes(store, bytes); },
+                  [&](const std::string& message) {
+                    return message == "Input past end" ? shownPath(file) + " ends in the middle of a card"
+                                                       : shownPath(file) + ": " + message;
+                  });
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {

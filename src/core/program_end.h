@@ -42,4 +42,16 @@ decltype(auto) withFatalDetail(Action&& action, Detail&& detail) {
   }
 }
 
+// Runs `action`; a fatal end that leaves it gets `place` ("drive A (cards/A)") in front of
+// its detail, or in front of the fatal message when it has no detail yet.
+template <typename Action>
+decltype(auto) withFatalPlace(Action&& action, const std::string& place) {
+  try {
+    return action();
+  } catch (ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal) end.detail = place + ": " + (end.detail.empty() ? end.message : end.detail);
+    throw;
+  }
+}
+
 }  // namespace cardminder

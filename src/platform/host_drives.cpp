@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -27,7 +28,7 @@ constexpr std::string_view FirstDrives = "ABCD";
 void refuseUnsafeName(std::string_view name) {
   const bool unsafe = name.empty() || name == "." || name == ".." ||
                       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
-  if (unsafe) fatalError("Bad file name");
+  if (unsafe) fatalErrorWith("Bad file name", "\"" + std::string(name) + "\" is not a file name of a drive");
 }
 
 // The names in a folder; a folder that cannot be read ends the program.
@@ -79,15 +80,21 @@ std::optional<std::filesystem::path> HostDrives::driveFolder(char drive) const {
   return dataFolder_ / std::string(1, drive);
 }
 
+std::string HostDrives::drivePlace(char drive) const {
+  const std::optional<std::filesystem::path> folder = driveFolder(drive);
+  return "drive " + std::string(1, drive) + (folder ? " (" + folder->string() + ")" : "");
+}
+
 std::filesystem::path HostDrives::readyFolder(char drive) const {
   const std::optional<std::filesystem::path> folder = driveFolder(drive);
-  if (!folder) fatalError("Disk not Ready");
+  if (!folder) fatalErrorWith("Disk not Ready", "there is no such drive");
   struct stat status {};
   if (::stat(folder->c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) fatalError("Disk not Ready");
-    hostFileFailure(errno, FileAccess::Read);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) fatalErrorWith("Disk not Ready", std::strerror(error));
+    hostFileFailure(error, FileAccess::Read);
   }
-  if (!S_ISDIR(status.st_mode)) fatalError("Disk not Ready");
+  if (!S_ISDIR(status.st_mode)) fatalErrorWith("Disk not Ready", "not a folder");
   return *folder;
 }
 
@@ -110,6 +117,10 @@ void HostDrives::prepare() {
 }
 
 std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
+  return withFatalPlace([&] { return readOnDrive(file); }, drivePlace(file.drive));
+}
+
+std::optional<std::string> HostDrives::readOnDrive(const DriveFile& file) {
   refuseUnsafeName(file.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::optional<std::string> spelling = spellingIn(folder, file.name);
@@ -119,6 +130,11 @@ std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
                                           std::string_view contents) {
+  withFatalPlace([&] { replaceOnDriveKeepingBackup(file, backup, contents); }, drivePlace(file.drive));
+}
+
+void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup,
+                                             std::string_view contents) {
   refuseUnsafeName(file.name);
   refuseUnsafeName(backup.name);
   const std::filesystem::path folder = readyFolder(file.drive);
@@ -162,7 +178,7 @@ class HostDrives::Guard final : public DriveLock {
 std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
-    const std::filesystem::path folder = readyFolder(drive);
+    const std::filesystem::path folder = withFatalPlace([&] { return readyFolder(drive); }, drivePlace(drive));
     held.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
@@ -176,12 +192,18 @@ std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
+  withFatalPlace([&] { replaceOnDrive(file, contents); }, drivePlace(file.drive));
+}
+
+void HostDrives::replaceOnDrive(const DriveFile& file, std::string_view contents) {
   refuseUnsafeName(file.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::string spelling = spellingIn(folder, file.name).value_or(file.name);
   replaceHostFile(folder / spelling, contents);
 }
 
-std::string HostDrives::passThroughPrivateFile(std::string_view contents) { return passThroughTemporaryHostFile(contents); }
+std::string HostDrives::passThroughPrivateFile(std::string_view contents) {
+  return withFatalPlace([&] { return passThroughTemporaryHostFile(contents); }, "the temporary card file of the delete");
+}
 
 }  // namespace cardminder

@@ -38,6 +38,11 @@ class HostDrives final : public Drives {
  private:
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
+  // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
+  std::string drivePlace(char drive) const;
+  std::optional<std::string> readOnDrive(const DriveFile& file);
+  void replaceOnDrive(const DriveFile& file, std::string_view contents);
+  void replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents);
 
   struct HeldLock {
     int fd = -1;

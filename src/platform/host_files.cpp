@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/program_end.h"
 
@@ -113,7 +115,8 @@ std::string_view fileMessage(int error, FileAccess access) {
   }
 }
 
-void hostFileFailure(int error, FileAccess access) { fatalError(fileMessage(error, access)); }
+// The host's own reason goes with the message, for the words said after the run.
+void hostFileFailure(int error, FileAccess access) { fatalErrorWith(fileMessage(error, access), std::strerror(error)); }
 
 std::optional<std::string> readHostFile(const std::filesystem::path& file) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -133,7 +136,7 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
 }
 
 [[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
-  if (error == ENOSPC && outOfFileSlots(folder)) fatalError("Too many files");
+  if (error == ENOSPC && outOfFileSlots(folder)) fatalErrorWith("Too many files", "the folder takes no more files");
   hostFileFailure(error, FileAccess::Write);
 }
 
@@ -142,6 +145,14 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
 void overwriteInPlace(const std::filesystem::path& file, std::string_view contents) {
   Descriptor fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
+  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+}
+
+// A new temporary file made whole: its mode, every byte, flushed to the disk and closed.
+void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
+  if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
   if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
@@ -176,14 +187,38 @@ void replaceHostFile(const std::filesystem::path& given, std::string_view conten
     creationFailure(error, folder);
   }
   TemporaryFile temporary(pattern);
-  if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
-  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+  fillAndClose(fd, mode, contents);
   if (beforeReplacing) beforeReplacing();
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
   temporary.keep();
   syncFolder(folder);
+}
+
+bool createHostFile(const std::filesystem::path& file, std::string_view contents) {
+  const std::filesystem::path folder = file.parent_path();
+  std::string pattern = (folder / ".cardminder-XXXXXX").string();
+  Descriptor fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) creationFailure(errno, folder);
+  TemporaryFile temporary(pattern);  // removed on every way out: the name never takes it
+  fillAndClose(fd, modeFor(file), contents);
+  // The name is taken only when nothing has it, in one step, so a file another program
+  // puts there at the same moment is never written over.
+  if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
+    temporary.keep();
+  } else if (errno == EEXIST) {
+    return false;
+  } else if (errno != EINVAL && errno != ENOSYS) {
+    hostFileFailure(errno, FileAccess::Write);
+  } else {
+    // A file system that cannot refuse to replace: a second link to the new file, which
+    // fails just as well when the name is taken.
+    if (::link(temporary.path().c_str(), file.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      hostFileFailure(errno, FileAccess::Write);
+    }
+  }
+  syncFolder(folder);
+  return true;
 }
 
 std::string passThroughTemporaryHostFile(std::string_view contents) {

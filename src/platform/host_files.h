@@ -28,6 +28,11 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file);
 void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
                      const std::function<void()>& beforeReplacing = {});
 
+// Makes `file` with `contents` (written and flushed to the disk first) unless something
+// already has its name: then nothing is written and the answer is false. Failures end the
+// program as for replaceHostFile.
+bool createHostFile(const std::filesystem::path& file, std::string_view contents);
+
 // Writes `contents` to a new private file (mkstemp, readable by the user alone) in the
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);

@@ -2,7 +2,12 @@
 // command, whose own output stays off the screen; printer faults end the program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+
+#include "support/pty_session.h"
 
 #include "support/print_runs.h"
 #include "support/temp_folder.h"
@@ -74,6 +79,35 @@ TEST(PrinterTarget, FaultsEndTheProgramWithTheirMessage) {
     EXPECT_TRUE(run.err.starts_with(std::string(c.message) + " at address ")) << c.target << ": " << run.err;
     EXPECT_NE(run.out.find(std::string(c.message) + " at address "), std::string::npos) << "on the screen too";
   }
+}
+
+TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKeptFirst) {
+  // Card sheets of a nearly full store fill the pipe long before a slow command reads
+  // them, so the program waits in a write when the signal comes: it must end as asked,
+  // not as a printer fault, and keep the card added since the load before it waits for
+  // the command to finish.
+  const TempFolder temp;
+  std::vector<ProspectCard> cards = fullCards();
+  cards.resize(cards.size() - 2);  // room for the card added and the next NAME
+  writeCardsFolder(temp / "data", cards);
+  std::string keys = std::string("{Enter}n") + LoadCards + "{F1}NEWCARD";
+  for (int field = 1; field <= FieldCount; ++field) keys += "{Enter}";  // NAME typed, the rest empty
+  keys += "{Enter}";                                                     // an empty NAME ends entry
+  std::ofstream(temp / "keys") << keys << PrintSheets;
+  const fs::path started = temp / "started";
+  const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
+  PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
+                                            "--clock", "03-07-1988 10:20:30", "--printer",
+                                            "|touch '" + started.string() + "'; sleep 4; cat >/dev/null"});
+  for (int tries = 0; tries < 500 && !fs::exists(started); ++tries) session.readFor(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(started)) << session.output();
+  session.readFor(std::chrono::milliseconds(100));  // the pipe is full by now
+  ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+  for (int tries = 0; tries < 200 && !fs::exists(rescue); ++tries) session.readFor(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(rescue)) << "the cards are kept while the printer command still runs";
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(10)), 128 + SIGTERM) << session.output();
+  EXPECT_EQ(session.output().find("Device Fault"), std::string::npos) << session.output();
+  EXPECT_NE(TempFolder::contents(rescue).find("NEWCARD\r\n"), std::string::npos);
 }
 
 }  // namespace

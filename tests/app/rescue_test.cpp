@@ -3,8 +3,14 @@
 #include "app/rescue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "core/card_file.h"
+#include "platform/host_drives.h"
+#include "platform/host_files.h"
 #include "support/harness.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -80,6 +86,130 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   EXPECT_EQ(loaded.card(0), h.program.store.card(0));
 }
 
+// Drives in memory that note every use of drive A made while its lock was not held.
+class LockWatchingDrives final : public Drives {
+ public:
+  std::optional<std::string> readFile(const DriveFile& file) override {
+    note("read " + file.name, file.drive);
+    return inner.readFile(file);
+  }
+  void replaceFile(const DriveFile& file, std::string_view contents) override {
+    note("write " + file.name, file.drive);
+    inner.replaceFile(file, contents);
+  }
+  std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
+  std::unique_ptr<DriveLock> lock(char drive) override {
+    if (drive != 'A') return nullptr;
+    ++depth;
+    return std::make_unique<Held>(depth);
+  }
+
+  MemoryDrives inner;
+  int depth = 0;
+  std::vector<std::string> unlocked;
+
+ private:
+  struct Held final : DriveLock {
+    explicit Held(int& depth) : depth_(depth) {}
+    ~Held() override { --depth_; }
+    int& depth_;
+  };
+  void note(const std::string& use, char drive) {
+    if (drive == 'A' && depth == 0) unlocked.push_back(use);
+  }
+};
+
+TEST(Rescue, ChoosesAndTakesItsNumberUnderTheLockOfDriveA) {
+  // Another program rescuing at the same moment must not pick the same free number
+  // between this one's look and its write.
+  LockWatchingDrives drives;
+  drives.inner.put('A', "RESCUE01.REC", "taken");
+  std::string failure;
+  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE02.REC (RESCUE02.REC)");
+  EXPECT_TRUE(drives.unlocked.empty()) << drives.unlocked.front();
+  EXPECT_EQ(drives.depth, 0) << "every lock is let go";
+}
+
+TEST(Rescue, NumbersPastNineHaveTwoDigits) {
+  Harness h;
+  for (const char* taken : {"01", "02", "03", "04", "05", "06", "07", "08", "09"}) {
+    h.drives.put('A', std::string("RESCUE") + taken + ".REC", "taken");
+  }
+  std::string failure;
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE10.REC (RESCUE10.REC)");
+  EXPECT_EQ(catalogNames(h.drives), std::vector<std::string>{"RESCUE10"});
+}
+
+TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
+  // Programs on one data folder that end at the same moment (a shutdown stops them all)
+  // each keep their own cards under a number of their own, on drive A or, when it is not
+  // there, in the data folder.
+  constexpr int Rounds = 20;
+  constexpr int Programs = 4;
+  for (const bool driveAThere : {true, false}) {
+    SCOPED_TRACE(driveAThere ? "drive A" : "the data folder");
+    const testing::TempFolder data;
+    HostDrives prepared(data.path(), {});
+    prepared.prepare();
+    const std::map<char, std::filesystem::path> overrides =
+        driveAThere ? std::map<char, std::filesystem::path>{} : std::map<char, std::filesystem::path>{{'A', data / "gone"}};
+    for (int round = 0; round < Rounds; ++round) {
+      // The programs start together: each waits until the test closes the pipe.
+      int start[2];
+      ASSERT_EQ(::pipe(start), 0);
+      std::vector<pid_t> children;
+      for (int p = 0; p < Programs; ++p) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          ::close(start[1]);
+          char ignored;
+          while (::read(start[0], &ignored, 1) > 0) {
+          }
+          HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
+          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
+          std::string failure;
+          const bool kept = rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}),
+                                        site, failure)
+                                .has_value();
+          _exit(kept ? 0 : 1);
+        }
+        children.push_back(child);
+      }
+      ::close(start[0]);
+      ::close(start[1]);
+      for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+    }
+    const std::filesystem::path place = driveAThere ? data / "A" : data.path();
+    std::vector<std::string> kept;
+    for (int number = 1; number <= Rounds * Programs; ++number) {
+      const std::string base = std::string("RESCUE") + (number < 10 ? "0" : "") + std::to_string(number);
+      CardStore loaded;
+      initialiseStore(loaded);
+      const std::optional<std::string> bytes = readHostFile(place / (base + ".REC"));
+      ASSERT_TRUE(bytes) << base;
+      readCardFileBytes(loaded, *bytes);
+      ASSERT_EQ(loaded.recordCount, 1) << base;
+      kept.push_back(loaded.card(0).name());
+    }
+    for (int round = 0; round < Rounds; ++round) {
+      for (int p = 0; p < Programs; ++p) {
+        const std::string name = "R" + std::to_string(round) + "P" + std::to_string(p);
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), name), 1) << name;
+      }
+    }
+  }
+}
+
 TEST(Rescue, GoesToTheFallbackFolderWhenDriveACannotTakeIt) {
   const testing::TempFolder folder;
   Harness h;
@@ -99,7 +229,10 @@ TEST(Rescue, SaysSoWhenNoPlaceTakesIt) {
   h.program.store = storeOf({cardNamed("GREEN")});
   h.program.cardsChanged = true;
   EXPECT_EQ(h.finish(ProgramEnd{EndKind::Fatal, "Disk Write Protect", "0000:0000", 0}), 1);
-  EXPECT_NE(h.errText.find("could not be kept"), std::string::npos) << h.errText;
+  EXPECT_NE(h.errText.find("the changed cards could not be kept: drive A: Disk Write Protect; "
+                           "/nonexistent-rescue-folder: File not found (No such file or directory)"),
+            std::string::npos)
+      << h.errText;
 }
 
 }  // namespace

@@ -18,6 +18,18 @@ inline ProspectCard cardNamed(const std::string& name) {
   return card;
 }
 
+// A full store's cards: 60, every field 255 characters, each card's NAME its own.
+inline std::vector<ProspectCard> fullCards() {
+  std::vector<ProspectCard> cards(MaxCardsLimit);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    for (int f = 0; f < FieldCount; ++f) {
+      cards[i].fields[static_cast<std::size_t>(f)] = std::string(255, static_cast<char>('A' + (i + f) % 26));
+    }
+    cards[i].name().replace(0, 2, std::to_string(10 + i));
+  }
+  return cards;
+}
+
 // A store with the given cards in slots 0 upward and the end marker after them.
 inline CardStore storeOf(const std::vector<ProspectCard>& cards) {
   CardStore store;
