@@ -28,7 +28,12 @@ constexpr std::string_view FirstDrives = "ABCD";
 void refuseUnsafeName(std::string_view name) {
   const bool unsafe = name.empty() || name == "." || name == ".." ||
                       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
-  if (unsafe) fatalErrorWith("Bad file name", "\"" + std::string(name) + "\" is not a file name of a drive");
+  if (unsafe) {
+    std::string why(1, '"');
+    why += name;
+    why += "\" is not a file name of a drive";
+    fatalErrorWith("Bad file name", why);
+  }
 }
 
 // The names in a folder; a folder that cannot be read ends the program.
