@@ -33,7 +33,7 @@
 namespace cardminder {
 namespace {
 
-// One terminal at a time: the signal handlers need to find it without an object.
+// One terminal at a time: the curses screen it made, and whether curses mode is on.
 SCREEN* activeScreen = nullptr;
 std::atomic<bool> cursesActive{false};
 // The terminal's cursor style commands (DECSCUSR), where it has them: curs_set alone
@@ -229,10 +229,6 @@ void NcursesTerminal::endShowingLastScreen() {
   std::string text;
   for (int row = first; row <= last; ++row) text += rowTexts[static_cast<std::size_t>(row)] + "\r\n";
   writeToTerminal(text);
-}
-
-void NcursesTerminal::emergencyRestore() {
-  if (cursesActive.exchange(false)) leaveCurses();
 }
 
 void NcursesTerminal::setUpColours() {

@@ -35,10 +35,6 @@ class NcursesTerminal final : public Terminal {
   // back as after any end, and the closing words of a finished run stay readable below it.
   void endShowingLastScreen();
 
-  // Gives the terminal back from a signal handler (SIGTERM, SIGHUP) before the process
-  // goes: leaves curses mode, so the shell finds its screen and cursor as they were.
-  static void emergencyRestore();
-
  private:
   enum class ColourMode { Sixteen, Eight, None };
   using Deadline = std::optional<std::chrono::steady_clock::time_point>;
