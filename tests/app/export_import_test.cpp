@@ -35,10 +35,7 @@ Snapshot snapshot(const fs::path& folder) {
   return files;
 }
 
-void writeText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
+void writeText(const fs::path& file, const std::string& text) { TempFolder::write(file, text); }
 
 // A data folder as a first start makes it, and on drive B the card file "Leads" (listed
 // in B's catalog, stored as LEADS.REC) and OTHER.REC, which the catalog does not list.

@@ -6,19 +6,15 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "vterm_session.h"
 
 namespace cardminder::e2e {
 namespace {
 
-std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string fileText(const std::filesystem::path& file) { return testing::TempFolder::contents(file); }
 
 // One card entered through F1: NAME and ADDRESS typed, the CITY entry waiting.
 void typeACard(VtermSession& session) {

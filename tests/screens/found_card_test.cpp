@@ -17,7 +17,6 @@ namespace {
 
 using testing::Harness;
 
-std::string shown(std::initializer_list<std::pair<int, std::string>> pieces) { return cp437ToUtf8(rowOf(pieces)); }
 
 // The lines of one record in a card file: each field, then CR LF.
 std::string record(const ProspectCard& card) {

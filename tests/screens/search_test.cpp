@@ -21,7 +21,6 @@ ProspectCard card(const std::string& name, const std::string& city) {
 }
 
 // A row of a {Screen} dump from pieces in the display's own character codes.
-std::string shown(std::initializer_list<std::pair<int, std::string>> pieces) { return cp437ToUtf8(rowOf(pieces)); }
 
 // The slots a search finds one after another, continuing with F1 on the found-card menu,
 // until the no-match screen.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "core/cp437.h"
 #include "support/text.h"
 
 namespace cardminder {
@@ -71,5 +72,8 @@ inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> piec
   }
   return row;
 }
+
+// The same row as a {Screen} dump shows it: code page 437 glyphs as UTF-8.
+inline std::string shown(std::initializer_list<std::pair<int, std::string>> pieces) { return cp437ToUtf8(rowOf(pieces)); }
 
 }  // namespace cardminder
