@@ -1,11 +1,47 @@
-// Code page 437 and UTF-8 both ways: every code comes back from its glyph, and the UTF-8
-// reader takes what a strict reader takes and nothing else.
+// Code page 437 and UTF-8 both ways: each glyph is the one the host's own code page 437
+// conversion gives (the control-code glyphs the ones the display shows), every code comes back
+// from its glyph, and the UTF-8 reader takes what a strict reader takes and nothing else.
 #include "core/cp437.h"
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
 namespace cardminder {
 namespace {
+
+// One code page 437 byte as UTF-8, converted by the C library's iconv, which knows nothing of
+// this program's table.
+std::string hostCp437ToUtf8(std::uint8_t code) {
+  const iconv_t converter = iconv_open("UTF-8", "CP437");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "(no CP437 conversion on this host)";
+  char in[1] = {static_cast<char>(code)};
+  char out[8] = {};
+  char* inAt = in;
+  char* outAt = out;
+  std::size_t inLeft = sizeof in;
+  std::size_t outLeft = sizeof out;
+  const std::size_t converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+  iconv_close(converter);
+  if (converted == static_cast<std::size_t>(-1) || inLeft != 0) return "(refused)";
+  return std::string(out, outAt);
+}
+
+TEST(CodePage, PrintableGlyphsAreTheHostsCodePage437) {
+  for (int code = 32; code <= 255; ++code) {
+    if (code == 127) continue;  // the host converts it to the control character DEL
+    const std::string one(1, static_cast<char>(code));
+    EXPECT_EQ(cp437ToUtf8(one), hostCp437ToUtf8(static_cast<std::uint8_t>(code))) << code;
+  }
+}
+
+TEST(CodePage, ControlCodesShowTheDisplaysGlyphs) {
+  std::string controls;
+  for (int code = 1; code <= 31; ++code) controls += static_cast<char>(code);
+  EXPECT_EQ(cp437ToUtf8(controls), "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
+  EXPECT_EQ(cp437ToUtf8("\x7F"), "⌂");
+  EXPECT_EQ(cp437ToUtf8(std::string(1, '\0')), " ");
+}
 
 TEST(CodePage, EveryCodeComesBackFromItsGlyph) {
   for (int code = 1; code <= 255; ++code) {
