@@ -9,7 +9,7 @@
 
 namespace cardminder {
 
-// The procedure behind a step; operations not built yet lead back to the menu.
+// The screen procedure behind a step.
 StepProcedure stepProcedure(Step step);
 
 // Runs steps from `first` until the program ends, and gives how it ended. A test may stop

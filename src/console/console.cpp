@@ -126,8 +126,6 @@ std::string Console::readFieldLine(std::string_view prompt) { return entry(promp
 
 void Console::setColors(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) fatalError("Illegal function call");
-  foreground_ = foreground;
-  background_ = background;
   screen_.setAttr(makeAttr(foreground, background));
   screen_.setBorder(background);
 }
@@ -138,17 +136,9 @@ std::string Console::dateText() { return cardminder::dateText(clock_); }
 
 std::string Console::timeText() { return cardminder::timeText(clock_); }
 
-void Console::setDateText(std::string_view text) {
-  if (!trySetDateText(text)) fatalError("Illegal function call");
-}
+bool Console::setDateText(std::string_view text) { return cardminder::setDateText(clock_, text); }
 
-void Console::setTimeText(std::string_view text) {
-  if (!trySetTimeText(text)) fatalError("Illegal function call");
-}
-
-bool Console::trySetDateText(std::string_view text) { return cardminder::setDateText(clock_, text); }
-
-bool Console::trySetTimeText(std::string_view text) { return cardminder::setTimeText(clock_, text); }
+bool Console::setTimeText(std::string_view text) { return cardminder::setTimeText(clock_, text); }
 
 void Console::pause(std::chrono::milliseconds duration) {
   present(CursorShape::Hidden);

@@ -57,24 +57,19 @@ class Console {
   // typed meanwhile wait for the next poll or entry.
   void pause(std::chrono::milliseconds duration);
   void setSoftKey(int n, std::string_view text) { keyboard_.setSoftKey(n, text); }
-  const std::string& softKey(int n) const { return keyboard_.softKey(n); }
   void hideSoftKeys() {}  // the soft-key line is never shown
   Keyboard& keyboard() { return keyboard_; }
 
   // --- colours ---
   void setColors(int foreground, int background);
-  int foreground() const { return foreground_; }
-  int background() const { return background_; }
 
   // --- clock ---
   std::string dateText();
   std::string timeText();
-  void setDateText(std::string_view text);  // "Illegal function call" for a date it cannot use
-  void setTimeText(std::string_view text);  // "Illegal function call" for a time it cannot use
-  // The same, giving false for a text they cannot use, which then changes nothing.
-  [[nodiscard]] bool trySetDateText(std::string_view text);
-  [[nodiscard]] bool trySetTimeText(std::string_view text);
-  ProgramClock& clock() { return clock_; }
+  // Set the program's clock from a typed text; false for a text they cannot use, which then
+  // changes nothing.
+  [[nodiscard]] bool setDateText(std::string_view text);
+  [[nodiscard]] bool setTimeText(std::string_view text);
 
   // --- printer ---
   void printerLine(std::span<const PrintItem> items, Ending ending) { printer_.line(items, ending); }
@@ -82,7 +77,6 @@ class Console {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
   void endPrintRun() { printer_.endRun(); }
-  int printerColumn() const { return printer_.column(); }
 
   // --- ends ---
   [[noreturn]] void endProgram();
@@ -104,8 +98,6 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   PrinterChannel printer_;
-  int foreground_ = 7;
-  int background_ = 0;
 };
 
 // The "Hit ENTER" waits of the screens: a number entry at (row, column) whose value is not

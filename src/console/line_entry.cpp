@@ -204,6 +204,4 @@ class LineEntry {
 
 std::string editLine(Console& console, EntryBytes bytes) { return LineEntry(console, bytes).run(); }
 
-std::string editLine(Console& console) { return editLine(console, EntryBytes::Any); }
-
 }  // namespace cardminder

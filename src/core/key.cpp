@@ -57,8 +57,7 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-// A key name in its braces: the name's first part and the rest ("F" and "3"). Appended
-// into one string: GCC 12 at -O3 takes a literal + temporary string for an overlapping copy.
+// A key name in its braces: the name's first part and the rest ("F" and "3").
 std::string braced(std::string_view name, std::string_view rest = {}) {
   std::string text;
   text.reserve(name.size() + rest.size() + 2);

@@ -28,7 +28,6 @@ void installEndSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-int pendingEndSignal() { return endSignal; }
 
 void endOnPendingSignal() {
   if (const int signal = endSignal; signal != 0) throw ProgramEnd{EndKind::Signal, {}, {}, signal};

@@ -10,9 +10,6 @@ namespace cardminder {
 // away is a Device Fault, not the end of the program).
 void installEndSignals();
 
-// The signal that asked the program to end, or 0.
-int pendingEndSignal();
-
 // Ends the program (ProgramEnd of kind Signal) when a signal asked for it.
 void endOnPendingSignal();
 

@@ -124,9 +124,9 @@ struct ClockEntry {
 };
 
 constexpr std::array<ClockEntry, 2> ClockEntries = {{
-    {3, "Enter the time using the format HH:MM:SS", &Console::trySetTimeText,
+    {3, "Enter the time using the format HH:MM:SS", &Console::setTimeText,
      "Time must be HH:MM:SS, from 00:00:00 to 23:59:59"},
-    {4, "Enter today's date using the format MM-DD-YYYY", &Console::trySetDateText,
+    {4, "Enter today's date using the format MM-DD-YYYY", &Console::setDateText,
      "Date must be MM-DD-YYYY, a real day from 1980 to 2099"},
 }};
 

@@ -47,7 +47,7 @@ TEST(PollKey, SoftTextFeedsTheLineEntryAndItsReturnEndsIt) {
 TEST(SoftKeys, TextIsCutTo15AndKeyNumbersAreChecked) {
   ConsoleFixture f;
   f.console.setSoftKey(10, "12345678901234567890");
-  EXPECT_EQ(f.console.softKey(10), "123456789012345");
+  EXPECT_EQ(f.console.keyboard().softKey(10), "123456789012345");
   EXPECT_EQ(fatalMessage([&] { f.console.setSoftKey(0, "x"); }), "Illegal function call");
   EXPECT_EQ(fatalMessage([&] { f.console.setSoftKey(11, "x"); }), "Illegal function call");
 }
@@ -110,28 +110,25 @@ TEST(DateAndTime, TextsHaveLeadingZerosAndTheTimeIsRounded) {
 }
 
 // One setting of the clock: the text given, and what the changed text then shows (nullptr
-// when the program must end with "Illegal function call" instead).
+// when the text is refused and the clock left as it was).
 struct ClockCase {
   const char* text;
   const char* shown;
 };
 
-using ClockSetter = void (Console::*)(std::string_view);
+using ClockSetter = bool (Console::*)(std::string_view);
 using ClockText = std::string (Console::*)();
 
 // Sets each case on a fresh console at 03-07-1988 10:20:30 and checks the changed text and
 // that the other one (`kept`, expected to read `keptText`) is left as it was.
-void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, ClockText changed, ClockText kept,
-                         const char* keptText) {
+void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, ClockText changed, const char* changedBefore,
+                         ClockText kept, const char* keptText) {
   for (const ClockCase& c : cases) {
     ConsoleFixture f;
-    const std::string error = fatalMessage([&] { (f.console.*set)(c.text); });
-    if (c.shown == nullptr) {
-      EXPECT_EQ(error, "Illegal function call") << c.text;
-      continue;
-    }
-    EXPECT_EQ(error, NoFailure) << c.text;
-    EXPECT_EQ((f.console.*changed)(), c.shown) << c.text;
+    bool taken = false;
+    EXPECT_EQ(fatalMessage([&] { taken = (f.console.*set)(c.text); }), NoFailure) << c.text;
+    EXPECT_EQ(taken, c.shown != nullptr) << c.text;
+    EXPECT_EQ((f.console.*changed)(), c.shown != nullptr ? c.shown : changedBefore) << c.text;
     EXPECT_EQ((f.console.*kept)(), keptText) << c.text;
   }
 }
@@ -146,7 +143,7 @@ TEST(DateAndTime, SetDateTextReadsMonthDayAndYear) {
       {"1-1-79", nullptr},           {"1-1-2100", nullptr},        {"13-1-1990", nullptr},
       {"123-1-1990", nullptr},
   };
-  expectClockSettings(cases, &Console::setDateText, &Console::dateText, &Console::timeText, "10:20:30");
+  expectClockSettings(cases, &Console::setDateText, &Console::dateText, "03-07-1988", &Console::timeText, "10:20:30");
 }
 
 TEST(DateAndTime, SetTimeTextReadsHourMinutesAndSeconds) {
@@ -156,13 +153,13 @@ TEST(DateAndTime, SetTimeTextReadsHourMinutesAndSeconds) {
       {"", nullptr},           {"9x", nullptr},       {"9:", nullptr},       {":30", nullptr},
       {"123", nullptr},
   };
-  expectClockSettings(cases, &Console::setTimeText, &Console::timeText, &Console::dateText, "03-07-1988");
+  expectClockSettings(cases, &Console::setTimeText, &Console::timeText, "10:20:30", &Console::dateText, "03-07-1988");
 }
 
 TEST(DateAndTime, SetClockMovesOnWithTheHostAndLeavesTheHostAlone) {
   ConsoleFixture f;
   const std::int64_t hostBefore = f.host.now();
-  f.console.setTimeText("23:59:58");
+  ASSERT_TRUE(f.console.setTimeText("23:59:58"));
   EXPECT_EQ(f.host.now(), hostBefore);
   f.host = FixedClock(hostBefore + 300);  // three seconds later on the host
   EXPECT_EQ(f.console.timeText(), "00:00:01");

@@ -118,14 +118,20 @@ TEST(PrinterChannel, LinesEndInCrLfAndWrapAfter80Characters) {
   ConsoleFixture f;
   f.console.printerLine({std::string(85, 'a')}, Ending::LineEnd);
   EXPECT_EQ(f.printer.bytes, std::string(80, 'a') + "\r\n" + std::string(5, 'a') + "\r\n");
-  EXPECT_EQ(f.console.printerColumn(), 0);
+  // The next line starts at the printer's column 0: a zone item fills the first zone.
+  f.printer.bytes.clear();
+  f.console.printerLine({PrintItem("b").zone(), "c"}, Ending::Stay);
+  EXPECT_EQ(f.printer.bytes, "b" + std::string(13, ' ') + "c");
 }
 
 TEST(PrinterChannel, ControlCharactersPassWithoutMovingTheColumn) {
   ConsoleFixture f;
   f.console.printerLine({"\x0c", PrintItem("ab").zone(), PrintItem::num(12)}, Ending::Stay);
   EXPECT_EQ(f.printer.bytes, "\x0c" "ab" + std::string(12, ' ') + " 12 ");
-  EXPECT_EQ(f.console.printerColumn(), 18);
+  // The column stands at 18: the next zone starts at column 29.
+  f.printer.bytes.clear();
+  f.console.printerLine({PrintItem("").zone(), "c"}, Ending::Stay);
+  EXPECT_EQ(f.printer.bytes, std::string(10, ' ') + "c");
 }
 
 TEST(PrinterChannel, FitTestAndLastZoneUseThePrinterColumn) {

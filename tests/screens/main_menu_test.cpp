@@ -48,14 +48,14 @@ TEST(MainMenu, EntriesGiveTheFunctionKeysTheirStandardTexts) {
   Harness h;
   h.run(Step::MainMenuKeys1);
   const char* expected[10] = {" 1\r", " 2\r", " 3\r", " 4\r", " 5\r", " 6\r", " 7 \r", " 8 \r", " 9 \r", ""};
-  for (int n = 1; n <= 10; ++n) EXPECT_EQ(h.console().softKey(n), expected[n - 1]) << "F" << n;
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(h.console().keyboard().softKey(n), expected[n - 1]) << "F" << n;
 
   Harness keys9;
   keys9.console().setSoftKey(1, "changed");
   keys9.console().setSoftKey(9, "changed");
   keys9.run(Step::MainMenuKeys9);
-  EXPECT_EQ(keys9.console().softKey(1), "changed");
-  EXPECT_EQ(keys9.console().softKey(9), " 9 \r");
+  EXPECT_EQ(keys9.console().keyboard().softKey(1), "changed");
+  EXPECT_EQ(keys9.console().keyboard().softKey(9), " 9 \r");
 }
 
 TEST(MainMenu, AnswersChooseTheOperation) {

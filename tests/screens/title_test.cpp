@@ -91,7 +91,7 @@ TEST(TitleScreen, StartUpLeavesTheEmptyStoreAndTheStandardKeys) {
   EXPECT_EQ(h.program.store.maxCards, 60);
   EXPECT_EQ(h.program.store.recordCount, 0);
   EXPECT_EQ(h.program.store.card(0).name(), "ZZZ");
-  EXPECT_EQ(h.console().softKey(5), " 5\r") << "the menu was entered through the entry that assigns F1 to F10";
+  EXPECT_EQ(h.console().keyboard().softKey(5), " 5\r") << "the menu was entered through the entry that assigns F1 to F10";
   EXPECT_EQ(h.text(18, 1, 12), "\xBA          \xBA") << "no work file yet";
 }
 

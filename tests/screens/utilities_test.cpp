@@ -192,8 +192,8 @@ TEST(UtilitiesMenu, ColourAnswersAreSetOrRefusedWithoutEndingTheProgram) {
     EXPECT_EQ(end->kind, EndKind::KeysExhausted) << c.keys;
     EXPECT_EQ(u.program.app.letteringColor, c.lettering) << c.keys;
     EXPECT_EQ(u.program.app.backgroundColor, c.background) << c.keys;
-    EXPECT_EQ(u.console.foreground(), c.lettering) << c.keys;
-    EXPECT_EQ(u.console.background(), c.background) << c.keys;
+    EXPECT_EQ(u.console.screen().attr(), makeAttr(c.lettering, c.background)) << c.keys;
+    EXPECT_EQ(u.console.screen().border(), c.background) << c.keys;
 
     if (c.equalColours) {
       // The answer's line end and the empty line each scrolled: the prompt waits on row 24.
@@ -230,8 +230,8 @@ TEST(UtilitiesMenu, MonochromeDisplayRefusesBothColourChoices) {
     answered.run();
     EXPECT_EQ(answered.trimmed(18), HintRow) << choice;
     EXPECT_EQ(answered.trimmed(20), "") << choice << ": drawn afresh";
-    EXPECT_EQ(answered.console.foreground(), 7) << choice;
-    EXPECT_EQ(answered.console.background(), 0) << choice;
+    EXPECT_EQ(answered.console.screen().attr(), makeAttr(7, 0)) << choice;
+    EXPECT_EQ(answered.console.screen().border(), 0) << choice;
     EXPECT_EQ(answered.program.app.letteringColor, 0) << choice;
   }
 }

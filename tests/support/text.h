@@ -18,8 +18,7 @@ inline std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-// The parts one after another. Appended into one string: GCC 12 at -O3 warns (-Wrestrict)
-// on a literal + temporary string, which the test data would otherwise be built from.
+// The parts one after another in one string.
 inline std::string joined(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text.append(part);
