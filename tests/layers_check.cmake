@@ -1,14 +1,25 @@
-# Fails when a source file includes a header of a layer above its own. The layers, lowest
-# first: core, platform, console, screens, app; main.cpp stands above them all.
+# Fails when a source file includes a header of a layer above its own, or when core, the
+# pure rules, includes a header that reaches the host (files, clock, terminal, processes).
+# The layers, lowest first: core, platform, console, screens, app; main.cpp stands above them.
 # Run as: cmake -DSRC=<src folder> -P layers_check.cmake
 set(layers core platform console screens app)
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.cpp ${SRC}/*.h)
+set(host_headers "^(unistd|fcntl|dirent|poll|termios|signal|pthread|time|iconv|curses|ncurses|term)\\.h$|^sys/|^n?cursesw?/|^(thread|ctime|csignal|fstream|iostream|filesystem)$")
 set(faults "")
 foreach(source ${sources})
   string(REGEX MATCH "^[^/]+" own ${source})
   list(FIND layers ${own} own_rank)
   if(own_rank EQUAL -1)
     set(own_rank 99)  # main.cpp and anything outside the layers may include every layer
+  endif()
+  if(own STREQUAL "core")
+    file(STRINGS ${SRC}/${source} system_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line ${system_includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+      if(header MATCHES "${host_headers}")
+        list(APPEND faults "${source}: <${header}> reaches the host, and core holds only pure rules")
+      endif()
+    endforeach()
   endif()
   file(STRINGS ${SRC}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
@@ -24,7 +35,7 @@ foreach(source ${sources})
 endforeach()
 if(faults)
   list(JOIN faults "\n" text)
-  message(FATAL_ERROR "Includes that run upward:\n${text}")
+  message(FATAL_ERROR "Includes that break the layers:\n${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "${count} files, every include runs downward")
+message(STATUS "${count} files, every include runs downward and core reaches no host")

@@ -15,6 +15,7 @@
 #include "platform/host_drives.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/scripted_terminal.h"
+#include "platform/system_clock.h"
 #include "app/options.h"
 #include "app/end_of_run.h"
 #include "app/export.h"

@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 namespace cardminder {
 

@@ -9,7 +9,7 @@
 #include "core/glyphs.h"
 #include "core/number_text.h"
 #include "core/program_end.h"
-#include "platform/clock_text.h"
+#include "core/clock_text.h"
 
 namespace cardminder {
 namespace {

@@ -15,7 +15,7 @@
 #include "console/print_items.h"
 #include "console/printer_channel.h"
 #include "core/screen.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/key.h"
 #include "core/screen.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/terminal.h"
 
 namespace cardminder {

@@ -8,25 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/key_script.h"
 #include "platform/terminal.h"
 
 namespace cardminder {
-
-struct ScriptEvent {
-  enum class Kind { Key, Screen, Attrs, Wait };
-  Kind kind = Kind::Key;
-  Key key{};
-  int seconds = 0;  // for Wait
-};
-
-struct KeyScript {
-  std::vector<ScriptEvent> events;
-  std::string error;  // empty when the whole text was understood
-};
-
-// Parses a key file: every character types itself, line ends are ignored, "{" starts a key
-// name or one of the directives {Screen}, {Attrs} and {Wait N}; "{{" is a brace.
-KeyScript parseKeyScript(std::string_view text);
 
 // The screen as 25 lines of 80 glyphs in UTF-8, each line ended by a line feed.
 std::string screenText(const Screen& screen);

@@ -17,7 +17,7 @@
 #include "app/app.h"
 #include "console/console.h"
 #include "core/card_file.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/host_drives.h"
 #include "platform/scripted_terminal.h"
 #include "screens/found_card.h"

@@ -10,7 +10,7 @@
 
 #include "app/step_table.h"
 #include "console/console.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/host_drives.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"

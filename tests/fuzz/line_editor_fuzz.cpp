@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
 #include "console/console.h"

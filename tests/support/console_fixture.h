@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "core/cp437.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"

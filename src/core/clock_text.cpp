@@ -1,5 +1,5 @@
 // Formatting and reading the date and time texts of the program clock.
-#include "platform/clock_text.h"
+#include "core/clock_text.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,5 @@
-// Civil-date arithmetic, the host's local clock and the program's settable clock.
-#include "platform/clock.h"
-
-#include <ctime>
-#include <thread>
-#include <sys/time.h>
+// Civil-date arithmetic and the program's settable clock.
+#include "core/clock.h"
 
 namespace cardminder {
 
@@ -49,19 +45,6 @@ bool isRealDate(int year, int month, int day) {
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= Length[month - 1] + (month == 2 && leap ? 1 : 0);
 }
-
-std::int64_t SystemClock::now() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::tm local{};
-  const std::time_t seconds = tv.tv_sec;
-  localtime_r(&seconds, &local);
-  DateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-             local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(tv.tv_usec / 10000)};
-  return centisecondsFromCivil(t);
-}
-
-void SystemClock::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 int ProgramClock::centisecondsToNextHalfSecond() {
   const std::int64_t now = nowCentiseconds();

@@ -1,5 +1,5 @@
-// Clocks: the host's local wall clock, a scripted clock that stands still, and the
-// program's clock (host plus an offset) that the agent may set without touching the host.
+// Clocks: the calendar, the host clock's interface, a scripted clock that stands still, and
+// the program's clock (host plus an offset) that the agent may set without touching the host.
 #pragma once
 
 #include <chrono>
@@ -26,12 +26,6 @@ class HostClock {
   virtual std::int64_t now() = 0;
   // Lets `duration` of this clock go by.
   virtual void sleepFor(std::chrono::milliseconds duration) = 0;
-};
-
-class SystemClock final : public HostClock {
- public:
-  std::int64_t now() override;
-  void sleepFor(std::chrono::milliseconds duration) override;
 };
 
 // A clock that stands still except when moved on (scripted runs).

@@ -1,6 +1,6 @@
 // The clock texts without a console: a text the clock cannot be set from is refused with
 // the clock left exactly as it was, so a screen can ask again instead of ending the program.
-#include "platform/clock_text.h"
+#include "core/clock_text.h"
 
 #include <gtest/gtest.h>
 

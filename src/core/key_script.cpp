@@ -1,0 +1,49 @@
+// The key-file reader: key names, line ends and the run's directives.
+#include "core/key_script.h"
+
+#include <charconv>
+
+namespace cardminder {
+
+KeyScript parseKeyScript(std::string_view text) {
+  KeyScript script;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    const std::size_t close = c == '{' ? text.find('}', i) : std::string_view::npos;
+    if (close != std::string_view::npos && text[i + 1] != '{') {
+      const std::string_view name = text.substr(i + 1, close - i - 1);
+      if (name == "Screen" || name == "Attrs") {
+        script.events.push_back({name == "Screen" ? ScriptEvent::Kind::Screen : ScriptEvent::Kind::Attrs, {}, 0});
+        i = close + 1;
+        continue;
+      }
+      if (name.substr(0, 5) == "Wait ") {
+        int seconds = -1;
+        const std::string_view digits = name.substr(5);
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+        if (error == std::errc() && end == digits.data() + digits.size() && seconds >= 0) {
+          script.events.push_back({ScriptEvent::Kind::Wait, {}, seconds});
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    const std::optional<ParsedKey> parsed = parseKeyName(text.substr(i));
+    if (!parsed) {
+      script.error = "unknown key name " + std::string(text.substr(i, close == std::string_view::npos
+                                                                          ? std::string_view::npos
+                                                                          : close - i + 1));
+      return script;
+    }
+    script.events.push_back({ScriptEvent::Kind::Key, parsed->key, 0});
+    i += parsed->length;
+  }
+  return script;
+}
+
+}  // namespace cardminder

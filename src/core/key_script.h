@@ -1,0 +1,29 @@
+// The key files of a scripted run: the keys they type and the directives {Screen}, {Attrs}
+// and {Wait N} that act on the run instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/key.h"
+
+namespace cardminder {
+
+struct ScriptEvent {
+  enum class Kind { Key, Screen, Attrs, Wait };
+  Kind kind = Kind::Key;
+  Key key{};
+  int seconds = 0;  // for Wait
+};
+
+struct KeyScript {
+  std::vector<ScriptEvent> events;
+  std::string error;  // empty when the whole text was understood
+};
+
+// Parses a key file: every character types itself, line ends are ignored, "{" starts a key
+// name or one of the directives {Screen}, {Attrs} and {Wait N}; "{{" is a brace.
+KeyScript parseKeyScript(std::string_view text);
+
+}  // namespace cardminder
