@@ -38,7 +38,7 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
     // The card file first, as a Save does: a failure never leaves a catalog line without a file.
     writeCardFile(site.drives, store, "A:" + cardFileName(base));
     appendCatalog(site.drives, catalog, base);
-    return Rescue{store.recordCount, "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")"};
+    return Rescue{store.recordCount(), "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")"};
   }
   return std::nullopt;
 }
@@ -48,7 +48,7 @@ std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite&
   for (int number = 1; number <= MostRescues; ++number) {
     const std::filesystem::path file = site.fallbackFolder / cardFileName(rescueName(number));
     // The folder has no lock of its own: the name is taken only when nothing has it yet.
-    if (createHostFile(file, bytes)) return Rescue{store.recordCount, file.string()};
+    if (createHostFile(file, bytes)) return Rescue{store.recordCount(), file.string()};
   }
   return std::nullopt;
 }

@@ -198,15 +198,7 @@ CsvCards cardsFromCsv(std::string_view bytes) {
 CardStore storeHolding(const std::vector<ProspectCard>& cards) {
   CardStore store;
   initialiseStore(store);
-  const int count = static_cast<int>(std::min(cards.size(), static_cast<std::size_t>(MaxCardsLimit)));
-  for (int i = 0; i < count; ++i) {
-    store.slots[static_cast<std::size_t>(i)].card = cards[static_cast<std::size_t>(i)];
-    store.slots[static_cast<std::size_t>(i)].orderIndex = i;
-  }
-  store.recordCount = count;
-  store.card(count) = ProspectCard{};
-  store.card(count).name() = std::string(EndMarker);
-  store.slots[static_cast<std::size_t>(count)].orderIndex = count;
+  store.assign(cards);
   return store;
 }
 

@@ -55,7 +55,6 @@ DriveFile catalogFile(std::string_view path) {
 std::string cardFileBytes(const CardStore& store) {
   TextWriter writer;
   for (int i = 0; i < LastSlot; ++i) {
-    // Every slot's orderIndex is its own number, so the slot is read directly.
     const ProspectCard& card = store.card(i);
     if (card.name().empty()) continue;
     writeRecord(writer, card);
@@ -84,17 +83,8 @@ void readCardFileBytes(CardStore& store, std::string_view fileBytes) {
     for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.readWholeLine();
     cards.push_back(std::move(card));
   }
-  const int count = static_cast<int>(cards.size());
-  for (int i = 0; i < count; ++i) {
-    CardSlot& slot = store.slots[static_cast<std::size_t>(i)];
-    slot.card = std::move(cards[static_cast<std::size_t>(i)]);
-    slot.orderIndex = i;
-  }
   // Only the NAME of the end-marker record is read; the slot's other fields stay.
-  CardSlot& end = store.slots[static_cast<std::size_t>(count)];
-  end.card.name() = std::string(EndMarker);
-  end.orderIndex = count;
-  store.recordCount = count;
+  store.assign(std::move(cards));
 }
 
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take) {

@@ -1,11 +1,24 @@
-// The card store's only behaviour: the empty store and the count of text bytes it holds.
+// The card store's behaviour: where the card file ends, the empty store and the count of
+// text bytes it holds.
 #include "core/card_store.h"
 
 namespace cardminder {
 
+void CardStore::endAt(int count) {
+  card(count).name() = std::string(EndMarker);
+  recordCount_ = count;
+}
+
+void CardStore::assign(std::vector<ProspectCard> cards) {
+  if (cards.size() > static_cast<std::size_t>(MaxCardsLimit)) cards.resize(MaxCardsLimit);
+  const int count = static_cast<int>(cards.size());
+  for (int i = 0; i < count; ++i) card(i) = std::move(cards[static_cast<std::size_t>(i)]);
+  endAt(count);
+}
+
 std::size_t CardStore::textBytes() const {
   std::size_t total = 0;
-  for (const CardSlot& slot : slots) {
+  for (const CardSlot& slot : slots_) {
     for (const std::string& field : slot.card.fields) total += field.size();
     total += slot.searchKey.size();
   }
@@ -14,7 +27,7 @@ std::size_t CardStore::textBytes() const {
 
 void initialiseStore(CardStore& store) {
   store.maxCards = MaxCardsLimit;
-  store.card(0).name() = std::string(EndMarker);
+  store.endAt(0);
 }
 
 }  // namespace cardminder

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text_length.h"
 
@@ -62,21 +63,34 @@ struct ProspectCard {
 struct CardSlot {
   ProspectCard card;
   std::string searchKey;
-  int orderIndex = 0;
 };
 
 // The in-memory card file: cards in slots 0 to recordCount-1, the end marker in the NAME
-// of slot recordCount. Slot numbers are kept within 0 to 60 by the callers.
-struct CardStore {
-  std::array<CardSlot, SlotCount> slots;
-  int recordCount = 0;
-  int maxCards = 0;  // MaxCards, set once at start-up
+// of slot recordCount. Only endAt and assign move the end, so the count and the marker
+// always agree. Slot numbers are kept within 0 to 60 by the callers.
+class CardStore {
+ public:
+  CardSlot& slot(int i) { return slots_.at(static_cast<std::size_t>(i)); }
+  const CardSlot& slot(int i) const { return slots_.at(static_cast<std::size_t>(i)); }
+  ProspectCard& card(int i) { return slot(i).card; }
+  const ProspectCard& card(int i) const { return slot(i).card; }
+  int recordCount() const { return recordCount_; }
 
-  ProspectCard& card(int slot) { return slots.at(static_cast<std::size_t>(slot)).card; }
-  const ProspectCard& card(int slot) const { return slots.at(static_cast<std::size_t>(slot)).card; }
+  // The card file ends after `count` cards: the end marker goes into the NAME of slot
+  // `count` (its other fields stay as they are) and recordCount becomes `count`.
+  void endAt(int count);
+  // `cards` (at most MaxCards of them) in slots 0 upward and the end after them; the slots
+  // behind the end marker keep what they hold.
+  void assign(std::vector<ProspectCard> cards);
 
   // Bytes held by all texts of the store (what the text pool has given out).
   std::size_t textBytes() const;
+
+  int maxCards = 0;  // MaxCards, set once at start-up
+
+ private:
+  std::array<CardSlot, SlotCount> slots_;
+  int recordCount_ = 0;
 };
 
 struct AppState {

@@ -43,8 +43,7 @@ Step refuseCardOverLimit(Program& program, int slot) {
   c.printItems({"YOU WILL HAVE TO EITHER DELETE SOME PROSPECTS, OR CREATE A NEW CARD FILE"}, Ending::LineEnd);
   c.printItems({}, Ending::LineEnd);
   c.printItems({"HIT  <---' TO RETURN TO MAIN MENU"}, Ending::LineEnd);
-  program.store.card(program.store.maxCards).name() = std::string(EndMarker);
-  program.store.recordCount = slot;
+  program.store.endAt(slot);
   c.readNumber("");
   return Step::MainMenuKeys9;
 }
@@ -66,18 +65,16 @@ Step addCards(Program& program) {
   CardStore& store = program.store;
   c.clearScreen();
   // Every pass either ends entry or fills a slot below MaxCards, so the slot never passes 60.
-  for (int slot = store.recordCount;; ++slot) {
+  for (int slot = store.recordCount();; ++slot) {
     drawEntryScreen(program, slot);
     const bool full = slot >= store.maxCards;
     program.cardInEntry = Program::CardInEntry{slot, 0};
     // With the card file full the name is lost anyway, so the limit comes before any refusal.
     const std::string name = readCardField(c, NameEntry, FieldLabels[0],
                                            full ? std::nullopt : std::optional<Position>(ReservedNameMessageAt));
-    store.slots.at(static_cast<std::size_t>(slot)).orderIndex = slot;
     if (name.empty()) {
       program.cardInEntry.reset();
-      store.card(slot).name() = std::string(EndMarker);
-      store.recordCount = slot;
+      store.endAt(slot);
       return Step::MainMenuKeys9;
     }
     if (full) {

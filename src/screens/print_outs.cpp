@@ -35,10 +35,9 @@ void cardSheets(Program& program) {
   askToBegin(c, "Adjust your paper to the top of form", "Then hit the <---' key to begin printing");
 
   int onThisPage = 0;
-  const int last = program.store.recordCount - 1;
+  const int last = program.store.recordCount() - 1;
   int slot = 0;
   for (; slot <= last; ++slot) {
-    // Every slot's orderIndex is its own number, so the slot is read directly.
     const ProspectCard& card = program.store.card(slot);
     if (card.isEndMarker()) continue;
     sendCardFields(c, card);
@@ -57,7 +56,7 @@ void mailingLabels(Program& program) {
   c.clearScreen();
   askToBegin(c, "Adjust your label forms", "Hit the <--' key to begin printing");
 
-  const int last = program.store.recordCount - 1;
+  const int last = program.store.recordCount() - 1;
   int slot = 0;
   for (; slot <= last; ++slot) {
     const ProspectCard& card = program.store.card(slot);

@@ -15,9 +15,8 @@ CardStore cardsToKeep(const Program& program) {
     for (int field = entry.fieldsEntered; field < FieldCount; ++field) typing.fields[static_cast<std::size_t>(field)].clear();
     count = entry.slot + 1;
   }
-  kept.recordCount = count;
   kept.card(count) = ProspectCard{};
-  kept.card(count).name() = std::string(EndMarker);
+  kept.endAt(count);
   return kept;
 }
 

@@ -25,10 +25,9 @@ void screenScan(Program& program) {
   // Every slot visited counts toward the page, the end marker's own slot and any card
   // skipped for its end-marker name included, so a skipped fourth slot makes no pause.
   int page = 0;
-  const int last = program.store.recordCount;
+  const int last = program.store.recordCount();
   for (int slot = 0; slot <= last; ++slot) {
     ++page;
-    // Every slot's orderIndex is its own number, so the slot is read directly.
     const ProspectCard& card = program.store.card(slot);
     if (card.isEndMarker()) continue;
     line({});
@@ -51,7 +50,7 @@ void printerScan(Program& program) {
   c.clearScreen();
   c.drawFrame(10, 28, 12, 52);
   c.printAt(11, 30, {"S C A N N I N G . . . "}, Ending::LineEnd);
-  const int last = program.store.recordCount;
+  const int last = program.store.recordCount();
   for (int slot = 0; slot <= last; ++slot) {
     const ProspectCard& card = program.store.card(slot);
     if (card.isEndMarker()) continue;

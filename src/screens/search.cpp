@@ -32,9 +32,8 @@ std::optional<CardField> buildSearchKeys(Program& program) {
     field = selectedItem(answer);
   }
   CardStore& store = program.store;
-  // Every slot's orderIndex is its own number, so each slot is read directly.
-  for (int i = 0; i <= std::min(store.recordCount, LastSlot); ++i) {
-    CardSlot& slot = store.slots[static_cast<std::size_t>(i)];
+  for (int i = 0; i <= std::min(store.recordCount(), LastSlot); ++i) {
+    CardSlot& slot = store.slot(i);
     slot.searchKey = slot.card[*field];
   }
   return field;
@@ -71,9 +70,9 @@ Step searchScreen(Program& program) {
 Step scanForMatch(Program& program) {
   const CardStore& store = program.store;
   SearchState& search = program.search;
-  const int last = std::min(store.recordCount, LastSlot);
+  const int last = std::min(store.recordCount(), LastSlot);
   for (int s = std::max(0, search.nextScanSlot); s <= last; ++s) {
-    const CardSlot& slot = store.slots[static_cast<std::size_t>(s)];
+    const CardSlot& slot = store.slot(s);
     // The end-marker slot is never a card, whatever its key holds.
     if (slot.card.isEndMarker()) continue;
     if (keyMatches(slot.searchKey, search.searchText)) {

@@ -82,7 +82,7 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   CardStore loaded;
   initialiseStore(loaded);
   readCardFile(h.drives, loaded, "A:RESCUE03.REC");
-  EXPECT_EQ(loaded.recordCount, 1);
+  EXPECT_EQ(loaded.recordCount(), 1);
   EXPECT_EQ(loaded.card(0), h.program.store.card(0));
 }
 
@@ -198,7 +198,7 @@ TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
       const std::optional<std::string> bytes = readHostFile(place / (base + ".REC"));
       ASSERT_TRUE(bytes) << base;
       readCardFileBytes(loaded, *bytes);
-      ASSERT_EQ(loaded.recordCount, 1) << base;
+      ASSERT_EQ(loaded.recordCount(), 1) << base;
       kept.push_back(loaded.card(0).name());
     }
     for (int round = 0; round < Rounds; ++round) {
@@ -261,7 +261,7 @@ TEST(Rescue, ABreakInAddKeepsTheCardsTakenAndTheFieldsTypedSoFar) {
   EXPECT_EQ(h.finish(*end), 130);
 
   const CardStore loaded = rescuedStore(h);
-  ASSERT_EQ(loaded.recordCount, 3) << h.errText;
+  ASSERT_EQ(loaded.recordCount(), 3) << h.errText;
   EXPECT_EQ(loaded.card(0), cardNamed("OLD"));
   EXPECT_EQ(loaded.card(1).name(), "FIRST");
   EXPECT_EQ(loaded.card(1)[CardField::Comments], "f16");
@@ -281,7 +281,7 @@ TEST(Rescue, ABreakAtANameKeepsOnlyTheCardsTaken) {
   ASSERT_TRUE(end && end->kind == EndKind::Break);
   h.finish(*end);
   const CardStore loaded = rescuedStore(h);
-  ASSERT_EQ(loaded.recordCount, 1) << h.errText;
+  ASSERT_EQ(loaded.recordCount(), 1) << h.errText;
   EXPECT_EQ(loaded.card(0).name(), "FIRST");
 }
 

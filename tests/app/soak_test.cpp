@@ -54,8 +54,8 @@ TEST(Soak, RandomRunsEndSoundlyAndRescueWhatChanged) {
     initialiseStore(loaded);
     readCardFile(h.drives, loaded, "A:RESCUE01.REC");
     ASSERT_TRUE(catalogLists(h.drives, "A:index.key", "RESCUE01")) << "seed " << seed;
-    ASSERT_EQ(loaded.recordCount, inMemory.recordCount) << "seed " << seed;
-    for (int slot = 0; slot <= loaded.recordCount; ++slot) {
+    ASSERT_EQ(loaded.recordCount(), inMemory.recordCount()) << "seed " << seed;
+    for (int slot = 0; slot <= loaded.recordCount(); ++slot) {
       ASSERT_EQ(loaded.card(slot), inMemory.card(slot)) << "seed " << seed << ", slot " << slot;
     }
   }

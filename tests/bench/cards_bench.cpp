@@ -47,10 +47,8 @@ CardStore fullStore() {
   initialiseStore(store);
   for (int c = 0; c < MaxCardsLimit; ++c) {
     for (int f = 0; f < FieldCount; ++f) store.card(c).fields[static_cast<std::size_t>(f)] = fieldText(c, f + 1);
-    store.slots[static_cast<std::size_t>(c)].orderIndex = c;
   }
-  store.recordCount = MaxCardsLimit;
-  store.card(MaxCardsLimit).name() = std::string(EndMarker);
+  store.endAt(MaxCardsLimit);
   return store;
 }
 
@@ -106,7 +104,7 @@ void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
     CardStore left;
     std::ifstream in(data / "A" / "cmtemp.$$$", std::ios::binary);
     readCardFileBytes(left, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (status != 3 || left.recordCount != 0) {
+    if (status != 3 || left.recordCount() != 0) {
       state.SkipWithError("the scripted run did not delete every card and end at the menu");
       break;
     }
@@ -144,7 +142,7 @@ void compactFullStore(benchmark::State& state) {
     program.store.card(0) = ProspectCard{};  // the deleted card
     state.ResumeTiming();
     compactStore(program);
-    benchmark::DoNotOptimize(program.store.recordCount);
+    benchmark::DoNotOptimize(program.store.recordCount());
   }
   std::filesystem::remove_all(folder);
 }

@@ -40,8 +40,7 @@ void fillStore(CardStore& store) {
   for (int i = 0; i < MaxCardsLimit; ++i) {
     for (std::string& field : store.card(i).fields) field = std::string(MaxTextLength, static_cast<char>('A' + i % 26));
   }
-  store.recordCount = MaxCardsLimit;
-  store.card(MaxCardsLimit).name() = std::string(EndMarker);
+  store.endAt(MaxCardsLimit);
 }
 
 // Runs `procedure` with `keys` for every iteration on a fresh scripted terminal.

@@ -103,7 +103,7 @@ void rescueOfAFullStore(benchmark::State& state) {
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rescueBytes = bytes.size();
     if (!bytes.empty()) readCardFileBytes(rescued, bytes);
-    if (!restored || status != 128 + SIGTERM || rescued.recordCount != MaxCardsLimit) {
+    if (!restored || status != 128 + SIGTERM || rescued.recordCount() != MaxCardsLimit) {
       state.SkipWithError("no rescue of 60 cards, or no terminal given back");
       break;
     }

@@ -19,10 +19,8 @@ CardStore fullStore() {
   initialiseStore(store);
   for (int i = 0; i < MaxCardsLimit; ++i) {
     for (std::string& field : store.card(i).fields) field = std::string(MaxTextLength, static_cast<char>('A' + i % 26));
-    store.slots[static_cast<std::size_t>(i)].orderIndex = i;
   }
-  store.recordCount = MaxCardsLimit;
-  store.card(MaxCardsLimit).name() = std::string(EndMarker);
+  store.endAt(MaxCardsLimit);
   return store;
 }
 
@@ -38,7 +36,7 @@ void readInMemory(benchmark::State& state) {
   CardStore store;
   for (auto _ : state) {
     readCardFileBytes(store, file);
-    benchmark::DoNotOptimize(store.recordCount);
+    benchmark::DoNotOptimize(store.recordCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
@@ -66,7 +64,7 @@ void saveAndLoadOnHostDrive(benchmark::State& state) {
   for (auto _ : state) {
     writeCardFile(drives, store, "A:FULL.REC");
     readCardFile(drives, loaded, "A:FULL.REC");
-    benchmark::DoNotOptimize(loaded.recordCount);
+    benchmark::DoNotOptimize(loaded.recordCount());
   }
 }
 BENCHMARK(saveAndLoadOnHostDrive)->Unit(benchmark::kMillisecond);

@@ -71,12 +71,11 @@ TEST(FieldEntry, AnyAcceptedTextSurvivesTheCardFile) {
       text = f.console.readFieldLine("");
     }
     if (card.name().empty() || card.isEndMarker()) card.name() += "x";  // keep it a card
-    store.card(1).name() = std::string(EndMarker);
-    store.recordCount = 1;
+    store.endAt(1);
 
     CardStore back;
     readCardFileBytes(back, cardFileBytes(store));
-    ASSERT_EQ(back.recordCount, 1) << "round " << round;
+    ASSERT_EQ(back.recordCount(), 1) << "round " << round;
     for (int field = 0; field < FieldCount; ++field) {
       EXPECT_EQ(back.card(0).fields[static_cast<std::size_t>(field)], card.fields[static_cast<std::size_t>(field)])
           << "round " << round << ", field " << field + 1;

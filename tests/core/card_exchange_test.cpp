@@ -127,7 +127,7 @@ TEST(CardExchange, ImportedStoreIsWhatSaveWritesAndLoadReads) {
   CardStore loaded;
   initialiseStore(loaded);
   readCardFileBytes(loaded, cardFileBytes(store));
-  EXPECT_EQ(loaded.recordCount, static_cast<int>(cards.size()));
+  EXPECT_EQ(loaded.recordCount(), static_cast<int>(cards.size()));
   EXPECT_EQ(storedCards(loaded), cards);
 }
 

@@ -9,14 +9,13 @@ namespace {
 TEST(CardStore, StartsEmptyWithTheEndMarkerInSlotZero) {
   CardStore store;
   initialiseStore(store);
-  EXPECT_EQ(store.recordCount, 0);
+  EXPECT_EQ(store.recordCount(), 0);
   EXPECT_EQ(store.maxCards, 60);
   EXPECT_TRUE(store.card(0).isEndMarker());
   for (int slot = 0; slot <= LastSlot; ++slot) {
     for (int f = slot == 0 ? 2 : 1; f <= FieldCount; ++f) {
       EXPECT_EQ(store.card(slot)[static_cast<CardField>(f)], "") << slot << "/" << f;
     }
-    EXPECT_EQ(store.slots[static_cast<std::size_t>(slot)].orderIndex, 0);
   }
 }
 
@@ -48,9 +47,9 @@ TEST(CardStore, FreeBytesFallAsTextsAreStoredAndNeverRunOut) {
   EXPECT_EQ(freeBytes(store, app), empty - 16);
 
   // Every field and search key of every slot at the longest length still fits.
-  for (CardSlot& slot : store.slots) {
-    for (std::string& field : slot.card.fields) field.assign(MaxTextLength, 'x');
-    slot.searchKey.assign(MaxTextLength, 'x');
+  for (int i = 0; i <= LastSlot; ++i) {
+    for (std::string& field : store.card(i).fields) field.assign(MaxTextLength, 'x');
+    store.slot(i).searchKey.assign(MaxTextLength, 'x');
   }
   app.dataDrive.assign(MaxTextLength, 'x');
   app.workFileName.assign(MaxTextLength, 'x');

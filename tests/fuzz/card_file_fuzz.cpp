@@ -18,11 +18,10 @@ void require(bool condition) {
 }
 
 void checkLoadedStore(const CardStore& store) {
-  require(store.recordCount >= 0 && store.recordCount <= LastSlot);
-  require(store.card(store.recordCount).isEndMarker());
-  for (int i = 0; i < store.recordCount; ++i) {
+  require(store.recordCount() >= 0 && store.recordCount() <= LastSlot);
+  require(store.card(store.recordCount()).isEndMarker());
+  for (int i = 0; i < store.recordCount(); ++i) {
     require(!store.card(i).isEndMarker());
-    require(store.slots[static_cast<std::size_t>(i)].orderIndex == i);
     for (const std::string& field : store.card(i).fields) {
       require(field.size() <= MaxTextLength);
       require(field.find_first_of(std::string_view("\0\x1a", 2)) == std::string::npos);
@@ -39,12 +38,12 @@ void checkRoundTrip(const CardStore& store) {
   readCardFileBytes(again, file);
   checkLoadedStore(again);
   int named = 0;
-  for (int i = 0; i < store.recordCount; ++i) {
+  for (int i = 0; i < store.recordCount(); ++i) {
     if (store.card(i).name().empty()) continue;
     require(again.card(named) == store.card(i));
     ++named;
   }
-  require(again.recordCount == named);
+  require(again.recordCount() == named);
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readCardFileBytes(store, bytes);
   } catch (const ProgramEnd& end) {
     require(end.message == "Input past end");
-    require(store.recordCount == before.recordCount && store.card(0) == before.card(0) &&
+    require(store.recordCount() == before.recordCount() && store.card(0) == before.card(0) &&
             store.card(3) == before.card(3));
     return 0;
   }

@@ -80,11 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         initialiseStore(store);
         store.card(0).fields.fill(result);
         if (result.empty() || result == EndMarker) store.card(0).name() = "x";  // a card whatever was typed
-        store.card(1).name() = std::string(EndMarker);
-        store.recordCount = 1;
+        store.endAt(1);
         CardStore back;
         readCardFileBytes(back, cardFileBytes(store));
-        check(back.recordCount == 1 && back.card(0) == store.card(0));
+        check(back.recordCount() == 1 && back.card(0) == store.card(0));
       }
       const Screen& screen = console.screen();
       check(screen.row() >= 1 && screen.row() <= ScrollBottom && screen.column() == 1);

@@ -29,7 +29,7 @@ std::vector<ProspectCard> cardsNamed(int count, const std::string& prefix) {
 TEST(AddCards, EmptyNameAtOnceLeavesTheStoreAsItWas) {
   Harness h("{Enter}");
   EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
-  EXPECT_EQ(h.program.store.recordCount, 0);
+  EXPECT_EQ(h.program.store.recordCount(), 0);
   EXPECT_EQ(h.program.store.card(0).name(), "ZZZ");
 }
 
@@ -44,14 +44,13 @@ TEST(AddCards, CardsFillTheSlotsFromTheEndMarkerAndKeepWhatWasTyped) {
   EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
 
   const CardStore& store = h.program.store;
-  EXPECT_EQ(store.recordCount, 3);
+  EXPECT_EQ(store.recordCount(), 3);
   EXPECT_EQ(store.card(0), cardNamed("OLD"));
   EXPECT_EQ(store.card(1), first);
   EXPECT_EQ(store.card(2), second);
   ProspectCard marker = cardNamed("LEFTOVER");
   marker.name() = "ZZZ";
   EXPECT_EQ(store.card(3), marker) << "only the NAME of the new end-marker slot changes";
-  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(store.slots[static_cast<std::size_t>(slot)].orderIndex, slot);
 
   const auto screens = screensIn(h.output());
   ASSERT_EQ(screens.size(), 1u);
@@ -64,7 +63,7 @@ TEST(AddCards, ANameOfBlanksIsACard) {
   blank.name() = "   ";
   Harness h(typed(blank) + "{Enter}");
   EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
-  EXPECT_EQ(h.program.store.recordCount, 1);
+  EXPECT_EQ(h.program.store.recordCount(), 1);
   EXPECT_EQ(h.program.store.card(0).name(), "   ");
   EXPECT_EQ(h.program.store.card(1).name(), "ZZZ");
 }
@@ -76,10 +75,9 @@ TEST(AddCards, TheSixtiethCardIsTakenInFullAndTheSixtyFirstNameIsLost) {
   EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
 
   const CardStore& store = h.program.store;
-  EXPECT_EQ(store.recordCount, 60);
+  EXPECT_EQ(store.recordCount(), 60);
   EXPECT_EQ(store.card(59), sixtieth);
   EXPECT_EQ(store.card(60).name(), "ZZZ");
-  EXPECT_EQ(store.slots[60].orderIndex, 60);
 
   const auto screens = screensIn(h.output());
   ASSERT_EQ(screens.size(), 2u);
@@ -109,7 +107,7 @@ TEST(AddCards, AFullStoreGoesStraightToTheLastSlot) {
     Harness h(std::string("{Screen}") + c.keys);
     h.program.store = storeOf(cardsNamed(60, "CARD"));
     EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
-    EXPECT_EQ(h.program.store.recordCount, 60);
+    EXPECT_EQ(h.program.store.recordCount(), 60);
     EXPECT_EQ(h.program.store.card(59), cardNamed("CARD59"));
     EXPECT_EQ(h.program.store.card(60).name(), "ZZZ");
     const auto screens = screensIn(h.output());
@@ -182,14 +180,14 @@ TEST(AddCards, ShorterFreeMemoryFigureLeavesNothingBehind) {
     text.assign(static_cast<std::size_t>(take), 'x');
     excess -= take;
   };
-  for (std::size_t slot = 1; slot < store.slots.size(); ++slot) {
-    for (std::string& field : store.slots[slot].card.fields) fill(field);
-    fill(store.slots[slot].searchKey);
+  for (int slot = 1; slot <= LastSlot; ++slot) {
+    for (std::string& field : store.card(slot).fields) fill(field);
+    fill(store.slot(slot).searchKey);
   }
   ASSERT_EQ(freeBytes(store, h.program.app), target);
   showFreeMemory(h.program);
   EXPECT_EQ(h.text(22, 6, 44), "  10000  characters available in memory     ");
-  store.slots[0].searchKey = "abc";
+  store.slot(0).searchKey = "abc";
   showFreeMemory(h.program);
   EXPECT_EQ(h.text(22, 6, 44), "  9997  characters available in memory      ");
   EXPECT_EQ(h.console().screen().row(), 23);

@@ -60,11 +60,11 @@ TEST(FoundCard, ChoiceRules) {
     SCOPED_TRACE(c.keys);
     auto h = foundCard(c.keys, ThreeCards, 2);
     h->program.search.searchText = "CY";
-    for (CardSlot& slot : h->program.store.slots) slot.searchKey = slot.card.name();
+    for (int i = 0; i <= LastSlot; ++i) h->program.store.slot(i).searchKey = h->program.store.card(i).name();
     EXPECT_EQ(showFoundCard(h->program), Step::FoundCardMenu);
     EXPECT_EQ(foundCardMenu(h->program), c.next);
     EXPECT_EQ(h->program.search.nextScanSlot, 3);
-    EXPECT_EQ(h->program.store.recordCount, 3) << "nothing deleted";
+    EXPECT_EQ(h->program.store.recordCount(), 3) << "nothing deleted";
   }
 }
 
@@ -142,7 +142,7 @@ TEST(FoundCard, EditReplacesOneItemAndContinuesOnTheKeysBuiltAtTheStart) {
   h.program.store = storeOf(cards);
   EXPECT_EQ(h.run(Step::SearchScreen, Step::NoMatchScreen), std::nullopt);
   EXPECT_EQ(h.program.store.card(0)[CardField::City], "  Elsewhere ");
-  EXPECT_EQ(h.program.store.slots[0].searchKey, "Springfield") << "the key column is not rebuilt by an edit";
+  EXPECT_EQ(h.program.store.slot(0).searchKey, "Springfield") << "the key column is not rebuilt by an edit";
   const auto screens = screensIn(h.output());
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_EQ(screens[0][3], "3.  CITY        :  Elsewhere") << "shown at once";
@@ -203,7 +203,7 @@ TEST(FoundCard, DeclinedDeleteBlanksTheQuestionAndTheChoice) {
     h->program.app.dataDrive = "B";
     showFoundCard(h->program);
     EXPECT_EQ(foundCardMenu(h->program), Step::MainMenuKeys1);
-    EXPECT_EQ(h->program.store.recordCount, 3);
+    EXPECT_EQ(h->program.store.recordCount(), 3);
     EXPECT_EQ(h->program.store.card(1), cardNamed("BOB"));
     EXPECT_EQ(h->drives.contents('B', "cmtemp.$$$"), std::nullopt);
     const auto screens = screensIn(h->output());
@@ -237,11 +237,8 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
 
       const CardStore& store = h->program.store;
       const int count = static_cast<int>(c.after.size());
-      EXPECT_EQ(store.recordCount, count);
-      for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(store.card(i), c.after[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(store.slots[static_cast<std::size_t>(i)].orderIndex, i);
-      }
+      EXPECT_EQ(store.recordCount(), count);
+      for (int i = 0; i < count; ++i) EXPECT_EQ(store.card(i), c.after[static_cast<std::size_t>(i)]);
       // The new end-marker slot keeps the other fields of the card that stood there.
       const ProspectCard before = static_cast<std::size_t>(count) < c.cards.size() ? c.cards[static_cast<std::size_t>(count)]
                                                                                    : ProspectCard{};
@@ -276,7 +273,7 @@ TEST(FoundCard, ADeleteAlsoDropsACardWhoseNameWasEmptied) {
   h->program.app.dataDrive = "D";
   EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenu), std::nullopt);
   const CardStore& store = h->program.store;
-  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.recordCount(), 2);
   EXPECT_EQ(store.card(0), cardNamed("CY"));
   EXPECT_EQ(store.card(1), cardNamed("DI"));
   ProspectCard cyLeft = cardNamed("CY");
@@ -293,7 +290,7 @@ TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {
     auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 0);
     h->program.app.dataDrive = drive;
     EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
-    EXPECT_EQ(h->program.store.recordCount, 2);
+    EXPECT_EQ(h->program.store.recordCount(), 2);
     EXPECT_EQ(h->program.store.card(0), cardNamed("BOB"));
     EXPECT_EQ(h->program.store.card(1), cardNamed("CY"));
     EXPECT_EQ(h->drives.writeCount(), 0) << "no drive is written";
@@ -326,7 +323,7 @@ TEST(FoundCard, EveryAcceptedByteSurvivesADelete) {
   auto h = foundCard("{F4}y{Enter}{Enter}", {cardNamed("GONE"), kept, cardNamed("AFTER")}, 0);
   h->program.app.dataDrive = "A";
   EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
-  EXPECT_EQ(h->program.store.recordCount, 2);
+  EXPECT_EQ(h->program.store.recordCount(), 2);
   EXPECT_EQ(h->program.store.card(0), kept);
   EXPECT_EQ(h->program.store.card(1), cardNamed("AFTER"));
 }

@@ -26,8 +26,8 @@ class LoadScreen : public ::testing::Test {
     return *harness;
   }
   void expectStoreUnchanged() const {
-    EXPECT_EQ(harness->program.store.recordCount, before.recordCount);
-    for (int i = 0; i <= before.recordCount; ++i) EXPECT_EQ(harness->program.store.card(i), before.card(i));
+    EXPECT_EQ(harness->program.store.recordCount(), before.recordCount());
+    for (int i = 0; i <= before.recordCount(); ++i) EXPECT_EQ(harness->program.store.card(i), before.card(i));
     EXPECT_EQ(harness->program.app.workFileName, "OLD");
   }
 
@@ -40,7 +40,7 @@ TEST_F(LoadScreen, AListedNameLoadsAndTheMenuShowsIt) {
   Harness& h = start("b{Enter}JONES{Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   const CardStore& store = h.program.store;
-  EXPECT_EQ(store.recordCount, 2);
+  EXPECT_EQ(store.recordCount(), 2);
   EXPECT_EQ(store.card(0), cardNamed("J1"));
   EXPECT_EQ(store.card(1), cardNamed("J2"));
   EXPECT_TRUE(store.card(2).isEndMarker());
@@ -129,7 +129,7 @@ TEST_F(LoadScreen, ANameTheListingShowsIsFoundWhenTheCatalogHasTwoSpellings) {
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][7], "SMITH");
   EXPECT_EQ(h.program.app.workFileName, "SMITH");
-  EXPECT_EQ(h.program.store.recordCount, 2);
+  EXPECT_EQ(h.program.store.recordCount(), 2);
 }
 
 TEST_F(LoadScreen, AnEmptyAnswerLoadsNothing) {
@@ -144,7 +144,7 @@ TEST_F(LoadScreen, BlanksAroundNamesDoNotPreventAMatch) {
   h.drives.put('B', "index.key", padded("   JONES   \r\n"));
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   EXPECT_EQ(h.program.app.workFileName, "JONES");
-  EXPECT_EQ(h.program.store.recordCount, 2);
+  EXPECT_EQ(h.program.store.recordCount(), 2);
 }
 
 TEST_F(LoadScreen, FailuresEndTheProgramAndLeaveTheStore) {
@@ -168,7 +168,7 @@ TEST_F(LoadScreen, FailuresEndTheProgramAndLeaveTheStore) {
     const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, c.message);
-    EXPECT_EQ(h.program.store.recordCount, before.recordCount);
+    EXPECT_EQ(h.program.store.recordCount(), before.recordCount());
     EXPECT_EQ(h.program.store.card(0), before.card(0));
   }
 }

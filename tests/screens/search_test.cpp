@@ -90,19 +90,19 @@ TEST(Search, ItemNumberAnswers) {
     const std::string again = c.askedAgain ? "5{Enter}" : "";
     Harness h(std::string(c.answer) + "{Enter}" + again + "{Screen}text{Enter}");
     h.program.store = storeOf({cardNamed("FIRST"), cardNamed("SECOND")});
-    h.program.store.slots[3].searchKey = "untouched";
+    h.program.store.slot(3).searchKey = "untouched";
     const Step step = searchScreen(h.program);
     if (c.field == 0) {
       EXPECT_EQ(step, Step::MainMenu);
       EXPECT_EQ(h.text(13, 29, 46), std::string(46, ' ')) << "no text is asked";
-      EXPECT_EQ(h.program.store.slots[0].searchKey, "");
+      EXPECT_EQ(h.program.store.slot(0).searchKey, "");
       continue;
     }
     const CardField field = static_cast<CardField>(c.field);
-    EXPECT_EQ(h.program.store.slots[0].searchKey, cardNamed("FIRST")[field]);
-    EXPECT_EQ(h.program.store.slots[1].searchKey, cardNamed("SECOND")[field]);
-    EXPECT_EQ(h.program.store.slots[2].searchKey, field == CardField::Name ? "ZZZ" : "") << "the end-marker slot too";
-    EXPECT_EQ(h.program.store.slots[3].searchKey, "untouched") << "nothing above the end marker";
+    EXPECT_EQ(h.program.store.slot(0).searchKey, cardNamed("FIRST")[field]);
+    EXPECT_EQ(h.program.store.slot(1).searchKey, cardNamed("SECOND")[field]);
+    EXPECT_EQ(h.program.store.slot(2).searchKey, field == CardField::Name ? "ZZZ" : "") << "the end-marker slot too";
+    EXPECT_EQ(h.program.store.slot(3).searchKey, "untouched") << "nothing above the end marker";
     const auto screens = screensIn(h.output());
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0][19], shown({{1, "\xBA" "16. COMMENTS    : \xBA"}, {29, "\xBA Type in the text you wish to search for:   \xBA"}}));

@@ -89,7 +89,7 @@ TEST(TitleScreen, StartUpLeavesTheEmptyStoreAndTheStandardKeys) {
   h.program.store = CardStore{};
   h.run(Step::TitleScreen);
   EXPECT_EQ(h.program.store.maxCards, 60);
-  EXPECT_EQ(h.program.store.recordCount, 0);
+  EXPECT_EQ(h.program.store.recordCount(), 0);
   EXPECT_EQ(h.program.store.card(0).name(), "ZZZ");
   EXPECT_EQ(h.console().keyboard().softKey(5), " 5\r") << "the menu was entered through the entry that assigns F1 to F10";
   EXPECT_EQ(h.text(18, 1, 12), "\xBA          \xBA") << "no work file yet";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/card_exchange.h"
 #include "core/card_store.h"
 #include "core/cp437.h"
 #include "support/text.h"
@@ -32,18 +33,7 @@ inline std::vector<ProspectCard> fullCards() {
 }
 
 // A store with the given cards in slots 0 upward and the end marker after them.
-inline CardStore storeOf(const std::vector<ProspectCard>& cards) {
-  CardStore store;
-  initialiseStore(store);
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    store.slots[i].card = cards[i];
-    store.slots[i].orderIndex = static_cast<int>(i);
-  }
-  store.recordCount = static_cast<int>(cards.size());
-  store.card(store.recordCount) = ProspectCard{};
-  store.card(store.recordCount).name() = std::string(EndMarker);
-  return store;
-}
+inline CardStore storeOf(const std::vector<ProspectCard>& cards) { return storeHolding(cards); }
 
 // Data as the system closes a file: the end mark, then padding to whole 128-byte blocks.
 inline std::string padded(std::string data) {
