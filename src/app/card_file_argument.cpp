@@ -9,7 +9,7 @@ namespace cardminder {
 std::optional<DriveCardFile> driveCardFile(std::string_view text) {
   if (text.size() < 2 || text[1] != ':' || text.find('/') != std::string_view::npos) return std::nullopt;
   const char drive = upperAscii(text[0]);
-  if (drive < 'A' || drive > 'D') return std::nullopt;
+  if (!isDriveLetter(drive)) return std::nullopt;
   std::string_view name = text.substr(2);
   if (name.size() > CardFileExtension.size() &&
       sameFileName(name.substr(name.size() - CardFileExtension.size()), CardFileExtension)) {

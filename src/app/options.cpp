@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/clock.h"
+#include "core/drives.h"
 
 namespace cardminder {
 
@@ -148,7 +149,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   for (const std::string& drive : drives) {
     if (drive.size() < 3 || drive[1] != '=') return usage("--drive takes X=DIR with a drive letter A to D: " + drive);
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
-    if (letter < 'A' || letter > 'D') return usage("--drive letter must be A, B, C or D: " + drive);
+    if (!isDriveLetter(letter)) return usage("--drive letter must be A, B, C or D: " + drive);
     if (options.driveFolders.contains(letter)) return usage("--drive " + std::string(1, letter) + " is given twice: " + drive);
     const std::filesystem::path folder = drive.substr(2);
     if (const std::optional<std::string> problem = folderProblem(folder, FolderUse::MustExist)) {

@@ -17,6 +17,10 @@ struct DriveFile {
   std::string name;
 };
 
+// The drives there are, by letter.
+inline constexpr std::string_view DriveLetters = "ABCD";
+constexpr bool isDriveLetter(char c) { return DriveLetters.find(c) != std::string_view::npos; }
+
 // The capital of a small ASCII letter; every other byte as it is.
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -8,8 +8,6 @@
 namespace cardminder {
 namespace {
 
-constexpr std::string_view NameSymbols = "!#$%&'()-@^_`{}~";
-
 bool isNamePart(std::string_view part, std::size_t maxLength) {
   return !part.empty() && part.size() <= maxLength && std::all_of(part.begin(), part.end(), isFileNameCharacter);
 }
@@ -31,7 +29,7 @@ bool isFileNameCharacter(char c) {
   if (c >= 'A' && c <= 'Z') return true;
   if (c >= 'a' && c <= 'z') return true;
   if (c >= '0' && c <= '9') return true;
-  return NameSymbols.find(c) != std::string_view::npos;
+  return FileNameSymbols.find(c) != std::string_view::npos;
 }
 
 bool isCardFileName(std::string_view name) { return isNamePart(name, MaxBaseNameLength); }

@@ -11,7 +11,10 @@ namespace cardminder {
 inline constexpr std::size_t MaxBaseNameLength = 8;
 inline constexpr std::size_t MaxExtensionLength = 3;
 
-// Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ : what a name part may hold.
+// The symbols a name part may hold beside letters and digits.
+inline constexpr std::string_view FileNameSymbols = "!#$%&'()-@^_`{}~";
+
+// Letters, digits and the file-name symbols: what a name part may hold.
 bool isFileNameCharacter(char c);
 
 // True when `name` (as typed at Save) gives a usable card file `name`.REC: 1 to 8

@@ -21,8 +21,6 @@
 namespace cardminder {
 namespace {
 
-constexpr std::string_view FirstDrives = "ABCD";
-
 // The callers hand over checked 8.3 names; this only makes sure that nothing which could
 // leave the drive's folder ever reaches the host.
 void refuseUnsafeName(std::string_view name) {
@@ -81,7 +79,7 @@ HostDrives::HostDrives(std::filesystem::path dataFolder, std::map<char, std::fil
 
 std::optional<std::filesystem::path> HostDrives::driveFolder(char drive) const {
   if (const auto given = overrides_.find(drive); given != overrides_.end()) return given->second;
-  if (FirstDrives.find(drive) == std::string_view::npos) return std::nullopt;
+  if (!isDriveLetter(drive)) return std::nullopt;
   return dataFolder_ / std::string(1, drive);
 }
 
@@ -107,7 +105,7 @@ void HostDrives::prepare() {
   std::error_code error;
   std::filesystem::create_directories(dataFolder_, error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
-  for (const char drive : FirstDrives) {
+  for (const char drive : DriveLetters) {
     const std::filesystem::path folder = *driveFolder(drive);
     // A drive of the data folder that is missing is made; a folder given for a drive was
     // checked at start, and a path that is there but no folder stays a drive not ready.

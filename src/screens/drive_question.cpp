@@ -2,22 +2,14 @@
 // names in that drive's catalog.
 #include "screens/drive_question.h"
 
-#include <array>
-
 #include "core/drives.h"
 #include "core/card_file.h"
 
 namespace cardminder {
 namespace {
 
-constexpr std::array<std::string_view, 8> DriveAnswers = {"a", "A", "b", "B", "c", "C", "d", "D"};
-
-bool isDriveAnswer(std::string_view answer) {
-  for (std::string_view drive : DriveAnswers) {
-    if (answer == drive) return true;
-  }
-  return false;
-}
+// One drive letter, small or capital.
+bool isDriveAnswer(std::string_view answer) { return answer.size() == 1 && isDriveLetter(upperAscii(answer[0])); }
 
 }  // namespace
 

@@ -42,7 +42,7 @@ Step quitConfirmation(Program& program) {
   c.drawFrame(2, 34, 4, 49);
   c.printAt(3, 36, {"QUIT (Y/N)"}, Ending::Stay);
   const std::string answer = c.readText("");
-  if (answer != "y" && answer != "Y") return Step::MainMenu;
+  if (!isYes(answer)) return Step::MainMenu;
   // The store counts as empty while slot 0 holds the end marker, whatever was saved.
   if (!program.store.card(0).isEndMarker() && !quitTyped(c)) return Step::MainMenu;
   closingScreen(c);

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view ReplacementPrompt = "ENTER REPLACEMENT INFORMATION:";
 
 bool isChosenDrive(std::string_view drive) {
-  return drive.size() == 1 && std::string_view("ABCD").find(drive[0]) != std::string_view::npos;
+  return drive.size() == 1 && isDriveLetter(drive[0]);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ bool deleteCard(Program& program) {
   Console& c = program.console;
   c.moveTo(21, 10);
   const std::string answer = c.readText("Do you really want to DELETE this (Y/N)");
-  if (answer != "Y" && answer != "y") {
+  if (!isYes(answer)) {
     c.printAt(21, 10, {std::string(44, ' ')}, Ending::LineEnd);
     c.printAt(14, 61, {std::string(3, ' ')}, Ending::LineEnd);
     return false;

@@ -8,6 +8,7 @@
 
 #include "core/card_file.h"
 #include "screens/drive_question.h"
+#include "screens/screen_parts.h"
 #include "core/file_name.h"
 
 namespace cardminder {
@@ -23,14 +24,15 @@ std::optional<Refusal> nameRefusal(std::string_view name) {
   if (name.size() > MaxBaseNameLength) return Refusal{20, "Filename must be no longer than 8 letters"};
   if (name.empty()) return Refusal{18, "Filename must be at least 1 letter long"};
   // A name the drives cannot take would stand in the catalog without a card file.
-  if (!isCardFileName(name)) return Refusal{18, "Filename may only use letters, digits, !#$%&'()-@^_`{}~"};
+  static const std::string onlyNameCharacters = std::string("Filename may only use letters, digits, ").append(FileNameSymbols);
+  if (!isCardFileName(name)) return Refusal{18, onlyNameCharacters};
   return std::nullopt;
 }
 
 bool overwriteConfirmed(Console& console) {
   console.printAt(22, 25, {"Overwrite existing file (Y/N) "}, Ending::Stay);
   const std::string answer = console.readText("");
-  return answer == "y" || answer == "Y";
+  return isYes(answer);
 }
 
 void blankMessageLines(Console& console) {

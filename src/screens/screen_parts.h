@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -18,6 +19,9 @@ void drawDivider(Console& console, int row, int left, int right, DividerLine lin
 // A divider down a double frame at `column`: 203 on the top edge, 186 between, 202 on the
 // bottom edge.
 void drawColumnDivider(Console& console, int column, int top, int bottom);
+
+// The answer to a (Y/N) question: "Y" or "y" is yes, anything else no.
+constexpr bool isYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
 
 // Polls until a key comes and gives it (1 or 2 characters, as pollKey does). While none
 // is waiting, `whileIdle` runs (a clock redrawn, say) and the program rests until the next

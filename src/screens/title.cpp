@@ -156,7 +156,7 @@ void colorMonitorQuestion(Program& program) {
   c.clearScreen();
   c.printAt(15, 10, {"Are you using a Color Monitor (Y/N) ?"}, Ending::Stay);
   const std::string answer = idleUntilKey(c);
-  if (answer == "Y" || answer == "y") {
+  if (isYes(answer)) {
     program.app.monochrome = 0;
     program.app.letteringColor = 1;
     program.app.backgroundColor = 0;
