@@ -28,6 +28,7 @@ class Console {
   // --- screen ---
   void clearScreen();
   void moveTo(int row, int column);  // "Illegal function call" outside 1..25 / 1..80
+  void moveTo(Position at) { moveTo(at.row, at.column); }
   void printItems(std::span<const PrintItem> items, Ending ending);
   void printItems(std::initializer_list<PrintItem> items, Ending ending) {
     printItems(std::span<const PrintItem>(items.begin(), items.size()), ending);
@@ -36,7 +37,16 @@ class Console {
     moveTo(row, column);
     printItems(items, ending);
   }
+  void printAt(Position at, std::initializer_list<PrintItem> items, Ending ending) {
+    printAt(at.row, at.column, items, ending);
+  }
+  // Rubs out `width` columns from (row, column) with blanks.
+  void blankAt(int row, int column, int width, Ending ending) {
+    printAt(row, column, {std::string(static_cast<std::size_t>(width), ' ')}, ending);
+  }
+  void blankAt(Position at, int width, Ending ending) { blankAt(at.row, at.column, width, ending); }
   void drawFrame(int top, int left, int bottom, int right);
+  void drawFrame(Area area) { drawFrame(area.top, area.left, area.bottom, area.right); }
 
   // --- prompted entry ---
   std::string readText(std::string_view prompt);

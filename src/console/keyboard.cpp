@@ -12,14 +12,14 @@ constexpr std::size_t SoftTextLength = 15;
 
 }  // namespace
 
-std::optional<Key> Keyboard::nextKey(bool wait, CursorShape cursor) {
+std::optional<Key> Keyboard::nextKey(Wait wait, CursorShape cursor) {
   if (!softQueue_.empty()) {
     const std::uint8_t c = softQueue_.front();
     softQueue_.pop_front();
     return Key::character(c);
   }
   terminal_.present(screen_, cursor);
-  std::optional<Key> key = terminal_.readKey(wait ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
+  std::optional<Key> key = terminal_.readKey(wait == Wait::ForKey ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
   if (!key) return std::nullopt;
   if (key->isBreak()) {
     softQueue_.clear();
@@ -27,13 +27,13 @@ std::optional<Key> Keyboard::nextKey(bool wait, CursorShape cursor) {
   }
   if (const int n = key->functionNumber(); n != 0 && !softKey(n).empty()) {
     for (char c : softKey(n)) softQueue_.push_back(static_cast<std::uint8_t>(c));
-    return nextKey(false, cursor);
+    return nextKey(Wait::No, cursor);
   }
   return key;
 }
 
 std::string Keyboard::pollKey() {
-  const std::optional<Key> key = nextKey(false, CursorShape::Hidden);
+  const std::optional<Key> key = nextKey(Wait::No, CursorShape::Hidden);
   if (!key) return {};
   if (key->isBreak()) return std::string(1, static_cast<char>(control::Break));
   if (key->isChar()) return std::string(1, static_cast<char>(key->code));

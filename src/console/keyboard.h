@@ -23,11 +23,14 @@ class Keyboard {
   Keyboard(Terminal& terminal, const Screen& screen, ProgramClock& clock)
       : terminal_(terminal), screen_(screen), clock_(clock) {}
 
+  // Whether nextKey waits for a key when none is waiting.
+  enum class Wait { ForKey, No };
+
   // The next key: a queued soft-key character first, then the terminal's next key, waited
-  // for when `wait` is true, with the cursor shown in `cursor` meanwhile. A function key
+  // for with Wait::ForKey, with the cursor shown in `cursor` meanwhile. A function key
   // with a soft text queues that text and gives its first character; Ctrl-Break empties
-  // the queue. Nothing when no key is waiting and `wait` is false.
-  std::optional<Key> nextKey(bool wait, CursorShape cursor);
+  // the queue. Nothing when no key is waiting and `wait` is Wait::No.
+  std::optional<Key> nextKey(Wait wait, CursorShape cursor);
 
   // 0, 1 or 2 characters; never waits. A key without a character is code 0 and its scan
   // code; Ctrl-Break is character 3.

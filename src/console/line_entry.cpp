@@ -25,7 +25,7 @@ class LineEntry {
     for (;;) {
       placeCursor(cursor_);
       const CursorShape shape = insert_ ? CursorShape::HalfBlock : CursorShape::Underline;
-      std::optional<Key> key = console_.keyboard().nextKey(true, shape);
+      std::optional<Key> key = console_.keyboard().nextKey(Keyboard::Wait::ForKey, shape);
       if (!key) continue;
       if (key->isBreak()) throw ProgramEnd{EndKind::Break, {}, {}, 0};
       if (key->isChar() && key->code == chr::Enter) break;

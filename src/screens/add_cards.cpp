@@ -85,7 +85,7 @@ Step addCards(Program& program) {
     card.name() = name;
     program.cardsChanged = true;
     program.cardInEntry->fieldsEntered = 1;
-    c.printAt(2, 12, {std::string(60, ' ')}, Ending::LineEnd);
+    c.blankAt(2, 12, 60, Ending::LineEnd);
     for (int k = 2; k <= FieldCount; ++k) {
       showFreeMemory(program);
       card.fields[static_cast<std::size_t>(k - 1)] =

@@ -9,7 +9,7 @@ std::string readCardField(Console& console, Position entry, std::string_view pro
                           std::optional<Position> reservedNameAt) {
   bool refused = false;
   for (;;) {
-    console.moveTo(entry.row, entry.column);
+    console.moveTo(entry);
     std::string text = console.readFieldLine(prompt);
     // A card named ZZZ would be taken for the end of the card file, and every card behind
     // it would be lost at the next Save or delete.
@@ -17,16 +17,15 @@ std::string readCardField(Console& console, Position entry, std::string_view pro
       if (refused) {
         const int row = console.screen().row();
         const int column = console.screen().column();
-        console.printAt(reservedNameAt->row, reservedNameAt->column, {std::string(ReservedNameMessage.size(), ' ')},
-                        Ending::Stay);
+        console.blankAt(*reservedNameAt, static_cast<int>(ReservedNameMessage.size()), Ending::Stay);
         console.moveTo(row, column);
       }
       return text;
     }
     refused = true;
     const int typedColumn = entry.column + static_cast<int>(prompt.size());
-    console.printAt(entry.row, typedColumn, {std::string(text.size(), ' ')}, Ending::Stay);
-    console.printAt(reservedNameAt->row, reservedNameAt->column, {ReservedNameMessage}, Ending::Stay);
+    console.blankAt(entry.row, typedColumn, static_cast<int>(text.size()), Ending::Stay);
+    console.printAt(*reservedNameAt, {ReservedNameMessage}, Ending::Stay);
   }
 }
 

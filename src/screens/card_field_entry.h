@@ -10,11 +10,6 @@
 
 namespace cardminder {
 
-struct Position {
-  int row;
-  int column;
-};
-
 // Shown when a NAME typed as exactly the end marker is refused.
 inline constexpr std::string_view ReservedNameMessage = "ZZZ marks the end of the card file: type another name";
 

@@ -80,8 +80,8 @@ bool deleteCard(Program& program) {
   c.moveTo(21, 10);
   const std::string answer = c.readText("Do you really want to DELETE this (Y/N)");
   if (!isYes(answer)) {
-    c.printAt(21, 10, {std::string(44, ' ')}, Ending::LineEnd);
-    c.printAt(14, 61, {std::string(3, ' ')}, Ending::LineEnd);
+    c.blankAt(21, 10, 44, Ending::LineEnd);
+    c.blankAt(14, 61, 3, Ending::LineEnd);
     return false;
   }
   c.clearScreen();

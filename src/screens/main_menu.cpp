@@ -10,6 +10,7 @@ namespace cardminder {
 namespace {
 
 constexpr std::string_view PromptLine = "Use keys F1 through F8 to select a function         ";
+constexpr Position PromptAt{23, 17};
 
 void drawMenuScreen(Program& program) {
   Console& c = program.console;
@@ -68,7 +69,7 @@ Step enterMainMenu(Program& program) {
   Console& c = program.console;
   drawMenuScreen(program);
   for (;;) {
-    c.printAt(23, 17, {PromptLine}, Ending::Stay);
+    c.printAt(PromptAt, {PromptLine}, Ending::Stay);
     c.moveTo(23, 62);
     // The idle loop keeps the clock running; the key that ends it is not part of the answer.
     idleUntilKey(c, [&c] { drawMenuClock(c); });
@@ -77,7 +78,7 @@ Step enterMainMenu(Program& program) {
     if (answer.size() > 2) return Step::MainMenu;
     const float choice = leadingNumberValue(answer);
     if (choice < 1 || choice > 8) {
-      c.printAt(23, 17, {std::string(62, ' ')}, Ending::LineEnd);
+      c.blankAt(PromptAt, 62, Ending::LineEnd);
       continue;
     }
     return menuChoiceStep(roundToWhole(choice));

@@ -6,11 +6,17 @@
 #include "screens/print_outs.h"
 
 namespace cardminder {
+namespace {
+
+// The prompt under the found card's menu.
+constexpr Position PromptAt{23, 10};
+
+}  // namespace
 
 Step printOneCard(Program& program) {
   Console& c = program.console;
   // The found card and its menu stay on the screen: the prompt goes under them.
-  c.printAt(23, 10, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
+  c.printAt(PromptAt, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
   c.readNumber("");
 
   c.printerLine({}, Ending::LineEnd);
@@ -19,8 +25,8 @@ Step printOneCard(Program& program) {
   c.endPrintRun();
 
   // Blank the prompt with its answer, and the function answer typed after the menu's prompt.
-  c.printAt(23, 10, {std::string(69, ' ')}, Ending::LineEnd);
-  c.printAt(14, 60, {std::string(4, ' ')}, Ending::Stay);
+  c.blankAt(PromptAt, 69, Ending::LineEnd);
+  c.blankAt(14, 60, 4, Ending::Stay);
   return Step::FoundCardMenu;
 }
 

@@ -36,9 +36,9 @@ bool overwriteConfirmed(Console& console) {
 }
 
 void blankMessageLines(Console& console) {
-  console.printAt(22, 18, {std::string(57, ' ')}, Ending::LineEnd);
-  console.printAt(21, 43, {std::string(35, ' ')}, Ending::LineEnd);
-  console.printAt(23, 28, {std::string(30, ' ')}, Ending::LineEnd);
+  console.blankAt(22, 18, 57, Ending::LineEnd);
+  console.blankAt(21, 43, 35, Ending::LineEnd);
+  console.blankAt(23, 28, 30, Ending::LineEnd);
 }
 
 }  // namespace

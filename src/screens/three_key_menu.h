@@ -13,8 +13,8 @@ struct ThreeKeyMenu {
   int titleColumn;  // where the title starts on row 3
   std::string_view title;
   std::array<std::string_view, 3> functions;  // rows 5 to 7 from column 26
-  void (*first)(Program&);                    // F1 and F2; F3 returns at once
-  void (*second)(Program&);
+  void (*onF1)(Program&);                     // F3 returns at once
+  void (*onF2)(Program&);
 };
 
 // Clears the screen, draws the menu, reads the choice and runs it; then, and at F3 at

@@ -82,12 +82,6 @@ constexpr std::array<int, bannerTableLength()> makeBannerTable() {
 constexpr std::array<int, bannerTableLength()> BannerTable = makeBannerTable();
 
 // What the banner must keep clear of: the small frame and the version text.
-struct Area {
-  int top, left, bottom, right;
-  constexpr bool holds(int row, int column) const {
-    return row >= top && row <= bottom && column >= left && column <= right;
-  }
-};
 constexpr Area OuterFrameInside{2, 2, 22, 79};
 constexpr Area SmallFrame{4, 43, 8, 65};
 constexpr int VersionRow = 18;
@@ -170,7 +164,7 @@ void showTitleScreen(Console& c) {
   c.hideSoftKeys();
   c.clearScreen();
   drawOuterFrame(c);
-  c.drawFrame(4, 43, 8, 65);
+  c.drawFrame(SmallFrame);
   drawBanner(c);
   c.printAt(VersionRow, VersionColumn, {VersionText}, Ending::LineEnd);
   waitForEnter(c, 24, 28, "Hit ENTER to Continue ");

@@ -12,6 +12,9 @@
 namespace cardminder {
 namespace {
 
+// Where the hint under the menu stands; the choice is blanked from there once typed.
+constexpr Position HintAt{18, 20};
+
 // How long a refusal stays on the screen before the screen is drawn afresh.
 constexpr std::chrono::milliseconds RefusalPause{1000};
 
@@ -40,10 +43,10 @@ void showClock(Console& c) {
 // the wait is not part of the answer: a function key's blank ends it and its digit and
 // Enter make the answer, while a digit typed by hand is lost.
 float waitForChoice(Console& c) {
-  c.printAt(18, 20, {"Use keys F1 through F5 to choose a function"}, Ending::Stay);
+  c.printAt(HintAt, {"Use keys F1 through F5 to choose a function"}, Ending::Stay);
   idleUntilKey(c, [&c] { showClock(c); });
   const float choice = c.readNumber("");
-  c.printAt(18, 20, {std::string(50, ' ')}, Ending::LineEnd);
+  c.blankAt(HintAt, 50, Ending::LineEnd);
   return choice;
 }
 
@@ -100,7 +103,9 @@ void chooseLettering(Program& program) {
   c.setColors(program.app.letteringColor, program.app.backgroundColor);
 }
 
-void chooseColour(Program& program, bool background) {
+enum class ColourChoice { Background, Lettering };
+
+void chooseColour(Program& program, ColourChoice choice) {
   Console& c = program.console;
   if (program.app.monochrome == 1) {
     c.printAt(18, 20, {"You said you aren't using a Color Monitor"}, Ending::LineEnd);
@@ -108,7 +113,7 @@ void chooseColour(Program& program, bool background) {
     return;
   }
   drawColourTable(c);
-  if (background) {
+  if (choice == ColourChoice::Background) {
     chooseBackground(program);
   } else {
     chooseLettering(program);
@@ -156,7 +161,7 @@ Step utilitiesMenu(Program& program) {
     while (choice <= 0 || choice > 5) choice = waitForChoice(c);
     if (choice == 5) return Step::MainMenu;
     if (choice <= 2) {
-      chooseColour(program, choice == 1);
+      chooseColour(program, choice == 1 ? ColourChoice::Background : ColourChoice::Lettering);
     } else {
       setClock(program, choice);
     }

@@ -96,20 +96,20 @@ TEST(Keyboard, QueuedTextIsTheTextAsItStoodWhenTheKeyWasPressed) {
 TEST(Keyboard, QueuedCharactersComeWithoutAskingTheTerminal) {
   KeyboardFixture f({F1});
   f.screen.putText("shown");
-  ASSERT_EQ(f.keyboard.nextKey(true, CursorShape::Underline), Key::character(' '));
+  ASSERT_EQ(f.keyboard.nextKey(Keyboard::Wait::ForKey, CursorShape::Underline), Key::character(' '));
   EXPECT_EQ(f.terminal.reads, 1);
   EXPECT_EQ(f.terminal.presents, 1);
   EXPECT_EQ(f.terminal.shownText.substr(0, 5), "shown") << "the terminal shows the screen before a key is taken";
   EXPECT_EQ(f.terminal.shownCursor, CursorShape::Underline);
   // The rest of the text is already there: no read, nothing shown, no rest.
-  EXPECT_EQ(f.keyboard.nextKey(true, CursorShape::HalfBlock), Key::character('1'));
+  EXPECT_EQ(f.keyboard.nextKey(Keyboard::Wait::ForKey, CursorShape::HalfBlock), Key::character('1'));
   f.keyboard.idleRest();
-  EXPECT_EQ(f.keyboard.nextKey(false, CursorShape::Hidden), Key::character('\r'));
+  EXPECT_EQ(f.keyboard.nextKey(Keyboard::Wait::No, CursorShape::Hidden), Key::character('\r'));
   EXPECT_EQ(f.terminal.reads, 1);
   EXPECT_EQ(f.terminal.presents, 1);
   EXPECT_TRUE(f.terminal.rests.empty());
   // With the queue empty the terminal is asked again, and finds nothing.
-  EXPECT_EQ(f.keyboard.nextKey(false, CursorShape::Hidden), std::nullopt);
+  EXPECT_EQ(f.keyboard.nextKey(Keyboard::Wait::No, CursorShape::Hidden), std::nullopt);
   EXPECT_EQ(f.terminal.reads, 2);
 }
 
