@@ -8,14 +8,13 @@
 
 #include "core/program_end.h"
 #include "core/card_file.h"
+#include "support/fuzz_require.h"
 
 namespace {
 
 using namespace cardminder;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using cardminder::testing::require;
 
 void checkLoadedStore(const CardStore& store) {
   require(store.recordCount() >= 0 && store.recordCount() <= LastSlot);

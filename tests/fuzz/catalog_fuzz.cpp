@@ -9,12 +9,11 @@
 
 #include "core/program_end.h"
 #include "core/card_file.h"
+#include "support/fuzz_require.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using cardminder::testing::require;
 
 }  // namespace
 

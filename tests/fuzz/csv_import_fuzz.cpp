@@ -8,14 +8,13 @@
 
 #include "core/card_exchange.h"
 #include "core/card_file.h"
+#include "support/fuzz_require.h"
 
 namespace {
 
 using namespace cardminder;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using cardminder::testing::require;
 
 }  // namespace
 

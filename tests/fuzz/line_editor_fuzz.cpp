@@ -16,6 +16,7 @@
 #include "core/card_file.h"
 #include "core/program_end.h"
 #include "core/text_length.h"
+#include "support/fuzz_require.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ constexpr std::uint8_t SpecialScans[] = {
     cardminder::scan::CtrlPgDn, cardminder::scan::CtrlLeft, cardminder::scan::F1,       cardminder::scan::F10,
 };
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using cardminder::testing::require;
 
 }  // namespace
 
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: result = console.readFieldLine("Name"); break;
         default: console.readNumber("Count"); break;
       }
-      check(result.size() <= MaxTextLength);
+      require(result.size() <= MaxTextLength);
       if (entryKind == 2) {
         CardStore store;
         initialiseStore(store);
@@ -83,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.endAt(1);
         CardStore back;
         readCardFileBytes(back, cardFileBytes(store));
-        check(back.recordCount() == 1 && back.card(0) == store.card(0));
+        require(back.recordCount() == 1 && back.card(0) == store.card(0));
       }
       const Screen& screen = console.screen();
-      check(screen.row() >= 1 && screen.row() <= ScrollBottom && screen.column() == 1);
+      require(screen.row() >= 1 && screen.row() <= ScrollBottom && screen.column() == 1);
     }
   } catch (const ProgramEnd& end) {
-    check(end.kind == EndKind::KeysExhausted || end.kind == EndKind::Break);
+    require(end.kind == EndKind::KeysExhausted || end.kind == EndKind::Break);
   }
   const Screen& screen = console.screen();
-  check(screen.row() >= 1 && screen.row() <= ScreenRows && screen.column() >= 1 && screen.column() <= ScreenColumns);
+  require(screen.row() >= 1 && screen.row() <= ScreenRows && screen.column() >= 1 && screen.column() <= ScreenColumns);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "support/fuzz_require.h"
 
 namespace {
 
@@ -18,22 +19,17 @@ using cardminder::NumberStatus;
 constexpr float Largest = 0x1.fffffep+126f;
 constexpr float LargestReadBack = 1.701411e38f;  // prints below the limit
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
+using cardminder::testing::require;
 
 // The shape every printed number has: sign position, digits, one blank; never longer than
 // "-1.234567E+38 ".
 void checkShape(const std::string& text) {
-  check(text.size() >= 3 && text.size() <= 14, "printed length");
-  check(text.front() == '-' || text.front() == ' ', "sign position");
-  check(text.back() == ' ', "trailing blank");
+  require(text.size() >= 3 && text.size() <= 14, "printed length");
+  require(text.front() == '-' || text.front() == ' ', "sign position");
+  require(text.back() == ' ', "trailing blank");
   const std::string_view body(text.data() + 1, text.size() - 2);
-  check(body.find(' ') == std::string_view::npos, "blank inside the digits");
-  check(body.front() != '0' || body == "0", "leading zero");
+  require(body.find(' ') == std::string_view::npos, "blank inside the digits");
+  require(body.front() != '0' || body == "0", "leading zero");
 }
 
 // A printed value reads back to the same float within 7 significant digits.
@@ -41,8 +37,8 @@ void checkReadBack(float value) {
   if (!std::isfinite(value) || std::fabs(value) > LargestReadBack) return;
   const std::string text = cardminder::numberText(value);
   const cardminder::TypedNumber again = cardminder::parseTypedNumber(text);
-  check(again.status == NumberStatus::Ok, "printed number refused");
-  check(std::fabs(again.value - value) <= std::fabs(value) * 6e-7f, "printed number reads back");
+  require(again.status == NumberStatus::Ok, "printed number refused");
+  require(std::fabs(again.value - value) <= std::fabs(value) * 6e-7f, "printed number reads back");
 }
 
 }  // namespace
@@ -52,23 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const cardminder::TypedNumber read = cardminder::parseTypedNumber(line);
   const float leading = cardminder::leadingNumberValue(line);
-  check(std::isfinite(leading) && std::fabs(leading) <= Largest, "leading value in range");
+  require(std::isfinite(leading) && std::fabs(leading) <= Largest, "leading value in range");
   if (read.status == NumberStatus::Ok) {
-    check(std::isfinite(read.value) && std::fabs(read.value) <= Largest, "value in range");
-    check(read.value != 0 || !std::signbit(read.value), "negative zero");
-    check(leading == read.value, "leading value of an accepted line");
+    require(std::isfinite(read.value) && std::fabs(read.value) <= Largest, "value in range");
+    require(read.value != 0 || !std::signbit(read.value), "negative zero");
+    require(leading == read.value, "leading value of an accepted line");
     // No number can take an x into it, so the same line with an x after it is refused
     // and still leads with the same value; blanks around it change nothing.
     const std::string followed = std::string(line) + "x";
-    check(cardminder::parseTypedNumber(followed).status == NumberStatus::Refused,
+    require(cardminder::parseTypedNumber(followed).status == NumberStatus::Refused,
           "trailing letter refused");
-    check(cardminder::leadingNumberValue(followed) == read.value, "leading value before a letter");
+    require(cardminder::leadingNumberValue(followed) == read.value, "leading value before a letter");
     const cardminder::TypedNumber padded = cardminder::parseTypedNumber(" " + std::string(line) + " ");
-    check(padded.status == NumberStatus::Ok && padded.value == read.value, "blanks around");
+    require(padded.status == NumberStatus::Ok && padded.value == read.value, "blanks around");
     checkShape(cardminder::numberText(read.value));
     checkReadBack(read.value);
   } else if (read.status == NumberStatus::Overflow) {
-    check(std::fabs(leading) == Largest, "leading value of an overflowing line");
+    require(std::fabs(leading) == Largest, "leading value of an overflowing line");
   }
 
   if (size >= sizeof(float)) {

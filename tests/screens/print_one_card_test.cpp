@@ -63,11 +63,7 @@ const char* const ExpectedSheet =
 TEST(PrintOneCard, PromptStandsUnderTheCardUntilEnter) {
   const auto h = foundCardShown("{Screen}{Enter}", cardWithEmptyFields());
   std::vector<std::string> before;
-  for (int r = 1; r <= 22; ++r) {
-    std::string row = h->row(r);
-    row.erase(row.find_last_not_of(' ') + 1);
-    before.push_back(row);
-  }
+  for (int r = 1; r <= 22; ++r) before.push_back(testing::trimmedRight(h->row(r)));
   EXPECT_EQ(h->run(Step::PrintOneCard, Step::FoundCardMenu), std::nullopt);
 
   const auto dumps = screensIn(h->output());

@@ -22,14 +22,9 @@ std::vector<std::string> titleAsDrawn() {
   return rows;
 }
 
-std::string trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
 TEST(TitleScreen, EveryLineEndOfThePromptScrollsTheTitleUp) {
   const std::vector<std::string> drawn = titleAsDrawn();
-  ASSERT_EQ(trimmed(drawn[23]), "                           Hit ENTER to Continue ?");
+  ASSERT_EQ(testing::trimmedRight(drawn[23]), "                           Hit ENTER to Continue ?");
   struct Case {
     const char* keys;
     int scrolls;

@@ -15,20 +15,13 @@
 #include "app/step_table.h"
 #include "core/cp437.h"
 #include "screens/main_menu.h"
-#include "support/console_fixture.h"
-#include "support/memory_drives.h"
+#include "support/harness.h"
 #include "support/storage_fixtures.h"
 
 namespace cardminder {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string trimmedRow(const Screen& screen, int row) {
-  std::string bytes = screen.rowBytes(row);
-  bytes.erase(bytes.find_last_not_of(' ') + 1);
-  return bytes;
-}
 
 // A clock that stands still and keeps, for every pause, its length and the screen as it
 // stood: a refusal is read during its pause, and the screen is drawn afresh after it.
@@ -42,7 +35,7 @@ class PauseWatchingClock final : public HostClock {
   std::int64_t now() override { return now_; }
   void sleepFor(std::chrono::milliseconds length) override {
     Pause pause{length, {}};
-    for (int row = 1; row <= ScreenRows; ++row) pause.rows.push_back(trimmedRow(*screen, row));
+    for (int row = 1; row <= ScreenRows; ++row) pause.rows.push_back(testing::trimmedRight(screen->rowBytes(row)));
     pauses.push_back(pause);
   }
 
@@ -55,40 +48,21 @@ class PauseWatchingClock final : public HostClock {
 
 // The utilities screen entered with `keys` from the main menu (the function keys have their
 // texts), after a colour (Y) or a monochrome answer at the start.
-struct UtilitiesRun {
+struct UtilitiesRun : testing::BasicHarness<PauseWatchingClock> {
   explicit UtilitiesRun(std::string_view keys, bool colour = true, const std::string& start = "03-07-1988 10:20:30")
-      : host(*parseClockText(start)),
-        clock(host),
-        terminal(testing::scriptEvents(keys), out, [this](int seconds) { clock.advanceSeconds(seconds); }),
-        console(terminal, clock, printer),
-        program{console, drives, {}, {}, {}} {
-    host.screen = &console.screen();
-    initialiseStore(program.store);
-    for (int n = 1; n <= 10; ++n) console.setSoftKey(n, StandardSoftKeys[static_cast<std::size_t>(n - 1)]);
+      : BasicHarness(keys, start) {
+    host().screen = &console().screen();
+    setStandardSoftKeys();
     if (colour) {
       program.app.letteringColor = 1;
-      console.setColors(1, 0);
+      console().setColors(1, 0);
     } else {
       program.app.monochrome = 1;
     }
   }
 
   // Runs until the main menu would be entered (nothing given) or the program ends.
-  std::optional<ProgramEnd> run() { return runProgram(program, Step::UtilitiesMenu, Step::MainMenu); }
-  std::string trimmed(int row) const { return trimmedRow(console.screen(), row); }
-  std::string text(int row, int column, std::size_t length) const {
-    return console.screen().rowBytes(row).substr(static_cast<std::size_t>(column - 1), length);
-  }
-  std::uint8_t attrAt(int row, int column) const { return console.screen().at(row, column).attr; }
-
-  PauseWatchingClock host;
-  ProgramClock clock;
-  std::ostringstream out;
-  ScriptedTerminal terminal;
-  testing::MemoryPrinter printer;
-  Console console;
-  MemoryDrives drives;
-  Program program;
+  std::optional<ProgramEnd> run() { return BasicHarness::run(Step::UtilitiesMenu, Step::MainMenu); }
 };
 
 const std::string HintRow = rowOf({{20, "Use keys F1 through F5 to choose a function"}});
@@ -150,8 +124,8 @@ TEST(UtilitiesMenu, ClockBoxKeepsRunningWhileTheChoiceIsAwaited) {
   EXPECT_EQ(end->kind, EndKind::KeysExhausted);
   EXPECT_EQ(u.text(7, 66, 10), "03-08-1988");
   EXPECT_EQ(u.text(9, 67, 8), "00:00:01");
-  EXPECT_EQ(u.console.screen().row(), 18) << "the choice is typed after the hint";
-  EXPECT_EQ(u.console.screen().column(), 63);
+  EXPECT_EQ(u.console().screen().row(), 18) << "the choice is typed after the hint";
+  EXPECT_EQ(u.console().screen().column(), 63);
 }
 
 TEST(UtilitiesMenu, ColourAnswersAreSetOrRefusedWithoutEndingTheProgram) {
@@ -186,30 +160,30 @@ TEST(UtilitiesMenu, ColourAnswersAreSetOrRefusedWithoutEndingTheProgram) {
   for (const Case& c : cases) {
     UtilitiesRun u(c.keys);
     u.program.app.backgroundColor = c.backgroundBefore;
-    u.console.setColors(1, c.backgroundBefore);
+    u.console().setColors(1, c.backgroundBefore);
     const std::optional<ProgramEnd> end = u.run();
     ASSERT_TRUE(end.has_value()) << c.keys;
     EXPECT_EQ(end->kind, EndKind::KeysExhausted) << c.keys;
     EXPECT_EQ(u.program.app.letteringColor, c.lettering) << c.keys;
     EXPECT_EQ(u.program.app.backgroundColor, c.background) << c.keys;
-    EXPECT_EQ(u.console.screen().attr(), makeAttr(c.lettering, c.background)) << c.keys;
-    EXPECT_EQ(u.console.screen().border(), c.background) << c.keys;
+    EXPECT_EQ(u.console().screen().attr(), makeAttr(c.lettering, c.background)) << c.keys;
+    EXPECT_EQ(u.console().screen().border(), c.background) << c.keys;
 
     if (c.equalColours) {
       // The answer's line end and the empty line each scrolled: the prompt waits on row 24.
       EXPECT_EQ(u.trimmed(22), "") << c.keys;
       EXPECT_EQ(u.trimmed(23), "BACKROUND COLOR AND LETTERING COLOR MUST BE DIFFERENT") << c.keys;
       EXPECT_EQ(u.trimmed(24), "HIT <---' TO CONTINUE ?") << c.keys;
-      EXPECT_TRUE(u.host.pauses.empty()) << c.keys;
+      EXPECT_TRUE(u.host().pauses.empty()) << c.keys;
       continue;
     }
     if (c.refusal != nullptr) {
-      ASSERT_EQ(u.host.pauses.size(), 1u) << c.keys;
-      EXPECT_EQ(u.host.pauses[0].length, 1000ms) << c.keys;
-      EXPECT_EQ(u.host.pauses[0].rows[23 - 1], c.refusal) << c.keys;
-      EXPECT_EQ(u.host.pauses[0].rows[24 - 1], "") << c.keys;
+      ASSERT_EQ(u.host().pauses.size(), 1u) << c.keys;
+      EXPECT_EQ(u.host().pauses[0].length, 1000ms) << c.keys;
+      EXPECT_EQ(u.host().pauses[0].rows[23 - 1], c.refusal) << c.keys;
+      EXPECT_EQ(u.host().pauses[0].rows[24 - 1], "") << c.keys;
     } else {
-      EXPECT_TRUE(u.host.pauses.empty()) << c.keys;
+      EXPECT_TRUE(u.host().pauses.empty()) << c.keys;
     }
     // Drawn afresh, in the colours now in force, and waiting for the next choice.
     EXPECT_EQ(u.trimmed(18), HintRow) << c.keys;
@@ -230,8 +204,8 @@ TEST(UtilitiesMenu, MonochromeDisplayRefusesBothColourChoices) {
     answered.run();
     EXPECT_EQ(answered.trimmed(18), HintRow) << choice;
     EXPECT_EQ(answered.trimmed(20), "") << choice << ": drawn afresh";
-    EXPECT_EQ(answered.console.screen().attr(), makeAttr(7, 0)) << choice;
-    EXPECT_EQ(answered.console.screen().border(), 0) << choice;
+    EXPECT_EQ(answered.console().screen().attr(), makeAttr(7, 0)) << choice;
+    EXPECT_EQ(answered.console().screen().border(), 0) << choice;
     EXPECT_EQ(answered.program.app.letteringColor, 0) << choice;
   }
 }
@@ -258,7 +232,7 @@ TEST(UtilitiesMenu, TimeAndDateEntriesMoveTheProgramsClock) {
   for (const Case& c : cases) {
     UtilitiesRun u(std::string(c.keys) + "{Screen}{F5}", true, "01-15-2026 10:20:30");
     EXPECT_FALSE(u.run().has_value()) << c.keys << ": F5 leads to the main menu";
-    const std::vector<std::vector<std::string>> screens = screensIn(u.out.str());
+    const std::vector<std::vector<std::string>> screens = screensIn(u.output());
     ASSERT_EQ(screens.size(), 1u) << c.keys;
     const std::string side = "\xBA";
     EXPECT_EQ(screens[0][6], cp437ToUtf8(rowOf({{1, side + "F1 - Set Backround Color" + side}, {65, side + c.date + side}})))
@@ -266,12 +240,12 @@ TEST(UtilitiesMenu, TimeAndDateEntriesMoveTheProgramsClock) {
     EXPECT_EQ(screens[0][8], cp437ToUtf8(rowOf({{1, side + "F3 - Set Time           " + side}, {65, side + " " + c.time + " " + side}})))
         << c.keys;
     if (c.refusal != nullptr) {
-      ASSERT_EQ(u.host.pauses.size(), 1u) << c.keys;
-      EXPECT_EQ(u.host.pauses[0].rows[20 - 1], std::string(8, ' ') + "\xC8" + std::string(64, '\xCD') + "\xBC")
+      ASSERT_EQ(u.host().pauses.size(), 1u) << c.keys;
+      EXPECT_EQ(u.host().pauses[0].rows[20 - 1], std::string(8, ' ') + "\xC8" + std::string(64, '\xCD') + "\xBC")
           << c.keys << ": the entry's box stays whole";
-      EXPECT_EQ(u.host.pauses[0].rows[21 - 1], c.refusal) << c.keys;
+      EXPECT_EQ(u.host().pauses[0].rows[21 - 1], c.refusal) << c.keys;
     } else {
-      EXPECT_TRUE(u.host.pauses.empty()) << c.keys;
+      EXPECT_TRUE(u.host().pauses.empty()) << c.keys;
     }
 
     // The main menu's box reads the same clock.

@@ -15,6 +15,7 @@
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
 #include "app/options.h"
+#include "support/text.h"
 
 namespace cardminder::testing {
 
@@ -44,8 +45,11 @@ inline std::vector<ScriptEvent> scriptEvents(std::string_view keys) {
   return script.events;
 }
 
-struct ConsoleFixture {
-  explicit ConsoleFixture(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
+// `HostClockType` stands behind the program's clock: by default a clock that stands still;
+// a test may give one of its own, made from the start time in hundredths of a second.
+template <class HostClockType = FixedClock>
+struct BasicConsoleFixture {
+  explicit BasicConsoleFixture(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
       : host(*parseClockText(start)),
         clock(host),
         terminal(scriptEvents(keys), out, [this](int seconds) { clock.advanceSeconds(seconds); }),
@@ -59,18 +63,16 @@ struct ConsoleFixture {
     return console.screen().rowBytes(r).substr(static_cast<std::size_t>(c - 1), length);
   }
   // Row r with the blanks at its end cut off.
-  std::string trimmed(int r) const {
-    std::string bytes = console.screen().rowBytes(r);
-    bytes.erase(bytes.find_last_not_of(' ') + 1);
-    return bytes;
-  }
+  std::string trimmed(int r) const { return trimmedRight(console.screen().rowBytes(r)); }
 
-  FixedClock host;
+  HostClockType host;
   ProgramClock clock;
   std::ostringstream out;
   ScriptedTerminal terminal;
   MemoryPrinter printer;
   Console console;
 };
+
+using ConsoleFixture = BasicConsoleFixture<>;
 
 }  // namespace cardminder::testing

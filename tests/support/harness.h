@@ -16,10 +16,12 @@
 
 namespace cardminder::testing {
 
-class Harness {
+// `HostClockType` stands behind the program's clock, as in BasicConsoleFixture.
+template <class HostClockType = FixedClock>
+class BasicHarness {
  public:
   // `keys` in the key-file notation; the clock stands still at `start` except for {Wait N}.
-  explicit Harness(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
+  explicit BasicHarness(std::string_view keys = "", const std::string& start = "03-07-1988 10:20:30")
       : console_(keys, start), program{console_.console, drives, {}, {}, {}} {
     initialiseStore(program.store);
   }
@@ -51,14 +53,16 @@ class Harness {
   std::string row(int r) const { return console_.row(r); }
   std::string text(int r, int c, std::size_t length) const { return console_.text(r, c, length); }
   std::string trimmed(int r) const { return console_.trimmed(r); }
+  std::uint8_t attrAt(int r, int c) const { return console_.console.screen().at(r, c).attr; }
   // What {Screen} and {Attrs} wrote.
   std::string output() const { return console_.out.str(); }
   int beeps() const { return console_.terminal.beeps(); }
   Console& console() { return console_.console; }
   MemoryPrinter& printer() { return console_.printer; }
+  HostClockType& host() { return console_.host; }
 
  private:
-  ConsoleFixture console_;
+  BasicConsoleFixture<HostClockType> console_;
 
  public:
   MemoryDrives drives;
@@ -66,5 +70,7 @@ class Harness {
   int stepsRun = 0;
   std::string errText;
 };
+
+using Harness = BasicHarness<>;
 
 }  // namespace cardminder::testing

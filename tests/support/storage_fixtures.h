@@ -45,10 +45,9 @@ inline std::string padded(std::string data) {
 // The screens in a scripted run's output, each as 25 rows with their trailing blanks cut.
 inline std::vector<std::vector<std::string>> screensIn(const std::string& output) {
   std::vector<std::vector<std::string>> screens;
-  for (std::string line : testing::splitLines(output)) {
+  for (const std::string& line : testing::splitLines(output)) {
     if (screens.empty() || screens.back().size() == 25) screens.emplace_back();
-    line.erase(line.find_last_not_of(' ') + 1);
-    screens.back().push_back(line);
+    screens.back().push_back(testing::trimmedRight(line));
   }
   return screens;
 }

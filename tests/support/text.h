@@ -18,6 +18,12 @@ inline std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+// `text` without the blanks at its end.
+inline std::string trimmedRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 // The parts one after another in one string.
 inline std::string joined(std::initializer_list<std::string_view> parts) {
   std::string text;
