@@ -12,6 +12,7 @@
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
 #include "support/harness.h"
+#include "support/side_by_side.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -160,34 +161,13 @@ TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
     const std::map<char, std::filesystem::path> overrides =
         driveAThere ? std::map<char, std::filesystem::path>{} : std::map<char, std::filesystem::path>{{'A', data / "gone"}};
     for (int round = 0; round < Rounds; ++round) {
-      // The programs start together: each waits until the test closes the pipe.
-      int start[2];
-      ASSERT_EQ(::pipe(start), 0);
-      std::vector<pid_t> children;
-      for (int p = 0; p < Programs; ++p) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-          ::close(start[1]);
-          char ignored;
-          while (::read(start[0], &ignored, 1) > 0) {
-          }
-          HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
-          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
-          std::string failure;
-          const bool kept = rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}),
-                                        site, failure)
-                                .has_value();
-          _exit(kept ? 0 : 1);
-        }
-        children.push_back(child);
-      }
-      ::close(start[0]);
-      ::close(start[1]);
-      for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      }
+      ASSERT_TRUE(testing::runSideBySide(Programs, [&](int p) {
+        HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
+        const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
+        std::string failure;
+        return rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}), site, failure)
+            .has_value();
+      }));
     }
     const std::filesystem::path place = driveAThere ? data / "A" : data.path();
     std::vector<std::string> kept;

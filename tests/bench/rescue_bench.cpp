@@ -28,14 +28,6 @@ constexpr std::string_view F1 = "\x1bOP";
 constexpr std::string_view F6 = "\x1b[17~";
 constexpr std::string_view LeaveAlternateScreen = "\x1b[?1049l";
 
-// Reads until `text` has come after the first `from` bytes; false when it did not in time.
-bool readUntil(PtySession& session, std::string_view text, std::size_t from = 0, std::chrono::milliseconds timeout = 20s) {
-  for (const auto end = Clock::now() + timeout; Clock::now() < end; session.readOnce(5ms)) {
-    if (session.output().find(text, from) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Drive A as each run starts: a catalog naming FULL and FULL.REC with 59 full cards.
 void prepareDriveA(const fs::path& drive) {
   fs::remove_all(drive);
@@ -49,23 +41,19 @@ void prepareDriveA(const fs::path& drive) {
 // Up to the main menu, the store loaded and the 60th card typed in; the screen that did
 // not come, or nothing.
 std::string fillTheStore(PtySession& session) {
-  if (!readUntil(session, "Hit ENTER to Continue")) return "the title screen";
-  session.send("\r");
-  if (!readUntil(session, "Color Monitor")) return "the colour question";
-  session.send("n");
-  if (!readUntil(session, "Use keys F1 through F8")) return "the main menu";
+  if (!session.walkToMainMenu()) return "the main menu";
   std::size_t from = session.output().size();
   session.send(F6);
   session.readFor(200ms);
   session.send("A\r");
-  if (!readUntil(session, "FULL", from)) return "the catalog of drive A";
+  if (!session.readUntil("FULL", from)) return "the catalog of drive A";
   session.readFor(100ms);
   from = session.output().size();
   session.send("FULL\r");
-  if (!readUntil(session, "Use keys F1 through F8", from)) return "the main menu after the load";
+  if (!session.readUntil("Use keys F1 through F8", from)) return "the main menu after the load";
   from = session.output().size();
   session.send(F1);
-  if (!readUntil(session, "NAME", from)) return "the add screen";
+  if (!session.readUntil("NAME", from)) return "the add screen";
   // One field at a time, reading what the program echoes, so neither side waits on a full
   // terminal buffer.
   for (int field = 0; field < FieldCount; ++field) {
@@ -93,7 +81,7 @@ void rescueOfAFullStore(benchmark::State& state) {
     const std::size_t from = session.output().size();
     const auto start = Clock::now();
     kill(session.pid(), SIGTERM);
-    const bool restored = readUntil(session, LeaveAlternateScreen, from, 10s);
+    const bool restored = session.readUntil(LeaveAlternateScreen, from, 10s);
     const auto terminalBack = Clock::now();
     const std::optional<int> status = session.waitForExit(10s);
     const auto exited = Clock::now();

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/exec_program.h"
 #include "support/pty_session.h"
 
 namespace cardminder {
@@ -36,16 +37,6 @@ std::filesystem::path freshFolder(std::string_view name) {
   return folder;
 }
 
-// The program without a terminal, for scripted runs.
-[[noreturn]] void execProgram(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  arguments.insert(arguments.begin(), CARDMINDER_BINARY);
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 // The program on a pseudo-terminal of xterm-256color. Its output is kept as raw bytes:
 // the menu's texts go out whole when the screen is first drawn, so finding them in the
 // stream is finding them on the terminal.
@@ -59,25 +50,11 @@ class TerminalRun {
   // question on the way when the program asks them (unless answered ahead). False when it
   // did not come.
   bool waitForMenu(std::chrono::milliseconds timeout = 20s, bool answeredAhead = false) {
-    bool title = answeredAhead;
-    bool colour = answeredAhead;
-    const std::string& output = session_.output();
-    for (const auto end = Clock::now() + timeout; Clock::now() < end; session_.readOnce(5ms)) {
-      if (!title && output.find("Hit ENTER to Continue") != std::string::npos) title = send("\r");
-      if (!colour && output.find("Color Monitor") != std::string::npos) colour = send("n");
-      const std::size_t menu = output.find("F8 - Utilities");
-      if (menu != std::string::npos && output.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
+    return session_.walkToMainMenu(timeout, answeredAhead);
   }
   // Reads until `text` has come after the first `from` bytes; false when it did not in time.
   bool waitForText(std::string_view text, std::size_t from = 0, std::chrono::milliseconds timeout = 20s) {
-    for (const auto end = Clock::now() + timeout; Clock::now() < end; session_.readOnce(5ms)) {
-      if (session_.output().find(text, from) != std::string::npos) return true;
-    }
-    return false;
+    return session_.readUntil(text, from, timeout);
   }
   // Keys typed at once, before the program has taken the terminal. The line discipline is
   // first told to pass them on as typed, as in the program's own terminal mode: in the
@@ -192,7 +169,7 @@ void scriptedMenuRoundTrips(benchmark::State& state) {
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
-      execProgram({"--keys", keys.string(), "--clock", "01-01-2000 00:00:00", "--data", (folder / "data").string()});
+      testing::execCardminder({"--keys", keys.string(), "--clock", "01-01-2000 00:00:00", "--data", (folder / "data").string()});
     }
     int status = 0;
     rusage usage{};

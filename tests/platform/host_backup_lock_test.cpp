@@ -14,6 +14,7 @@
 #include "core/card_file.h"
 #include "platform/host_drives.h"
 #include "support/fatal_message.h"
+#include "support/side_by_side.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -73,21 +74,11 @@ TEST_F(HostBackup, TwoProgramsAppendingToOneCatalogKeepEveryName) {
   constexpr int Rounds = 40;
   constexpr int Programs = 4;
   for (int round = 0; round < Rounds; ++round) {
-    std::vector<pid_t> children;
-    for (int p = 0; p < Programs; ++p) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        HostDrives own(data, {});  // a program of its own on the same data folder
-        const std::string result = fatalMessage([&] { appendCatalog(own, "A:index.key", "R" + std::to_string(round) + "P" + std::to_string(p)); });
-        _exit(result == NoFailure ? 0 : 1);
-      }
-      children.push_back(child);
-    }
-    for (const pid_t child : children) {
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    ASSERT_TRUE(testing::runSideBySide(Programs, [&](int p) {
+      HostDrives own(data, {});  // a program of its own on the same data folder
+      return fatalMessage([&] { appendCatalog(own, "A:index.key", "R" + std::to_string(round) + "P" + std::to_string(p)); }) ==
+             NoFailure;
+    }));
   }
   std::vector<std::string> listed;
   readCatalog(drives, "A:index.key", [&](const std::string& name) {

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/exec_program.h"
+
 namespace cardminder {
 namespace {
 
@@ -51,15 +53,7 @@ PtySession::PtySession(const std::function<int()>& child, const PtyWindow& windo
 
 PtySession PtySession::program(const std::vector<std::string>& arguments, const PtyWindow& window) {
   return PtySession(
-      [arguments] {
-        std::vector<std::string> argv = arguments;
-        argv.insert(argv.begin(), CARDMINDER_BINARY);
-        std::vector<char*> raw;
-        for (std::string& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        return 127;
-      },
+      [arguments]() -> int { testing::execCardminder(arguments); },
       window);
 }
 
@@ -125,6 +119,35 @@ void PtySession::readFor(std::chrono::milliseconds duration) {
   for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
     readOnce(std::min<std::chrono::milliseconds>(20ms, std::chrono::ceil<std::chrono::milliseconds>(end - now)));
   }
+}
+
+bool PtySession::readUntil(std::string_view text, std::size_t from, std::chrono::milliseconds timeout) {
+  for (const auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
+       readOnce(5ms)) {
+    if (output_.find(text, from) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool PtySession::walkToMainMenu(std::chrono::milliseconds timeout, bool answeredAhead) {
+  bool title = answeredAhead;
+  bool colour = answeredAhead;
+  for (const auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
+       readOnce(5ms)) {
+    if (!title && output_.find("Hit ENTER to Continue") != std::string::npos) {
+      send("\r");
+      title = true;
+    }
+    if (!colour && output_.find("Color Monitor") != std::string::npos) {
+      send("n");
+      colour = true;
+    }
+    const std::size_t menu = output_.find("F8 - Utilities");
+    if (menu != std::string::npos && output_.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {

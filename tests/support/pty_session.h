@@ -51,6 +51,15 @@ class PtySession {
   std::string_view readOnce(std::chrono::milliseconds wait);
   // Reads whatever comes for a while.
   void readFor(std::chrono::milliseconds duration);
+  // Reads until `text` has come after the first `from` bytes of the output; false when it
+  // has not within `timeout`.
+  bool readUntil(std::string_view text, std::size_t from = 0,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Reads until the program's main menu is whole, answering the title screen (Enter) and
+  // the colour question (N) on the way unless they were answered ahead. The menu's texts go
+  // out whole when it is first drawn, so finding them in the output is finding them on the
+  // terminal. False when the menu has not come within `timeout`.
+  bool walkToMainMenu(std::chrono::milliseconds timeout = std::chrono::seconds(20), bool answeredAhead = false);
   // Waits for the process to end, reading meanwhile and then what it wrote last; its
   // exit status (128 + n for death by signal n), or nothing when it still runs.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/exec_program.h"
 #include "support/temp_folder.h"
 
 namespace cardminder::testing {
@@ -25,14 +26,7 @@ ProgramRun runCardminder(const std::vector<std::string>& args, const std::string
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
-    std::vector<char*> argv;
-    std::string binary = CARDMINDER_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    execCardminder(args);
   }
   int status = 0;
   waitpid(child, &status, 0);
