@@ -73,7 +73,7 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   h.drives.put('A', "index.key", padded("RESCUE02\r\n"));  // listed, though its file is gone
   h.program.store = storeOf({cardNamed("BROWN")});
   std::string failure;
-  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(h.program.store, site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE03.REC (RESCUE03.REC)");
@@ -125,7 +125,7 @@ TEST(Rescue, ChoosesAndTakesItsNumberUnderTheLockOfDriveA) {
   LockWatchingDrives drives;
   drives.inner.put('A', "RESCUE01.REC", "taken");
   std::string failure;
-  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE02.REC (RESCUE02.REC)");
@@ -139,7 +139,7 @@ TEST(Rescue, NumbersPastNineHaveTwoDigits) {
     h.drives.put('A', std::string("RESCUE") + taken + ".REC", "taken");
   }
   std::string failure;
-  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE10.REC (RESCUE10.REC)");
@@ -172,7 +172,7 @@ TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
           while (::read(start[0], &ignored, 1) > 0) {
           }
           HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
-          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
+          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path(), "/nonexistent"};
           std::string failure;
           const bool kept = rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}),
                                         site, failure)
