@@ -190,5 +190,36 @@ TEST_F(LoadScreen, ListedNamesThatCannotBeFileNamesNeverReachTheDrive) {
   }
 }
 
+TEST_F(LoadScreen, AFileThatReadsAsFewerCardsThanItHoldsSaysHowManyAndWhy) {
+  std::string lineFeeds = cardFileBytes(jones);
+  for (std::size_t at; (at = lineFeeds.find("\r\n")) != std::string::npos;) lineFeeds.replace(at, 2, "\n");
+  const struct Case {
+    const char* what;
+    std::string file;
+    std::string notice;  // none: the main menu comes straight back
+    int cards;
+  } cases[] = {
+      {"a whole file", cardFileBytes(jones), "", 2},
+      {"LF line ends", lineFeeds, "0 cards read: LF line ends: a card file's lines end in CR LF", 0},
+      {"cut after a NAME line", "J1\r\n", "0 cards read: the file ends after the NAME of card 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness& h = start(std::string("B{Enter}JONES{Enter}") + (c.notice.empty() ? "" : "{Screen}{Enter}"));
+    h.drives.put('B', "JONES.REC", c.file);
+    EXPECT_FALSE(h.run(Step::LoadCardFile, Step::MainMenu));
+    EXPECT_EQ(h.program.store.recordCount, c.cards) << "the cards read are kept";
+    EXPECT_EQ(h.program.app.workFileName, "JONES");
+    if (c.notice.empty()) {
+      EXPECT_EQ(h.output(), "") << "no notice waits for Enter";
+      continue;
+    }
+    const std::vector<std::vector<std::string>> screens = screensIn(h.output());
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0][22], c.notice);
+    EXPECT_EQ(screens[0][23], "Hit ENTER to Continue?");
+  }
+}
+
 }  // namespace
 }  // namespace cardminder
