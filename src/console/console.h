@@ -14,6 +14,7 @@
 #include "console/line_entry.h"
 #include "console/print_items.h"
 #include "console/printer_channel.h"
+#include "core/program_end.h"
 #include "core/screen.h"
 #include "core/clock.h"
 #include "platform/printer.h"
@@ -82,11 +83,16 @@ class Console {
   [[nodiscard]] bool setTimeText(std::string_view text);
 
   // --- printer ---
-  void printerLine(std::span<const PrintItem> items, Ending ending) { printer_.line(items, ending); }
+  // A fault of the printer is a fault of the host: the print run fails, the program goes on.
+  void printerLine(std::span<const PrintItem> items, Ending ending) {
+    asHostFault([&] { printer_.line(items, ending); });
+  }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
-  void endPrintRun() { printer_.endRun(); }
+  void endPrintRun() {
+    asHostFault([&] { printer_.endRun(); });
+  }
 
   // --- ends ---
   [[noreturn]] void endProgram();

@@ -10,7 +10,8 @@
 
 namespace cardminder::testing {
 
-ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input) {
+ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input,
+                         const std::function<void()>& inChild) {
   const TempFolder folder;
   const std::filesystem::path inPath = folder / "stdin";
   const std::filesystem::path outPath = folder / "stdout";
@@ -26,6 +27,7 @@ ProgramRun runCardminder(const std::vector<std::string>& args, const std::string
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (inChild) inChild();
     execCardminder(args);
   }
   int status = 0;
