@@ -80,6 +80,8 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        "B:JUNK.REC: there is no such file", &allCards},
       {"a drive that is a file, not a folder", [](const fs::path& data) { writeFile(data / "B", "x"); }, LoadJunk, "",
        "Disk not Ready", "drive B (DATA/B): not a folder", &allCards},
+      {"a drive folder that is a loop of links", [](const fs::path& data) { fs::create_symlink("B", data / "B"); },
+       LoadJunk, "", "Disk not Ready", "drive B (DATA/B): Too many levels of symbolic links", &allCards},
       {"a card file that is a folder",
        [](const fs::path& data) {
          catalogListingJunk(data);

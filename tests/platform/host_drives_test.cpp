@@ -110,6 +110,28 @@ TEST_F(HostDrivesTest, ADriveThatIsAFileStaysNotReady) {
   EXPECT_EQ(fatalMessage([&] { drives.readFile({'C', "index.key"}); }), "Disk not Ready");
 }
 
+TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherDrives) {
+  fs::create_directories(data);
+  fs::create_symlink("B", data / "B");  // a link to itself: a loop
+  fs::create_symlink("loop-c", data / "C");
+  fs::create_symlink("C", data / "loop-c");
+  HostDrives drives(data, {{'D', data / "B" / "inside"}});
+  drives.prepare();
+  EXPECT_TRUE(fs::exists(data / "A" / "index.key")) << "drive A is made as always";
+  for (const char drive : {'B', 'C', 'D'}) {
+    SCOPED_TRACE(drive);
+    try {
+      drives.readFile({drive, "index.key"});
+      ADD_FAILURE() << "read a drive behind a loop of links";
+    } catch (const ProgramEnd& end) {
+      EXPECT_TRUE(end.isHostFault());
+      EXPECT_EQ(end.message, "Disk not Ready");
+      EXPECT_TRUE(end.detail.starts_with(std::string("drive ") + drive + " (")) << end.detail;
+    }
+  }
+  EXPECT_TRUE(drives.readFile({'A', "index.key"}).has_value());
+}
+
 TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
   HostDrives drives(data, {});
   drives.prepare();
