@@ -338,3 +338,45 @@ TEST(Rescue, ANameTakenByAFifoOrAFolderIsPassedOverWithoutWaiting) {
 
 }  // namespace
 }  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+// Drives whose every read throws what a host out of memory, or a fault of the program's
+// own making, would throw.
+template <class Failure>
+class ThrowingDrives final : public Drives {
+ public:
+  std::optional<std::string> readFile(const DriveFile&) override { throw Failure("no room"); }
+  void replaceFile(const DriveFile&, std::string_view) override { throw Failure("no room"); }
+  std::string passThroughPrivateFile(std::string_view) override { throw Failure("no room"); }
+};
+
+struct NoMemory : std::bad_alloc {
+  explicit NoMemory(const char*) {}
+};
+
+template <class Failure>
+void expectEndThroughTheOneEndPath(const std::string& message) {
+  testing::Harness h("B{Enter}");
+  ThrowingDrives<Failure> failing;
+  Program program{h.console(), failing, storeOf({cardNamed("KEPT")}), {}, {}};
+  program.cardsChanged = true;
+  const std::optional<ProgramEnd> end = runProgram(program, Step::LoadCardFile);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->kind, EndKind::Fatal);
+  EXPECT_EQ(end->message, message);
+  h.program.store = program.store;
+  h.program.cardsChanged = program.cardsChanged;
+  EXPECT_EQ(h.finish(*end), 1);
+  EXPECT_TRUE(h.drives.contents('A', "RESCUE01.REC")) << "the cards are kept: " << h.errText;
+  EXPECT_NE(h.errText.find(message + " at address "), std::string::npos) << h.errText;
+}
+
+TEST(Rescue, AnExceptionThatEscapesAScreenEndsThroughTheOneEndPath) {
+  expectEndThroughTheOneEndPath<NoMemory>("Out of memory");
+  expectEndThroughTheOneEndPath<std::runtime_error>("Internal error");
+}
+
+}  // namespace
+}  // namespace cardminder
