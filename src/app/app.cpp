@@ -104,6 +104,7 @@ int runApplication(int argc, char** argv) {
   }
 
   Console console(*terminal, clock, *printer);
+  drives.setLockWait([&console](char drive, bool waiting) { console.lockWait(drive, waiting); });
   Program program{console, drives, {}, {}, {}};
 
   const ProgramEnd end = *runProgram(program, Step::TitleScreen);

@@ -4,8 +4,10 @@
 // the printer channel and the clock texts are parts of their own that it hands on to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,6 +98,12 @@ class Console {
   // last line end), then makes the terminal show it.
   void showEnd(const struct ProgramEnd& end);
 
+  // While another program holds the lock of `drive`: the last row says so, the terminal
+  // shows it, and a Ctrl-Break typed meanwhile ends the program as at a prompt (other keys
+  // wait for the next entry). Called with false once the lock is taken: the row is given
+  // back as it was.
+  void lockWait(char drive, bool waiting);
+
   void beep() { terminal_.beep(); }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -110,6 +118,7 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   PrinterChannel printer_;
+  std::optional<std::array<Cell, ScreenColumns>> rowUnderLockNotice_;
   int foreground_ = 7;
   int background_ = 0;
 };

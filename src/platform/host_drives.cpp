@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -16,6 +18,7 @@
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "platform/end_signals.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -203,16 +206,42 @@ std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
     const std::filesystem::path folder = withFatalPlace([&] { return readyFolder(drive); }, drivePlace(drive));
-    held.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
-    if (held.fd >= 0) {
-      while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+    if (fd >= 0) {
+      try {
+        takeFolderLock(fd, drive);
+      } catch (...) {
+        ::close(fd);  // a Break or a signal during the wait: no lock is held
+        locks_.erase(drive);
+        throw;
       }
     }
+    held.fd = fd;
   }
   ++held.depth;
   return std::make_unique<Guard>(*this, drive);
+}
+
+void HostDrives::takeFolderLock(int fd, char drive) {
+  // Tried without blocking, so that a wait for another program shows on the screen after
+  // a moment and a Break or an end signal still ends it.
+  constexpr auto Notice = std::chrono::milliseconds(500);
+  constexpr auto Retry = std::chrono::milliseconds(20);
+  const auto start = std::chrono::steady_clock::now();
+  bool told = false;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no lock to be had: used unlocked
+    endOnPendingSignal();
+    if (lockWait_ && std::chrono::steady_clock::now() - start >= Notice) {
+      told = true;
+      lockWait_(drive, true);
+    }
+    std::this_thread::sleep_for(Retry);
+  }
+  if (told) lockWait_(drive, false);
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +30,12 @@ class HostDrives final : public Drives {
   void replaceFile(const DriveFile& file, std::string_view contents) override;
   void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override;
   // An advisory lock (flock) of the drive's folder, shared by every program on the folder.
+  // While another program holds it for more than half a second, `LockWait` is called
+  // again and again (it should rest a little, and may end the wait by throwing), then once
+  // with false when the lock is taken.
   std::unique_ptr<DriveLock> lock(char drive) override;
+  using LockWait = std::function<void(char drive, bool waiting)>;
+  void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
   std::string passThroughPrivateFile(std::string_view contents) override;
 
   // The folder behind a drive letter, whether or not it exists; no value for a letter
@@ -40,6 +46,7 @@ class HostDrives final : public Drives {
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
   void prepareDrive(char drive);
+  void takeFolderLock(int fd, char drive);
   // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
   std::string drivePlace(char drive) const;
   std::optional<std::string> readOnDrive(const DriveFile& file);
@@ -55,6 +62,7 @@ class HostDrives final : public Drives {
   std::filesystem::path dataFolder_;
   std::map<char, HeldLock> locks_;
   std::map<char, std::filesystem::path> overrides_;
+  LockWait lockWait_;
 };
 
 }  // namespace cardminder

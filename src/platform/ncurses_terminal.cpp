@@ -528,6 +528,21 @@ void NcursesTerminal::rest(std::chrono::milliseconds timeout) {
   if (std::optional<Key> key = waitForKey(std::chrono::steady_clock::now() + timeout)) waiting_.push_back(*key);
 }
 
+bool NcursesTerminal::restWatchingForBreak(std::chrono::milliseconds timeout) {
+  // The Break is taken: the wait it ends is where it acts.
+  const auto isBreak = [](const Key& key) { return key.isBreak(); };
+  if (const auto kept = std::find_if(waiting_.begin(), waiting_.end(), isBreak); kept != waiting_.end()) {
+    waiting_.erase(kept);
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::optional<Key> key = waitForKey(deadline)) {
+    if (key->isBreak()) return true;
+    waiting_.push_back(*key);
+  }
+  return false;
+}
+
 void NcursesTerminal::beep() { ::beep(); }
 
 }  // namespace cardminder

@@ -27,6 +27,7 @@ class NcursesTerminal final : public Terminal {
 
   void present(const Screen& screen, CursorShape cursor) override;
   std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) override;
+  bool restWatchingForBreak(std::chrono::milliseconds timeout) override;
   void rest(std::chrono::milliseconds timeout) override;
   void beep() override;
 
