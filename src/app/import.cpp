@@ -2,6 +2,8 @@
 // file already there), then the card file written and its name added to the catalog.
 #include "app/import.h"
 
+#include <memory>
+
 #include "app/card_file_argument.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
@@ -41,26 +43,21 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
       return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
                              ", so the program could not load a card file from it");
     }
-    std::optional<std::string> listed;
-    readCatalog(drives, catalogPath(target->drive), [&](const std::string& item) {
-      if (sameFileName(item, target->name)) listed = item;
-      return !listed;
-    });
-    const std::string name = listed.value_or(target->name);
+    // The look and the write are one step under the drive's lock: of two imports of one
+    // new name, the second finds it taken.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
+    const CardFileSight sight = lookAtCardFile(drives, target->drive, target->name);
+    const std::string name = sight.listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
-    doing = "reading " + path;
-    const bool exists = drives.readFile(parseDrivePath(path)).has_value();
-    if ((exists || listed) && !request.replace) {
+    if (sight.taken() && !request.replace) {
       return refuse(err, drive + ":" + name + " is already there (--replace writes over it)");
     }
-
-    // The card file first, through the same all-or-nothing replacement as Save, then the
-    // catalog line, so a failure never leaves a catalog name without its file.
-    doing = "writing " + path;
-    writeCardFile(drives, storeHolding(cards.cards), path);
-    if (!listed) {
-      doing = "adding " + name + " to the catalog of drive " + drive;
-      appendCatalog(drives, catalogPath(target->drive), name);
+    // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
+    // line, and a new card file whose line cannot be written removed again.
+    doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
+    const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
+    if (!write.written) {
+      return refuse(err, drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
     }
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
         << path << "\n";

@@ -24,20 +24,16 @@ std::string rescueName(int number) {
 std::string cardFileName(const std::string& base) { return base + std::string(CardFileExtension); }
 
 std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
-  const std::string catalog = "A:" + std::string(CatalogName);
   // Another program on the same data folder may be rescuing or saving at the same moment:
   // the free number is chosen and taken under the drive's lock, so neither writes over the
   // other's rescue file.
   const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
-    if (site.drives.readFile(DriveFile{'A', cardFileName(base)})) continue;
-    if (site.drives.readFile(DriveFile{'A', std::string(CatalogName)}) && catalogLists(site.drives, catalog, base)) {
-      continue;
-    }
+    const CardFileSight sight = lookAtCardFile(site.drives, 'A', base);
+    if (sight.taken()) continue;
     // The card file first, as a Save does: a failure never leaves a catalog line without a file.
-    writeCardFile(site.drives, store, "A:" + cardFileName(base));
-    appendCatalog(site.drives, catalog, base);
+    if (!writeCardFileAs(site.drives, store, 'A', base, sight, false).written) continue;
     return Rescue{store.recordCount, "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")"};
   }
   return std::nullopt;

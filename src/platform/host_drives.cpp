@@ -116,21 +116,88 @@ void HostDrives::prepare() {
       if (error) hostFileFailure(error.value(), FileAccess::Write);
     }
     if (!std::filesystem::is_directory(folder, error)) continue;
+    tidyIfFree(drive, folder);
     if (spellingIn(folder, CatalogName)) continue;  // a catalog in any spelling is kept as it is
-    replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)));
+    const std::unique_ptr<DriveLock> held = lock(drive);
+    if (spellingIn(folder, CatalogName)) continue;  // another program made it meanwhile
+    replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)), {}, folderSync(drive));
+    settle(drive);
   }
 }
 
-std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
-  return withFatalPlace([&] { return readOnDrive(file); }, drivePlace(file.drive));
+void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder) {
+  // At start a drive another program is writing on is not waited for: its leftovers go
+  // the next time this run takes its lock.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) tidy(drive, folder);
+  ::close(fd);
 }
 
-std::optional<std::string> HostDrives::readOnDrive(const DriveFile& file) {
-  refuseUnsafeName(file.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::optional<std::string> spelling = spellingIn(folder, file.name);
-  if (!spelling) return std::nullopt;
-  return readHostFile(folder / *spelling);
+void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
+  if (tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder);
+}
+
+template <typename Read>
+auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
+  return withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        const std::optional<std::string> spelling = spellingIn(folder, file.name);
+        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+      },
+      drivePlace(file.drive));
+}
+
+std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
+  return readOnDrive(file, [](const std::filesystem::path& path) { return readHostFile(path); });
+}
+
+std::optional<StampedFile> HostDrives::readStampedFile(const DriveFile& file) {
+  return readOnDrive(file, [](const std::filesystem::path& path) { return readStampedHostFile(path); });
+}
+
+std::optional<std::string> HostDrives::readFileToChange(const DriveFile& file) {
+  return readOnDrive(file, [](const std::filesystem::path& path) { return readHostFileToChange(path); });
+}
+
+FolderSync HostDrives::folderSync(char drive) {
+  const auto held = locks_.find(drive);
+  if (held == locks_.end() || held->second.depth == 0) return FolderSync::Now;
+  held->second.renamesPending = true;
+  return FolderSync::Deferred;
+}
+
+void HostDrives::settle(char drive) {
+  const auto held = locks_.find(drive);
+  if (held == locks_.end() || !held->second.renamesPending) return;
+  held->second.renamesPending = false;
+  withFatalPlace([&] { syncHostFolder(*driveFolder(drive)); }, drivePlace(drive));
+}
+
+bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
+  return withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        if (spellingIn(folder, file.name)) return false;
+        return createHostFile(folder / file.name, contents, folderSync(file.drive));
+      },
+      drivePlace(file.drive));
+}
+
+void HostDrives::removeFile(const DriveFile& file) {
+  withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        if (const std::optional<std::string> spelling = spellingIn(folder, file.name)) {
+          removeHostFile(folder / *spelling);
+          folderSync(file.drive);
+        }
+      },
+      drivePlace(file.drive));
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
@@ -144,11 +211,11 @@ void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveF
   refuseUnsafeName(backup.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::optional<std::string> spelling = spellingIn(folder, file.name);
+  const FolderSync sync = folderSync(file.drive);
   if (!spelling) {
-    replaceHostFile(folder / file.name, contents);
+    replaceHostFile(folder / file.name, contents, {}, sync);
     return;
   }
-  const std::optional<std::string> old = readHostFile(folder / *spelling);
   // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
   const std::size_t point = backup.name.rfind('.');
   const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
@@ -156,9 +223,7 @@ void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveF
       spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
   // The backup is made only once the new contents are on the disk, so a full disk leaves
   // the card file and its old backup as they were.
-  replaceHostFile(folder / *spelling, contents, [&] {
-    if (old) replaceHostFile(folder / backupSpelling, *old);
-  });
+  replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
 }
 
 // Releases the folder lock when the outermost holder lets go.
@@ -168,7 +233,13 @@ class HostDrives::Guard final : public DriveLock {
   ~Guard() override {
     HeldLock& held = drives_.locks_[drive_];
     if (--held.depth == 0) {
-      ::close(held.fd);  // closing the folder's descriptor releases the lock
+      // A step that ended in a failure still flushes what it renamed; that failure is the
+      // one being told.
+      try {
+        drives_.settle(drive_);
+      } catch (const ProgramEnd&) {
+      }
+      if (held.fd >= 0) ::close(held.fd);  // closing the folder's descriptor releases the lock
       drives_.locks_.erase(drive_);
     }
   }
@@ -188,8 +259,14 @@ std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
     if (held.fd >= 0) {
-      while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+      int result = 0;
+      while ((result = ::flock(held.fd, LOCK_EX)) != 0 && errno == EINTR) {
       }
+      held.locked = result == 0;
+    }
+    if (held.locked) {
+      held.signals = std::make_unique<EndSignalsHeld>();
+      tidy(drive, folder);
     }
   }
   ++held.depth;
@@ -204,7 +281,7 @@ void HostDrives::replaceOnDrive(const DriveFile& file, std::string_view contents
   refuseUnsafeName(file.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::string spelling = spellingIn(folder, file.name).value_or(file.name);
-  replaceHostFile(folder / spelling, contents);
+  replaceHostFile(folder / spelling, contents, {}, folderSync(file.drive));
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {

@@ -16,7 +16,9 @@ Step loadCardFile(Program& program) {
     if (name.empty()) return Step::MainMenu;
     if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
       program.app.workFileName = name;
-      readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
+      const FileStamp stamp =
+          readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
+      program.knownCardFile = Program::KnownCardFile{program.app.dataDrive[0], name, stamp};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       console.clearScreen();
       return Step::MainMenu;

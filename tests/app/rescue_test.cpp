@@ -97,6 +97,10 @@ class LockWatchingDrives final : public Drives {
     note("write " + file.name, file.drive);
     inner.replaceFile(file, contents);
   }
+  void removeFile(const DriveFile& file) override {
+    note("remove " + file.name, file.drive);
+    inner.removeFile(file);
+  }
   std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
   std::unique_ptr<DriveLock> lock(char drive) override {
     if (drive != 'A') return nullptr;
