@@ -1,6 +1,8 @@
 // The one end path of every run.
 #include "app/end_of_run.h"
 
+#include "core/visible_text.h"
+
 namespace cardminder {
 
 namespace {
@@ -31,7 +33,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
 
   if (end.kind == EndKind::Fatal) {
     err << end.message << " at address " << end.location << '\n';
-    if (!end.detail.empty()) err << "cardminder: " << end.detail << '\n';
+    if (!end.detail.empty()) err << "cardminder: " << visibleText(end.detail) << '\n';
   } else if (end.kind == EndKind::Break) {
     err << "*Break*\n";
   } else if (end.kind == EndKind::KeysExhausted) {
@@ -39,9 +41,9 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   }
   if (rescue) {
     err << "cardminder: " << rescue->cards << (rescue->cards == 1 ? " card" : " cards") << " kept in "
-        << rescue->place << "\n";
+        << visibleText(rescue->place) << "\n";
   } else if (!rescueFailure.empty()) {
-    err << "cardminder: the changed cards could not be kept: " << rescueFailure << "\n";
+    err << "cardminder: the changed cards could not be kept: " << visibleText(rescueFailure) << "\n";
   }
   err.flush();
   return end.exitStatus();

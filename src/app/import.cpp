@@ -9,13 +9,15 @@
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "core/visible_text.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
 
+// Whatever the message echoes reaches the terminal as visible text.
 int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: import: " << why << "; nothing was written\n";
+  err << "cardminder: import: " << visibleText(why) << "; nothing was written\n";
   return 1;
 }
 
@@ -24,17 +26,19 @@ int refuse(std::ostream& err, const std::string& why) {
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, request.target +
+    return refuse(err, visibleText(request.target, EchoedPathWidth) +
                            " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 "
                            "letters, digits or !#$%&'()-@^_`{}~ (B:LEADS)");
   }
   const std::string drive(1, target->drive);
-  std::string doing = "reading " + request.csvFile;
+  const std::string shownCsv = visibleText(request.csvFile, EchoedPathWidth);
+  std::string doing = "reading " + shownCsv;
   try {
+    if (isHostFolder(request.csvFile)) return refuse(err, shownCsv + " is a folder");
     const std::optional<std::string> csv = readHostFile(request.csvFile);
-    if (!csv) return refuse(err, "there is no file " + request.csvFile);
+    if (!csv) return refuse(err, "there is no file " + shownCsv);
     const CsvCards cards = cardsFromCsv(*csv);
-    if (cards.refusal) return refuse(err, request.csvFile + ", " + *cards.refusal);
+    if (cards.refusal) return refuse(err, shownCsv + ", " + *cards.refusal);
 
     doing = "drive " + drive;
     drives.prepare();  // a first start makes the data folder with its drives and catalogs
@@ -63,7 +67,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << doing << ": " << end.message << "\n";
+    err << "cardminder: import: " << visibleText(doing) << ": " << end.message << "\n";
     return 1;
   }
 }

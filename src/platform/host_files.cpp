@@ -302,6 +302,11 @@ std::optional<std::string> readHostFileToChange(const std::filesystem::path& fil
   return readAll(fd.get());
 }
 
+bool isHostFolder(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 void removeHostFile(const std::filesystem::path& file) {
   if (::unlink(file.c_str()) != 0 && errno != ENOENT) hostFileFailure(errno, FileAccess::Write);
 }

@@ -60,6 +60,9 @@ std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file
 // followed) or anything but a plain file is refused; no value when it does not exist.
 std::optional<std::string> readHostFileToChange(const std::filesystem::path& file);
 
+// True when the path names a folder (following links), for a message that says so.
+bool isHostFolder(const std::filesystem::path& path);
+
 // Removes the file; one that is not there is no failure.
 void removeHostFile(const std::filesystem::path& file);
 
