@@ -67,7 +67,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << visibleText(doing) << ": " << end.message << "\n";
+    err << "cardminder: import: " << visibleText(doing) << ": " << end.message
+        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";
     return 1;
   }
 }
