@@ -253,6 +253,11 @@ void keepHostBackup(const std::filesystem::path& file, const std::filesystem::pa
     hostFileFailure(errno, FileAccess::Read);
   }
   if (S_ISREG(existing.st_mode)) {
+    // A save cut off between its two renames leaves the backup as a second name of the card
+    // file: it holds these bytes already (and a rename onto it would do nothing at all,
+    // leaving the temporary name behind).
+    struct stat kept {};
+    if (::lstat(backup.c_str(), &kept) == 0 && kept.st_dev == existing.st_dev && kept.st_ino == existing.st_ino) return;
     // The old card file itself becomes the backup: a second name for it, put in place by a
     // rename, so no byte is copied and nothing more waits for the disk.
     TemporaryFile second(backup.parent_path());

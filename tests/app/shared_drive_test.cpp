@@ -516,7 +516,7 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
     if (signal != SIGKILL) {
       EXPECT_TRUE(status == 0 || status == 128 + signal) << status << TempFolder::contents(folder / "kill.err");
       endedBySignal += status == 128 + signal;
-      EXPECT_TRUE(temporaryFilesIn(a).empty()) << "removed by the command itself";
+      EXPECT_EQ(temporaryFilesIn(a), std::vector<std::string>{}) << "removed by the command itself; status " << status;
     }
     EXPECT_TRUE(wholeCardFile(TempFolder::contents(a / "KILL.REC"))) << "torn card file";
     if (fs::exists(a / "KILL.BAK")) {
