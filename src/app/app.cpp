@@ -13,6 +13,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/host_drives.h"
+#include "platform/host_files.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/scripted_terminal.h"
 #include "app/options.h"
@@ -47,6 +48,7 @@ int runApplication(int argc, char** argv) {
   // The commands run without a screen and end here.
   if (options.exportRequest || options.importRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
+    removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
     HostDrives drives(options.dataFolder, options.driveFolders);
     return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
                                  : runImport(*options.importRequest, drives, std::cout, std::cerr);

@@ -7,25 +7,27 @@
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "core/visible_text.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
 
+// Whatever the message echoes reaches the terminal as visible text.
 int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: export: " << why << "\n";
+  err << "cardminder: export: " << visibleText(why) << "\n";
   return 1;
 }
 
 }  // namespace
 
 int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
-  const std::string& argument = request.cardFile;
+  const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   std::string doing = "reading " + argument;
   try {
     CardStore store;
     initialiseStore(store);
-    if (const std::optional<DriveCardFile> named = driveCardFile(argument)) {
+    if (const std::optional<DriveCardFile> named = driveCardFile(request.cardFile)) {
       if (!isCardFileName(named->name)) return refuse(err, argument + " names no card file: a name is 1 to 8 letters, digits or !#$%&'()-@^_`{}~");
       // The catalog names the card files of a drive, as the Load screen lists them; the
       // name is looked up letter case aside, as the drive matches its file names.
@@ -39,7 +41,8 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
     } else {
-      const std::optional<std::string> bytes = readHostFile(argument);
+      if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
+      const std::optional<std::string> bytes = readHostFile(request.cardFile);
       if (!bytes) return refuse(err, "there is no file " + argument);
       readCardFileBytes(store, *bytes);
     }

@@ -11,6 +11,7 @@
 #include "core/field_titles.h"
 #include "core/glyphs.h"
 #include "core/vcard.h"
+#include "core/visible_text.h"
 
 namespace cardminder {
 namespace {
@@ -97,7 +98,7 @@ Columns columnsOf(const CsvRecord& header) {
       if (sameTitle(head, FieldTitles[static_cast<std::size_t>(f)])) field = static_cast<CardField>(f + 1);
     }
     if (!field) {
-      columns.refusal = at(header.line, column) + ": unknown column \"" + std::string(head) + "\"; the columns are " +
+      columns.refusal = at(header.line, column) + ": unknown column \"" + visibleText(head, EchoedNameWidth) + "\"; the columns are " +
                         allTitles();
       return columns;
     }
@@ -148,7 +149,20 @@ std::string cardsVcards(const CardStore& store) {
   return out;
 }
 
+namespace {
+
+// What a spreadsheet saves as "Unicode text" is UTF-16: a byte order mark, or a zero byte
+// beside each of the first ASCII characters.
+bool looksUtf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  const auto oneZeroIn = [&](std::size_t at) { return (bytes[at] == '\0') != (bytes[at + 1] == '\0'); };
+  return bytes.size() >= 4 && oneZeroIn(0) && oneZeroIn(2);
+}
+
+}  // namespace
+
 CsvCards cardsFromCsv(std::string_view bytes) {
+  if (looksUtf16(bytes)) return {{}, "the file is UTF-16: save it as CSV UTF-8"};
   const CsvTable table = readCsv(bytes);
   if (table.problem) return {{}, at(table.problem->line, table.problem->column) + ": " + table.problem->what};
   if (table.records.empty()) return {{}, "line 1: the file is empty; its first line must name the columns"};

@@ -98,6 +98,10 @@ class LockWatchingDrives final : public Drives {
     note("write " + file.name, file.drive);
     inner.replaceFile(file, contents);
   }
+  void removeFile(const DriveFile& file) override {
+    note("remove " + file.name, file.drive);
+    inner.removeFile(file);
+  }
   std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
   std::unique_ptr<DriveLock> lock(char drive) override {
     if (drive != 'A') return nullptr;
@@ -349,6 +353,7 @@ class ThrowingDrives final : public Drives {
  public:
   std::optional<std::string> readFile(const DriveFile&) override { throw Failure("no room"); }
   void replaceFile(const DriveFile&, std::string_view) override { throw Failure("no room"); }
+  void removeFile(const DriveFile&) override { throw Failure("no room"); }
   std::string passThroughPrivateFile(std::string_view) override { throw Failure("no room"); }
 };
 
