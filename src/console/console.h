@@ -77,11 +77,19 @@ class Console {
   ProgramClock& clock() { return clock_; }
 
   // --- printer ---
-  void printerLine(std::span<const PrintItem> items, Ending ending) { printer_.line(items, ending); }
+  // The screen goes to the terminal before the printer is fed or waited for: what a print
+  // screen says while the printer works is what the user sees meanwhile.
+  void printerLine(std::span<const PrintItem> items, Ending ending) {
+    present();
+    printer_.line(items, ending);
+  }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
-  void endPrintRun() { printer_.endRun(); }
+  void endPrintRun() {
+    present();
+    printer_.endRun();
+  }
   int printerColumn() const { return printer_.column(); }
 
   // --- ends ---
@@ -93,7 +101,9 @@ class Console {
   void beep() { terminal_.beep(); }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // Makes the terminal show the screen as it stands.
+  // Makes the terminal show the screen as it stands. The screens call it before every wait
+  // on the host (a drive's file or lock), which may take a while, so that what the screen
+  // says meanwhile is on the terminal and not only in memory.
   void present(CursorShape cursor = CursorShape::Hidden) { terminal_.present(screen_, cursor); }
 
  private:

@@ -96,6 +96,7 @@ bool deleteCard(Program& program) {
 }
 
 void compactStore(Program& program) {
+  program.console.present();  // the working screen stays up while the file is written and read
   if (isChosenDrive(program.app.dataDrive)) {
     const std::string path = drivePath(program.app, TemporaryCardFileName);
     // Another program on the same data folder must not read this temporary file back

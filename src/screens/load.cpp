@@ -14,6 +14,7 @@ Step loadCardFile(Program& program) {
     console.moveTo(24, 25);
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
+    console.present();  // up while the catalog and the card file are read
     if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
       program.app.workFileName = name;
       readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));

@@ -53,10 +53,12 @@ void askSaveName(Program& program) {
       // A name listed in another letter case names the same card file, so it is asked
       // about like an exact match and saved under the listed spelling: the card file is
       // never replaced unasked, and the catalog gets no second name for one file.
+      console.present();  // up while the catalog is read
       const std::optional<std::string> listed = listedCardFile(program.drives, catalog, name);
       if (!listed || overwriteConfirmed(console)) {
         const std::string& saved = listed.value_or(name);
         // The card file first: a failure then never leaves a catalog line without a file.
+        console.present();  // up while the files are written
         writeCardFileKeepingBackup(program.drives, program.store, drivePath(program.app, saved + std::string(CardFileExtension)));
         if (!listed) appendCatalog(program.drives, catalog, name);
         return;
