@@ -457,6 +457,7 @@ void NcursesTerminal::followWindowSize() {
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   using std::chrono::steady_clock;
   for (;;) {
+    for (TerminalInput::Read& read : input_->take()) decoder_->arrived(read.bytes, read.at);
     if (input_->takeResize()) followWindowSize();
     const KeyDecoder::Next next = decoder_->next(steady_clock::now());
     if (next.key) {

@@ -68,7 +68,10 @@ void TerminalInput::readLoop() {
   std::array<char, 4096> buffer{};
   while (!stopping_) {
     std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
-    if (::poll(fds.data(), wakeRead_ >= 0 ? 2 : 1, -1) < 0) {
+    // Without a wake pipe the reader looks at the request to stop now and then instead.
+    constexpr int CheckToStopMilliseconds = 100;
+    const int result = wakeRead_ >= 0 ? ::poll(fds.data(), 2, -1) : ::poll(fds.data(), 1, CheckToStopMilliseconds);
+    if (result < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -105,6 +108,13 @@ std::vector<TerminalInput::Read> TerminalInput::wait(std::optional<Clock::time_p
     changed_.wait(lock, ready);
   }
   std::vector<Read> taken;
+  taken.swap(reads_);
+  return taken;
+}
+
+std::vector<TerminalInput::Read> TerminalInput::take() {
+  std::vector<Read> taken;
+  const std::lock_guard lock(mutex_);
   taken.swap(reads_);
   return taken;
 }

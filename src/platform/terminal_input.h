@@ -33,6 +33,8 @@ class TerminalInput {
   // Waits until a read has come, the window has changed size or the terminal has gone
   // away, or until `until` (none: for ever). Gives the reads that came since last time.
   std::vector<Read> wait(std::optional<Clock::time_point> until);
+  // The reads that came since last time, without waiting.
+  std::vector<Read> take();
   // Whether the window changed size since the last call.
   bool takeResize();
   // The terminal gave an end of input or an error: nothing more will come from it.
