@@ -45,11 +45,15 @@ TerminalInput::TerminalInput(int fd) : fd_(fd) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, nullptr);
-  // The reader takes no signal: they are the main thread's, whose waits they cut short.
-  sigset_t all;
+  // The reader takes no signal sent to the program: they are the main thread's. SIGTTIN
+  // stays open, so that a read while the program runs in the background stops the program,
+  // as any reader of the terminal, instead of failing as if the terminal had gone; so do
+  // the signals of the thread's own faults.
+  sigset_t others;
   sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
+  sigfillset(&others);
+  for (const int own : {SIGTTIN, SIGTTOU, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&others, own);
+  pthread_sigmask(SIG_BLOCK, &others, &before);
   reader_ = std::thread([this] { readLoop(); });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
