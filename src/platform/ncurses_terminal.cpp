@@ -481,8 +481,8 @@ std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
     if (deadline) until = std::min(until, *deadline);
     if (next.waitUntil) until = *next.waitUntil;
     for (TerminalInput::Read& read : input_->wait(until)) decoder_->arrived(read.bytes, read.at);
-    // A signal that ends the program (a hang-up, a request to stop) cuts the wait short
-    // and ends the run here, through the program's one end path.
+    // A signal that ends the program (a hang-up, a request to stop) ends the run here,
+    // through the program's one end path.
     endOnPendingSignal();
   }
 }
