@@ -14,6 +14,7 @@
 #include "console/line_entry.h"
 #include "console/print_items.h"
 #include "console/printer_channel.h"
+#include "core/program_end.h"
 #include "core/screen.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
@@ -78,17 +79,18 @@ class Console {
 
   // --- printer ---
   // The screen goes to the terminal before the printer is fed or waited for: what a print
-  // screen says while the printer works is what the user sees meanwhile.
+  // screen says while the printer works is what the user sees meanwhile. A fault of the
+  // printer is a fault of the host: the print run fails, the program goes on.
   void printerLine(std::span<const PrintItem> items, Ending ending) {
     present();
-    printer_.line(items, ending);
+    asHostFault([&] { printer_.line(items, ending); });
   }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
   void endPrintRun() {
     present();
-    printer_.endRun();
+    asHostFault([&] { printer_.endRun(); });
   }
   int printerColumn() const { return printer_.column(); }
 
