@@ -29,13 +29,22 @@ constexpr const char* AltKeysLine =
     "Where the terminal keeps a function key for itself, press Alt with its digit: Alt-1 to Alt-9 are F1 to F9, "
     "Alt-0 is F10.";
 
-std::filesystem::path defaultDataFolder(const Environment& environment) {
-  if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return *data;
-  if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) return std::filesystem::path(*xdg) / "cardminder";
-  if (auto home = environment("HOME"); home && !home->empty()) {
-    return std::filesystem::path(*home) / ".local" / "share" / "cardminder";
+// A data folder or printer target, and what chose it: an option, a variable or the default.
+struct Chosen {
+  std::string value;
+  std::string by;
+};
+
+Chosen chosenDataFolder(const std::optional<std::string>& option, const Environment& environment) {
+  if (option) return {*option, "--data"};
+  if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return {*data, "$CARDMINDER_DATA"};
+  if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) {
+    return {(std::filesystem::path(*xdg) / "cardminder").string(), "$XDG_DATA_HOME"};
   }
-  return std::filesystem::path(".") / "cardminder-data";
+  if (auto home = environment("HOME"); home && !home->empty()) {
+    return {(std::filesystem::path(*home) / ".local" / "share" / "cardminder").string(), "$HOME"};
+  }
+  return {(std::filesystem::path(".") / "cardminder-data").string(), "the current folder, as HOME is not set"};
 }
 
 enum class FolderUse { MayBeMissing, MustExist };
@@ -55,20 +64,24 @@ std::optional<std::string> folderProblem(const std::filesystem::path& folder, Fo
   return std::nullopt;
 }
 
-// The printer when --printer is not given: $CARDMINDER_PRINTER, so a user sets '|lp' once,
-// else the file printer.prn in the data folder.
-std::string defaultPrinterTarget(const Environment& environment, const std::filesystem::path& dataFolder) {
-  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return *printer;
-  return (dataFolder / "printer.prn").string();
+// The printer: --printer, else $CARDMINDER_PRINTER, so a user sets '|lp' once, else the
+// file printer.prn in the data folder.
+Chosen chosenPrinterTarget(const std::optional<std::string>& option, const Environment& environment,
+                           const std::filesystem::path& dataFolder) {
+  if (option) return {*option, "--printer"};
+  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return {*printer, "$CARDMINDER_PRINTER"};
+  return {(dataFolder / "printer.prn").string(), "the default, printer.prn in the data folder"};
 }
 
-// What the program would use with no option given, for the end of --help.
-std::string defaultsFooter(const Environment& environment) {
-  const std::filesystem::path data = defaultDataFolder(environment);
-  return "Data folder: " + data.string() +
+// What the program would use, with the options given beside --help, for the end of the help.
+std::string chosenFooter(const std::optional<std::string>& dataOption, const std::optional<std::string>& printerOption,
+                         const Environment& environment) {
+  const Chosen data = chosenDataFolder(dataOption, environment);
+  const Chosen printer = chosenPrinterTarget(printerOption, environment, data.value);
+  return "Data folder: " + data.value + "\n  chosen by " + data.by +
          "\n  (--data, else $CARDMINDER_DATA, else $XDG_DATA_HOME/cardminder, else $HOME/.local/share/cardminder;"
          "\n  without HOME, cardminder-data in the current folder)"
-         "\nPrinter: " + defaultPrinterTarget(environment, data) +
+         "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
          "\nRun 'cardminder export --help' or 'cardminder import --help' for the commands, 'man cardminder' for the keys.";
 }
@@ -97,7 +110,6 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
       ->type_name("TARGET");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
-  app.footer(std::string(AltKeysLine) + "\n" + defaultsFooter(environment));
 
   ExportRequest exportRequest;
   std::string format = "csv";
@@ -122,6 +134,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
+    // The options are read when the parse ends, which --help cuts short: what they were
+    // given as is taken from the parse as it stood.
+    const auto given = [&app](const char* name) -> std::optional<std::string> {
+      const CLI::Option* option = app.get_option(name);
+      if (option->count() == 0 || option->results().empty()) return std::nullopt;
+      return option->results().back();
+    };
+    app.footer(std::string(AltKeysLine) + "\n" + chosenFooter(given("--data"), given("--printer"), environment));
     result.out = app.help();
     return result;
   } catch (const CLI::CallForVersion&) {
@@ -141,7 +161,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
 
   Options options;
   if (app.count("--data") > 0 && data.empty()) return usage("--data needs a folder");
-  options.dataFolder = app.count("--data") > 0 ? std::filesystem::path(data) : defaultDataFolder(environment);
+  options.dataFolder =
+      chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(data) : std::nullopt, environment).value;
   if (const std::optional<std::string> problem = folderProblem(options.dataFolder, FolderUse::MayBeMissing)) {
     return usage("the data folder " + *problem);
   }
@@ -157,7 +178,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     options.driveFolders[letter] = folder;
   }
   if (app.count("--printer") > 0 && !isPrinterTarget(printer)) return usage("--printer needs a file or |COMMAND");
-  options.printerTarget = app.count("--printer") > 0 ? printer : defaultPrinterTarget(environment, options.dataFolder);
+  options.printerTarget =
+      chosenPrinterTarget(app.count("--printer") > 0 ? std::optional<std::string>(printer) : std::nullopt, environment,
+                          options.dataFolder)
+          .value;
   if (!isPrinterTarget(options.printerTarget)) return usage("CARDMINDER_PRINTER needs a file or |COMMAND");
   if (app.count("--keys") > 0) {
     if (keys.empty()) return usage("--keys needs a file");

@@ -80,14 +80,18 @@ class Console {
   ProgramClock& clock() { return clock_; }
 
   // --- printer ---
-  // A fault of the printer is a fault of the host: the print run fails, the program goes on.
+  // The screen goes to the terminal before the printer is fed or waited for: what a print
+  // screen says while the printer works is what the user sees meanwhile. A fault of the
+  // printer is a fault of the host: the print run fails, the program goes on.
   void printerLine(std::span<const PrintItem> items, Ending ending) {
+    present();
     asHostFault([&] { printer_.line(items, ending); });
   }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
   void endPrintRun() {
+    present();
     asHostFault([&] { printer_.endRun(); });
   }
   int printerColumn() const { return printer_.column(); }
@@ -107,7 +111,9 @@ class Console {
   void beep() { terminal_.beep(); }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // Makes the terminal show the screen as it stands.
+  // Makes the terminal show the screen as it stands. The screens call it before every wait
+  // on the host (a drive's file or lock), which may take a while, so that what the screen
+  // says meanwhile is on the terminal and not only in memory.
   void present(CursorShape cursor = CursorShape::Hidden) { terminal_.present(screen_, cursor); }
 
  private:

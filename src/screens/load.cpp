@@ -15,6 +15,7 @@ Step loadCardFile(Program& program) {
     console.moveTo(24, 25);
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
+    console.present();  // up while the catalog and the card file are read
     if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
       // Read into a store of its own: a file that fails leaves the cards in memory and the
       // work file's name as they were.

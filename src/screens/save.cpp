@@ -69,6 +69,7 @@ void blankMessageLines(Console& console, bool wideQuestionShown) {
 // asked: when another program saved there meanwhile, the question is asked again about what
 // it left.
 bool saveUnder(Program& program, char drive, const std::string& name, bool& wideQuestionShown) {
+  program.console.present();  // up while the catalog is read
   CardFileSight sight = lookAtCardFile(program.drives, drive, name);
   bool questionShown = false;
   for (;;) {
@@ -78,6 +79,7 @@ bool saveUnder(Program& program, char drive, const std::string& name, bool& wide
       wideQuestionShown = wideQuestionShown || question == Question::ChangedOnDisk;
       if (!confirmed(program.console, question, sight.listed.value_or(name))) return false;
     }
+    program.console.present();  // up while the files are written
     const CardFileWrite write = writeCardFileAs(program.drives, program.store, drive, name, sight, true);
     if (write.written) {
       program.knownCardFile.reset();

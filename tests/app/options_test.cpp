@@ -180,5 +180,36 @@ TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
   EXPECT_NE(importHelp.find("--replace"), std::string::npos) << importHelp;
 }
 
+// --help says what the options beside it choose, in whatever order they stand.
+struct HelpCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  const char* data;     // the data folder lines
+  const char* printer;  // the printer lines
+};
+
+const HelpCase HelpCases[] = {
+    {"--data before --help", {"--data", "/tmp/x", "--help"}, {{"HOME", "/h"}},
+     "Data folder: /tmp/x\n  chosen by --data\n", "Printer: /tmp/x/printer.prn\n  chosen by the default"},
+    {"--data after --help", {"--help", "--data=/tmp/y"}, {{"HOME", "/h"}, {"CARDMINDER_DATA", "/c"}},
+     "Data folder: /tmp/y\n  chosen by --data\n", "Printer: /tmp/y/printer.prn\n"},
+    {"--printer over the variable", {"--printer", "|lp -d back", "--help"}, {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|lp"}},
+     "Data folder: /h/.local/share/cardminder\n  chosen by $HOME\n", "Printer: |lp -d back\n  chosen by --printer\n"},
+    {"the variables", {"--help"}, {{"CARDMINDER_DATA", "/c"}, {"CARDMINDER_PRINTER", "/dev/lp0"}},
+     "Data folder: /c\n  chosen by $CARDMINDER_DATA\n", "Printer: /dev/lp0\n  chosen by $CARDMINDER_PRINTER\n"},
+    {"XDG_DATA_HOME", {"--help"}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}},
+     "Data folder: /x/cardminder\n  chosen by $XDG_DATA_HOME\n", "Printer: /x/cardminder/printer.prn\n"},
+};
+
+TEST(CommandOptions, HelpShowsWhatTheOptionsBesideItChoose) {
+  for (const HelpCase& c : HelpCases) {
+    const OptionsResult r = parse(c.args, c.env);
+    EXPECT_EQ(r.exitStatus, 0) << c.name;
+    EXPECT_NE(r.out.find(c.data), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.printer), std::string::npos) << c.name << "\n" << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace cardminder
