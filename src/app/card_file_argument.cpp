@@ -1,8 +1,11 @@
 // Drive-and-name arguments of the export and import commands.
 #include "app/card_file_argument.h"
 
+#include <algorithm>
+
 #include "core/card_file.h"
 #include "core/drives.h"
+#include "core/file_name.h"
 
 namespace cardminder {
 
@@ -16,6 +19,16 @@ std::optional<DriveCardFile> driveCardFile(std::string_view text) {
     name.remove_suffix(CardFileExtension.size());
   }
   return DriveCardFile{drive, std::string(name)};
+}
+
+std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
+  std::vector<std::string> names;
+  readCatalog(drives, catalogPath(drive), [&names](const std::string& item) {
+    const bool again = std::any_of(names.begin(), names.end(), [&item](const std::string& name) { return sameFileName(name, item); });
+    if (isCardFileName(item) && !again) names.push_back(item);
+    return true;
+  });
+  return names;
 }
 
 std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }

@@ -32,6 +32,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     const std::optional<std::string> csv = readHostFile(request.csvFile);
     if (!csv) return refuse(err, "there is no file " + request.csvFile);
     const CsvCards cards = cardsFromCsv(*csv);
+    for (const std::string& note : cards.notes) err << "cardminder: import: " << request.csvFile << ": " << note << "\n";
     if (cards.refusal) return refuse(err, request.csvFile + ", " + *cards.refusal);
 
     doing = "drive " + drive;
