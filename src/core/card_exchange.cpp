@@ -211,8 +211,8 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   const std::string_view text = utf16 ? std::string_view(utf16->utf8) : bytes;
   const char separator = separatorOf(text);
   if (separator != ',') {
-    result.notes.push_back(separator == ';' ? "the first line parts its columns with semicolons (;), so every line is read so"
-                                            : "the first line parts its columns with tabs, so every line is read so");
+    result.notes.push_back(separator == ';' ? "read with semicolons (;) between the fields, as the first line has them"
+                                            : "read with tabs between the fields, as the first line has them");
   }
   const CsvTable table = readCsv(text, separator);
   if (table.problem) return {{}, at(table.problem->line, table.problem->column) + ": " + table.problem->what, result.notes};

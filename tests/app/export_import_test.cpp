@@ -189,7 +189,7 @@ TEST_F(CommandsTest, ImportSaysHowItReadAFileOfAnotherShape) {
   const Result r = importCards("Name;Email;City\r\nAdams;a@example.com;Salem\r\n", "B:SEMI");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string file = (top / "in.csv").string();
-  EXPECT_EQ(r.err, "cardminder: import: " + file + ": the first line parts its columns with semicolons (;), so every line is read so\n"
+  EXPECT_EQ(r.err, "cardminder: import: " + file + ": read with semicolons (;) between the fields, as the first line has them\n"
                    "cardminder: import: " + file + ": passed over the columns that name no field: column 2 \"Email\" (the fields are "
                    "Name, Address, City, State, ZIP, Business phone, Home phone, Price range, Income, Cash down, Bedrooms, "
                    "Style, Garage, Land, Area desired, Comments)\n");

@@ -107,13 +107,13 @@ TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
       {josePlain, {jose}, {"passed over the columns that name no field: column 2 \"Email\" (the fields are Name, "}},
       {utf16(josePlain, true), {jose}, {"passed over the columns that name no field: column 2 \"Email\""}},
       {utf16(josePlain, false), {jose}, {"passed over the columns that name no field: column 2 \"Email\""}},
-      {"\xEF\xBB\xBFName;City;State\r\n\"Adams\";Salem, MA;\r\n", {adams}, {"the first line parts its columns with semicolons (;)"}},
-      {"Name\tCity\nAdams\tSalem, MA\n", {adams}, {"the first line parts its columns with tabs"}},
-      {utf16("Name\tCity\r\nAdams\tSalem, MA\r\n", true), {adams}, {"the first line parts its columns with tabs"}},
+      {"\xEF\xBB\xBFName;City;State\r\n\"Adams\";Salem, MA;\r\n", {adams}, {"read with semicolons (;) between the fields"}},
+      {"Name\tCity\nAdams\tSalem, MA\n", {adams}, {"read with tabs between the fields"}},
+      {utf16("Name\tCity\r\nAdams\tSalem, MA\r\n", true), {adams}, {"read with tabs between the fields"}},
       // A semicolon in a title the comma parts does not make it a semicolon file, and a
       // comma in one the semicolons part does not make it a comma file.
       {"Name,Notes; misc,City\r\nAdams,x;y,\"Salem, MA\"\r\n", {adams}, {"passed over the columns that name no field: column 2 \"Notes; misc\""}},
-      {"Name;Address, line 2;City\r\nAdams;;Salem, MA\r\n", {adams}, {"the first line parts its columns with semicolons", "passed over the columns that name no field: column 2 \"Address, line 2\""}},
+      {"Name;Address, line 2;City\r\nAdams;;Salem, MA\r\n", {adams}, {"read with semicolons (;) between the fields", "passed over the columns that name no field: column 2 \"Address, line 2\""}},
       // Empty columns a spreadsheet leaves at the end; a row with text only where nothing
       // is read gives no card.
       {"Name,City,,\r\n,,x,\r\nAdams,\"Salem, MA\",,\r\n", {adams}, {"passed over the columns that name no field: column 3 \"\", column 4 \"\""}},
