@@ -118,7 +118,7 @@ int runApplication(int argc, char** argv) {
                                 const auto folder = drives.driveFolder(drive);
                                 return folder ? (*folder / name).string() : name;
                               },
-                              options.dataFolder};
+                              options.dataFolder, temporaryFolderOf(std::getenv("TMPDIR"))};
   return endOfRun(
       program, end, rescueSite,
       [&] {

@@ -1,6 +1,8 @@
 // The one end path of every run.
 #include "app/end_of_run.h"
 
+#include <exception>
+
 namespace cardminder {
 
 namespace {
@@ -18,7 +20,11 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   std::optional<Rescue> rescue;
   std::string rescueFailure;
   if (program.cardsChanged && endsAbnormally(end)) {
-    rescue = rescueCards(cardsToKeep(program), rescueSite, rescueFailure);
+    try {
+      rescue = rescueCards(cardsToKeep(program), rescueSite, rescueFailure);
+    } catch (const std::exception& error) {
+      rescueFailure = error.what();  // not even the cards to keep could be gathered
+    }
     program.cardsChanged = !rescue;
   }
   try {
@@ -40,6 +46,12 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   if (rescue) {
     err << "cardminder: " << rescue->cards << (rescue->cards == 1 ? " card" : " cards") << " kept in "
         << rescue->place << "\n";
+    // Outside drive A no catalog lists the file; a folder given as a drive gets a catalog
+    // of its card files at the next start.
+    if (!rescue->onDriveA) {
+      err << "cardminder: to load them, copy that file as NAME.REC into an empty folder, start cardminder with "
+             "--drive D=FOLDER and load NAME from drive D (F6)\n";
+    }
   } else if (!rescueFailure.empty()) {
     err << "cardminder: the changed cards could not be kept: " << rescueFailure << "\n";
   }

@@ -61,7 +61,8 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
     if (!out) return refuse(err, "standard output did not take the cards");
     return 0;
   } catch (const ProgramEnd& end) {
-    return refuse(err, doing + ": " + end.message);
+    // The detail names the drive or file and the host's reason.
+    return refuse(err, doing + ": " + end.message + (end.detail.empty() ? "" : " (" + end.detail + ")"));
   }
 }
 

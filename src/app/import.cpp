@@ -19,6 +19,10 @@ int refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
+// An import file larger than this is refused before it is read: sixty cards of the longest
+// fields take well under a megabyte in any of the formats.
+constexpr std::size_t ImportByteLimit = std::size_t{16} << 20;
+
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
@@ -29,7 +33,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
   const std::string drive(1, target->drive);
   std::string doing = "reading " + request.csvFile;
   try {
-    const std::optional<std::string> csv = readHostFile(request.csvFile);
+    const std::optional<std::string> csv = readHostFile(request.csvFile, ImportByteLimit);
     if (!csv) return refuse(err, "there is no file " + request.csvFile);
     const CsvCards cards = cardsFromCsv(*csv);
     for (const std::string& note : cards.notes) err << "cardminder: import: " << request.csvFile << ": " << note << "\n";
@@ -67,7 +71,9 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << doing << ": " << end.message << "\n";
+    err << "cardminder: import: " << doing << ": " << end.message;
+    if (!end.detail.empty()) err << " (" << end.detail << ")";  // the drive or file, and the reason
+    err << "\n";
     return 1;
   }
 }

@@ -2,6 +2,7 @@
 // the fallback folder.
 #include "app/rescue.h"
 
+#include <exception>
 #include <memory>
 
 #include "core/card_file.h"
@@ -23,22 +24,41 @@ std::string rescueName(int number) {
 
 std::string cardFileName(const std::string& base) { return base + std::string(CardFileExtension); }
 
+// The cards a card file holds, counted as Load reads them back.
+int cardsIn(std::string_view bytes) {
+  CardStore read;
+  initialiseStore(read);
+  return readCardFileBytes(read, bytes).cards;
+}
+
+// True when a name on drive A is taken: a file has it, or it is something that is no
+// card file (a folder, a FIFO) and cannot be read as one.
+bool takenOnDriveA(Drives& drives, const std::string& name) {
+  try {
+    return drives.readFile(DriveFile{'A', name}).has_value();
+  } catch (const ProgramEnd& end) {
+    if (!end.isHostFault()) throw;
+    return true;
+  }
+}
+
 std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
   const std::string catalog = "A:" + std::string(CatalogName);
   // Another program on the same data folder may be rescuing or saving at the same moment:
   // the free number is chosen and taken under the drive's lock, so neither writes over the
   // other's rescue file.
   const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
+  // A drive that is not there, or whose catalog cannot be read, fails here, once.
+  const bool hasCatalog = asHostFault([&] { return site.drives.readFile(DriveFile{'A', std::string(CatalogName)}); }).has_value();
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
-    if (site.drives.readFile(DriveFile{'A', cardFileName(base)})) continue;
-    if (site.drives.readFile(DriveFile{'A', std::string(CatalogName)}) && catalogLists(site.drives, catalog, base)) {
-      continue;
-    }
+    if (takenOnDriveA(site.drives, cardFileName(base))) continue;
+    if (hasCatalog && catalogLists(site.drives, catalog, base)) continue;
     // The card file first, as a Save does: a failure never leaves a catalog line without a file.
     writeCardFile(site.drives, store, "A:" + cardFileName(base));
     appendCatalog(site.drives, catalog, base);
-    return Rescue{store.recordCount, "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")"};
+    return Rescue{cardsIn(cardFileBytes(store)), "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")",
+                  true};
   }
   return std::nullopt;
 }
@@ -48,27 +68,44 @@ std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite&
   for (int number = 1; number <= MostRescues; ++number) {
     const std::filesystem::path file = site.fallbackFolder / cardFileName(rescueName(number));
     // The folder has no lock of its own: the name is taken only when nothing has it yet.
-    if (createHostFile(file, bytes)) return Rescue{store.recordCount, file.string()};
+    if (createHostFile(file, bytes)) return Rescue{cardsIn(bytes), file.string()};
   }
   return std::nullopt;
 }
 
+std::optional<Rescue> toTemporaryFolder(const CardStore& store, const RescueSite& site) {
+  const std::string bytes = cardFileBytes(store);
+  const std::filesystem::path file = createUniqueHostFile(site.temporaryFolder, "cardminder-rescue-", CardFileExtension, bytes);
+  return Rescue{cardsIn(bytes), file.string()};
+}
+
 }  // namespace
+
+std::filesystem::path temporaryFolderOf(const char* tmpdir) {
+  if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
+  return "/tmp";
+}
 
 std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site, std::string& failure) {
   failure.clear();
   const struct {
     std::optional<Rescue> (*write)(const CardStore&, const RescueSite&);
     std::string where;
-  } places[] = {{&toDriveA, "drive A"}, {&toFallbackFolder, site.fallbackFolder.string()}};
+  } places[] = {{&toDriveA, "drive A"},
+                {&toFallbackFolder, site.fallbackFolder.string()},
+                {&toTemporaryFolder, site.temporaryFolder.string()}};
   // Each place that could not take the cards says why, so the words name every reason.
   for (const auto& place : places) {
+    if (place.where.empty()) continue;  // no such place given
     std::string reason;
     try {
       if (std::optional<Rescue> rescue = place.write(store, site)) return rescue;
       reason = "no free RESCUEnn name";
     } catch (const ProgramEnd& end) {
       reason = end.detail.empty() ? end.message : end.message + " (" + end.detail + ")";
+    } catch (const std::exception& error) {
+      // Even a host out of memory leaves the next place to try.
+      reason = error.what();
     }
     failure += (failure.empty() ? "" : "; ") + place.where + ": " + reason;
   }

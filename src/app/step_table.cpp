@@ -1,10 +1,14 @@
 // The step loop and the table of step procedures.
 #include "app/step_table.h"
 
+#include <exception>
+#include <new>
+
 #include "platform/end_signals.h"
 #include "screens/add_cards.h"
 #include "screens/end.h"
 #include "screens/found_card.h"
+#include "screens/host_fault.h"
 #include "screens/load.h"
 #include "screens/main_menu.h"
 #include "screens/print_one_card.h"
@@ -40,15 +44,27 @@ StepProcedure stepProcedure(Step step) {
 
 std::optional<ProgramEnd> runProgram(Program& program, Step first, std::optional<Step> until, int* stepsRun) {
   Step step = first;
-  try {
-    for (;;) {
+  for (;;) {
+    try {
       endOnPendingSignal();
-      step = stepProcedure(step)(program);
-      if (stepsRun != nullptr) ++*stepsRun;
-      if (until && step == *until) return std::nullopt;
+      try {
+        step = stepProcedure(step)(program);
+      } catch (const ProgramEnd& end) {
+        // A disk or printer fault ends only the operation that met it: the operation has
+        // left the cards as they were, the fault is shown, and the main menu comes back.
+        if (!end.isHostFault()) throw;
+        step = showHostFault(program, end);
+      }
+    } catch (const ProgramEnd& end) {
+      return end;
+    } catch (const std::bad_alloc&) {
+      // Whatever escapes a screen ends through the one end path, which keeps the cards.
+      return fatalEnd("Out of memory", "the host had no more memory for the program");
+    } catch (const std::exception& failure) {
+      return fatalEnd("Internal error", failure.what());
     }
-  } catch (const ProgramEnd& end) {
-    return end;
+    if (stepsRun != nullptr) ++*stepsRun;
+    if (until && step == *until) return std::nullopt;
   }
 }
 

@@ -12,7 +12,9 @@ namespace cardminder {
 // The procedure behind a step; operations not built yet lead back to the menu.
 StepProcedure stepProcedure(Step step);
 
-// Runs steps from `first` until the program ends, and gives how it ended. A test may stop
+// Runs steps from `first` until the program ends, and gives how it ended. A fault of the
+// host shows the fault screen and goes on with the main menu; any other exception that
+// escapes a step ends the program as a fatal end. A test may stop
 // the loop before `until` would run: then nothing is given. `stepsRun` counts the steps.
 std::optional<ProgramEnd> runProgram(Program& program, Step first, std::optional<Step> until = std::nullopt,
                                      int* stepsRun = nullptr);

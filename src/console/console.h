@@ -14,6 +14,7 @@
 #include "console/line_entry.h"
 #include "console/print_items.h"
 #include "console/printer_channel.h"
+#include "core/program_end.h"
 #include "core/screen.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
@@ -77,11 +78,16 @@ class Console {
   ProgramClock& clock() { return clock_; }
 
   // --- printer ---
-  void printerLine(std::span<const PrintItem> items, Ending ending) { printer_.line(items, ending); }
+  // A fault of the printer is a fault of the host: the print run fails, the program goes on.
+  void printerLine(std::span<const PrintItem> items, Ending ending) {
+    asHostFault([&] { printer_.line(items, ending); });
+  }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
-  void endPrintRun() { printer_.endRun(); }
+  void endPrintRun() {
+    asHostFault([&] { printer_.endRun(); });
+  }
   int printerColumn() const { return printer_.column(); }
 
   // --- ends ---

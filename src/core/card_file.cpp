@@ -69,18 +69,40 @@ std::string cardFileBytes(const CardStore& store) {
   return std::move(writer).close();
 }
 
-void readCardFileBytes(CardStore& store, std::string_view fileBytes) {
+namespace {
+
+// True when a line of the data ends in an LF alone: such lines run on into the next, so
+// the file reads as fewer lines than it holds.
+bool hasBareLineFeed(std::string_view fileBytes) {
+  const std::string_view data = fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size()));
+  for (std::size_t at = data.find('\n'); at != std::string_view::npos; at = data.find('\n', at + 1)) {
+    if (at == 0 || data[at - 1] != '\r') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes) {
   // The cards are gathered first and put into the store only once the whole file has
   // been read, so a file that fails leaves the store as it was.
   TextReader reader(fileBytes);
   std::vector<ProspectCard> cards;
+  std::string shortfall;
   for (;;) {
     ProspectCard card;
     card.name() = reader.readWholeLine();
     if (card.isEndMarker()) break;
     // A file cut right after a NAME line, or one with more cards than the store has
     // slots: the store still ends with its end marker, in the slot reached.
-    if (reader.atEnd() || cards.size() == static_cast<std::size_t>(LastSlot)) break;
+    if (reader.atEnd()) {
+      shortfall = "the file ends after the NAME of card " + std::to_string(cards.size() + 1);
+      break;
+    }
+    if (cards.size() == static_cast<std::size_t>(LastSlot)) {
+      shortfall = "more than 60 cards: a card file holds at most 60";
+      break;
+    }
     for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.readWholeLine();
     cards.push_back(std::move(card));
   }
@@ -95,6 +117,8 @@ void readCardFileBytes(CardStore& store, std::string_view fileBytes) {
   end.card.name() = std::string(EndMarker);
   end.orderIndex = count;
   store.recordCount = count;
+  if (hasBareLineFeed(fileBytes)) shortfall = "LF line ends: a card file's lines end in CR LF";
+  return CardFileRead{count, std::move(shortfall)};
 }
 
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take) {
@@ -135,35 +159,58 @@ std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view na
 }
 
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {
-  const DriveFile file = parseDrivePath(path);
-  drives.replaceFile(file, cardFileBytes(store));
+  asHostFault([&] {
+    const DriveFile file = parseDrivePath(path);
+    drives.replaceFile(file, cardFileBytes(store));
+  });
 }
 
 void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path) {
-  const DriveFile file = parseDrivePath(path);
-  const std::size_t point = file.name.rfind('.');
-  const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
-  drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
+  asHostFault([&] {
+    const DriveFile file = parseDrivePath(path);
+    const std::size_t point = file.name.rfind('.');
+    const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
+    drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
+  });
 }
 
-void readCardFile(Drives& drives, CardStore& store, std::string_view path) {
-  const DriveFile file = parseDrivePath(path);
-  const std::string bytes = readExisting(drives, file);
-  withFatalDetail([&] { readCardFileBytes(store, bytes); },
-                  [&](const std::string& message) {
-                    return message == "Input past end" ? shownPath(file) + " ends in the middle of a card"
-                                                       : shownPath(file) + ": " + message;
-                  });
+CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
+  return asHostFault([&] {
+    const DriveFile file = parseDrivePath(path);
+    const std::string bytes = readExisting(drives, file);
+    return withFatalDetail([&] { return readCardFileBytes(store, bytes); },
+                           [&](const std::string& message) {
+                             return message == "Input past end" ? shownPath(file) + " ends in the middle of a card"
+                                                                : shownPath(file) + ": " + message;
+                           });
+  });
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
-  const DriveFile file = catalogFile(path);
-  std::string bytes;
-  {
-    const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-    bytes = readExisting(drives, file);
+  // Only the catalog's own reading is a fault of the host; an end that comes from what the
+  // names are handed to passes on as it is.
+  std::optional<ProgramEnd> fromTake;
+  try {
+    asHostFault([&] {
+      const DriveFile file = catalogFile(path);
+      std::string bytes;
+      {
+        const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
+        bytes = readExisting(drives, file);
+      }
+      readCatalogBytes(bytes, [&](const std::string& name) {
+        try {
+          return take(name);
+        } catch (const ProgramEnd& end) {
+          fromTake = end;
+          throw;
+        }
+      });
+    });
+  } catch (const ProgramEnd&) {
+    if (fromTake) throw *fromTake;
+    throw;
   }
-  readCatalogBytes(bytes, take);
 }
 
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
@@ -189,11 +236,13 @@ std::optional<std::string> listedCardFile(Drives& drives, std::string_view path,
 }
 
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
-  const DriveFile file = catalogFile(path);
-  // Read and replaced as one step, so a name another program appends meanwhile is kept.
-  const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-  const std::optional<std::string> old = drives.readFile(file);
-  drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
+  asHostFault([&] {
+    const DriveFile file = catalogFile(path);
+    // Read and replaced as one step, so a name another program appends meanwhile is kept.
+    const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
+    const std::optional<std::string> old = drives.readFile(file);
+    drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
+  });
 }
 
 }  // namespace cardminder

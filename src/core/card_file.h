@@ -33,6 +33,8 @@ constexpr bool cardFileCarries(char c) {
 
 // --- the file operations (path such as "B:NAME.REC") ---
 
+// Each operation below that fails is a fault of the host (ProgramEnd::hostFault).
+
 // Replaces the file with the whole store: every card with a NAME, in slot order, up to and
 // including the end-marker record.
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path);
@@ -43,9 +45,25 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 
 inline constexpr std::string_view BackupExtension = ".BAK";
 
+// What a card file gave: its cards, and why they are fewer than its bytes hold ("LF line
+// ends: a card file's lines end in CR LF"); no reason when they are all there.
+struct CardFileRead {
+  int cards = 0;
+  std::string shortfall{};
+};
+
 // Reads the file into the store from slot 0 upward. The store is changed only when the
-// whole file could be read; a failure ends the program and leaves it as it was.
-void readCardFile(Drives& drives, CardStore& store, std::string_view path);
+// whole file could be read; a failure ends the operation and leaves it as it was.
+CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path);
+
+// The largest file writeCardFile makes: 61 records of 16 fields of 255 characters with
+// their line ends, the end-of-file mark, padded to whole blocks. A larger file cannot be a
+// card file and is refused before it is read.
+inline constexpr std::size_t CardFileByteLimit =
+    ((61 * 16 * (255 + 2) + 1 + 127) / 128) * 128;
+// A catalog has no size of its own; one of a million bytes lists far more names than a
+// drive holds card files.
+inline constexpr std::size_t CatalogByteLimit = 1 << 20;
 
 // Hands the catalog's names to `take` in file order while it gives true.
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take);
@@ -64,7 +82,7 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
 // --- the same in memory ---
 
 std::string cardFileBytes(const CardStore& store);
-void readCardFileBytes(CardStore& store, std::string_view fileBytes);
+CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes);
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take);
 // A catalog listing `names`, one line each in order, as this program writes one; no names
 // give a catalog of length 0.

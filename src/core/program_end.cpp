@@ -23,6 +23,16 @@ void fatalError(std::string_view message, const char* file, unsigned line) {
 }
 
 void fatalErrorWith(std::string_view message, std::string detail, const char* file, unsigned line) {
+  throw fatalEnd(message, std::move(detail), file, line);
+}
+
+void hostFaultWith(std::string_view message, std::string detail, const char* file, unsigned line) {
+  ProgramEnd end = fatalEnd(message, std::move(detail), file, line);
+  end.hostFault = true;
+  throw end;
+}
+
+ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file, unsigned line) {
   // FNV-1a over the file name and line: stable for a given build of the source.
   std::uint32_t hash = 2166136261u;
   auto mix = [&hash](unsigned char c) {
@@ -33,7 +43,7 @@ void fatalErrorWith(std::string_view message, std::string detail, const char* fi
   for (std::uint32_t rest = line; rest != 0; rest >>= 8) mix(static_cast<unsigned char>(rest & 0xff));
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
-  throw ProgramEnd{EndKind::Fatal, std::string(message), text, 0, std::move(detail)};
+  return ProgramEnd{EndKind::Fatal, std::string(message), text, 0, std::move(detail)};
 }
 
 }  // namespace cardminder

@@ -17,8 +17,12 @@ struct ProgramEnd {
   // A fatal end in plain words: the file or device and the host's reason, where known
   // ("B:JUNK.REC ends in the middle of a card"). Said on standard error, never on the screen.
   std::string detail{};
+  // A fault of the host (a disk, a file or the printer) met by one operation: the program
+  // shows it and goes on from the main menu instead of ending.
+  bool hostFault = false;
 
   int exitStatus() const;
+  bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
 
 // Ends the program with a fatal message. The location names the failing step as two groups
@@ -29,6 +33,24 @@ struct ProgramEnd {
 // The same, with the plain-words detail.
 [[noreturn]] void fatalErrorWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
                                  unsigned line = __builtin_LINE());
+// The fatal end fatalErrorWith throws, made without throwing it.
+ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+                    unsigned line = __builtin_LINE());
+// A fatal end that a fault of the host caused (a disk, a file or the printer).
+[[noreturn]] void hostFaultWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+                                unsigned line = __builtin_LINE());
+
+// Runs `action`; a fatal end that leaves it is a fault of the host: the file or printer
+// operation it stands for failed, and the program can go on without it.
+template <typename Action>
+decltype(auto) asHostFault(Action&& action) {
+  try {
+    return action();
+  } catch (ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal) end.hostFault = true;
+    throw;
+  }
+}
 
 // Runs `action`; a fatal end that leaves it without a detail gets `detail(message)` as
 // one, so the layer that knows the file names it.

@@ -26,6 +26,9 @@ void installEndSignals() {
   action.sa_flags = 0;
   for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file grown past the user's file-size limit is a full disk for the write that met
+  // it (EFBIG), not the death of the program with the cards in memory.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int pendingEndSignal() { return endSignal; }

@@ -7,7 +7,8 @@
 namespace cardminder {
 
 // SIGHUP, SIGTERM and SIGINT are recorded; SIGPIPE is ignored (a printer command that goes
-// away is a Device Fault, not the end of the program).
+// away is a Device Fault, not the end of the program), and so is SIGXFSZ (a file past the
+// file-size limit is a full disk).
 void installEndSignals();
 
 // The signal that asked the program to end, or 0.

@@ -32,7 +32,7 @@ void refuseUnsafeName(std::string_view name) {
     std::string why(1, '"');
     why += name;
     why += "\" is not a file name of a drive";
-    fatalErrorWith("Bad file name", why);
+    hostFaultWith("Bad file name", why);
   }
 }
 
@@ -92,14 +92,21 @@ std::string HostDrives::drivePlace(char drive) const {
 
 std::filesystem::path HostDrives::readyFolder(char drive) const {
   const std::optional<std::filesystem::path> folder = driveFolder(drive);
-  if (!folder) fatalErrorWith("Disk not Ready", "there is no such drive");
+  if (!folder) hostFaultWith("Disk not Ready", "there is no such drive");
   struct stat status {};
   if (::stat(folder->c_str(), &status) != 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) fatalErrorWith("Disk not Ready", std::strerror(error));
+    // A folder that is not there, or that a loop of links or a folder the user may not
+    // enter keeps out of reach, is a drive without its disk.
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES) {
+      hostFaultWith("Disk not Ready", std::strerror(error));
+    }
     hostFileFailure(error, FileAccess::Read);
   }
-  if (!S_ISDIR(status.st_mode)) fatalErrorWith("Disk not Ready", "not a folder");
+  if (!S_ISDIR(status.st_mode)) hostFaultWith("Disk not Ready", "not a folder");
+  if (::access(folder->c_str(), R_OK | X_OK) != 0) {
+    hostFaultWith("Disk not Ready", std::string("the folder cannot be read: ") + std::strerror(errno));
+  }
   return *folder;
 }
 
@@ -108,17 +115,28 @@ void HostDrives::prepare() {
   std::filesystem::create_directories(dataFolder_, error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
   for (const char drive : FirstDrives) {
-    const std::filesystem::path folder = *driveFolder(drive);
-    // A drive of the data folder that is missing is made; a folder given for a drive was
-    // checked at start, and a path that is there but no folder stays a drive not ready.
-    if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error)) {
-      std::filesystem::create_directory(folder, error);
-      if (error) hostFileFailure(error.value(), FileAccess::Write);
+    // One drive that cannot be made usable does not keep the others from working: using it
+    // later says why ("Disk not Ready").
+    try {
+      prepareDrive(drive);
+    } catch (const ProgramEnd& end) {
+      if (!end.isHostFault()) throw;
     }
-    if (!std::filesystem::is_directory(folder, error)) continue;
-    if (spellingIn(folder, CatalogName)) continue;  // a catalog in any spelling is kept as it is
-    replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)));
   }
+}
+
+void HostDrives::prepareDrive(char drive) {
+  std::error_code error;
+  const std::filesystem::path folder = *driveFolder(drive);
+  // A drive of the data folder that is missing is made; a folder given for a drive was
+  // checked at start, and a path that is there but no folder stays a drive not ready.
+  if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error) && !error) {
+    std::filesystem::create_directory(folder, error);
+    if (error) hostFileFailure(error.value(), FileAccess::Write);
+  }
+  if (!std::filesystem::is_directory(folder, error)) return;
+  if (spellingIn(folder, CatalogName)) return;  // a catalog in any spelling is kept as it is
+  replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)));
 }
 
 std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
@@ -130,7 +148,8 @@ std::optional<std::string> HostDrives::readOnDrive(const DriveFile& file) {
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::optional<std::string> spelling = spellingIn(folder, file.name);
   if (!spelling) return std::nullopt;
-  return readHostFile(folder / *spelling);
+  // Everything a drive holds for the program is a card file, but the catalog.
+  return readHostFile(folder / *spelling, sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit);
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,

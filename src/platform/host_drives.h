@@ -21,7 +21,8 @@ class HostDrives final : public Drives {
   // Makes the data folder usable at every start: the data folder and each of its drive
   // folders A to D that is missing (those not given elsewhere), and a catalog in each drive
   // folder that has none, listing the card files already there. Nothing that exists is
-  // changed. A failure ends the program through fatalError.
+  // changed. A drive that cannot be made usable is left for its use to say so; only a
+  // data folder that cannot be made fails.
   void prepare();
 
   std::optional<std::string> readFile(const DriveFile& file) override;
@@ -38,6 +39,7 @@ class HostDrives final : public Drives {
  private:
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
+  void prepareDrive(char drive);
   // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
   std::string drivePlace(char drive) const;
   std::optional<std::string> readOnDrive(const DriveFile& file);

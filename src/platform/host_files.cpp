@@ -7,7 +7,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,12 +69,15 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Everything from the descriptor's position to the end of the file.
-std::string readAll(int fd) {
+// Everything from the descriptor's position to the end of the file, but never more than
+// `limit` bytes and one more (a file that grows while it is read is seen to be too large).
+std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1) {
   std::string bytes;
   char buffer[16384];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
+    if (room == 0) return bytes;
+    const ssize_t got = ::read(fd, buffer, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       hostFileFailure(errno, FileAccess::Read);
@@ -116,15 +121,58 @@ std::string_view fileMessage(int error, FileAccess access) {
 }
 
 // The host's own reason goes with the message, for the words said after the run.
-void hostFileFailure(int error, FileAccess access) { fatalErrorWith(fileMessage(error, access), std::strerror(error)); }
+void hostFileFailure(int error, FileAccess access) { hostFaultWith(fileMessage(error, access), std::strerror(error)); }
 
-std::optional<std::string> readHostFile(const std::filesystem::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// What a file that is not a regular file is, for the words of its refusal.
+std::string_view fileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void tooLarge(std::size_t limit) {
+  hostFaultWith("Disk Media Error", "the file is larger than " + std::to_string(limit) + " bytes, more than it can hold");
+}
+
+}  // namespace
+
+std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit) {
+  // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     hostFileFailure(errno, FileAccess::Read);
   }
-  return readAll(fd.get());
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  if (!S_ISREG(status.st_mode)) {
+    std::string why = "the file is ";
+    why += fileKind(status.st_mode);
+    why += ", not a card file";
+    hostFaultWith("Disk Media Error", why);
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) tooLarge(limit);
+  std::string bytes = readAll(fd.get(), limit);
+  if (bytes.size() > limit) tooLarge(limit);
+  return bytes;
+}
+
+std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
+                                           std::string_view suffix, std::string_view contents) {
+  std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
+  Descriptor fd(::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
+  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
+  TemporaryFile made(pattern);  // removed again when it cannot be made whole
+  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
+  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+  made.keep();
+  return pattern;
 }
 
 namespace {
@@ -136,7 +184,7 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
 }
 
 [[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
-  if (error == ENOSPC && outOfFileSlots(folder)) fatalErrorWith("Too many files", "the folder takes no more files");
+  if (error == ENOSPC && outOfFileSlots(folder)) hostFaultWith("Too many files", "the folder takes no more files");
   hostFileFailure(error, FileAccess::Write);
 }
 

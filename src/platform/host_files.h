@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/card_file.h"
+
 namespace cardminder {
 
 enum class FileAccess { Read, Write };
@@ -18,8 +20,15 @@ std::string_view fileMessage(int error, FileAccess access);
 // Ends the program with the message for `error`.
 [[noreturn]] void hostFileFailure(int error, FileAccess access);
 
-// The whole file, or no value when it does not exist.
-std::optional<std::string> readHostFile(const std::filesystem::path& file);
+// The whole file, or no value when it does not exist. Only a regular file is read, opened
+// without waiting (a FIFO or a device is refused, never waited on), and only when it holds
+// at most `limit` bytes: anything else fails with the reason saying what the file is.
+std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit = CardFileByteLimit);
+
+// Makes a new file `prefix`XXXXXX`suffix` (a free name the host picks, readable by the user
+// alone) in `folder` holding `contents`, flushed to the disk, and gives its path.
+std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
+                                           std::string_view suffix, std::string_view contents);
 
 // Writes `contents` to a new file in the same folder, flushes it to the disk and renames
 // it over `file`, so that a failure at any point leaves the old file as it was.

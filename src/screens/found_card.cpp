@@ -21,6 +21,9 @@ bool isChosenDrive(std::string_view drive) {
   return drive.size() == 1 && std::string_view("ABCD").find(drive[0]) != std::string_view::npos;
 }
 
+// The delete's round trip of the store through the temporary card file.
+void compactThroughFile(Program& program);
+
 }  // namespace
 
 Step showFoundCard(Program& program) {
@@ -96,6 +99,23 @@ bool deleteCard(Program& program) {
 }
 
 void compactStore(Program& program) {
+  try {
+    compactThroughFile(program);
+  } catch (const ProgramEnd& fault) {
+    if (!fault.isHostFault()) throw;
+    // The card is deleted all the same: the gap closes in memory, the cards behind it
+    // taking the slots the file's round trip would have given them.
+    readCardFileBytes(program.store, cardFileBytes(program.store));
+    ProgramEnd told = fault;
+    told.detail = "Card deleted; the temporary card file could not be written: " +
+                  (fault.detail.empty() ? fault.message : fault.detail);
+    throw told;
+  }
+}
+
+namespace {
+
+void compactThroughFile(Program& program) {
   if (isChosenDrive(program.app.dataDrive)) {
     const std::string path = drivePath(program.app, TemporaryCardFileName);
     // Another program on the same data folder must not read this temporary file back
@@ -107,7 +127,10 @@ void compactStore(Program& program) {
   }
   // No drive chosen yet, or a refused drive answer: the path would name no file, and the
   // card is already emptied, so the compaction goes through a file of the host instead.
-  readCardFileBytes(program.store, program.drives.passThroughPrivateFile(cardFileBytes(program.store)));
+  const std::string bytes = asHostFault([&] { return program.drives.passThroughPrivateFile(cardFileBytes(program.store)); });
+  readCardFileBytes(program.store, bytes);
 }
+
+}  // namespace
 
 }  // namespace cardminder

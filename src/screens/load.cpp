@@ -4,6 +4,7 @@
 
 #include "core/card_file.h"
 #include "screens/drive_question.h"
+#include "screens/host_fault.h"
 
 namespace cardminder {
 
@@ -15,9 +16,18 @@ Step loadCardFile(Program& program) {
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
     if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
+      // Read into a store of its own: a file that fails leaves the cards in memory and the
+      // work file's name as they were.
+      CardStore loaded = program.store;
+      const CardFileRead read =
+          readCardFile(program.drives, loaded, drivePath(program.app, name + std::string(CardFileExtension)));
+      program.store = std::move(loaded);
       program.app.workFileName = name;
-      readCardFile(program.drives, program.store, drivePath(program.app, name + std::string(CardFileExtension)));
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
+      if (!read.shortfall.empty()) {
+        showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +
+                                read.shortfall);
+      }
       console.clearScreen();
       return Step::MainMenu;
     }

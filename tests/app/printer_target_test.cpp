@@ -58,7 +58,7 @@ TEST(PrinterTarget, PrintOutsOfAnEmptyStoreStartNoJob) {
   EXPECT_FALSE(fs::exists(started));
 }
 
-TEST(PrinterTarget, FaultsEndTheProgramWithTheirMessage) {
+TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
   const TempFolder temp;
   std::ofstream(temp / "not-a-program") << "text\n";
   const struct Case {
@@ -74,10 +74,11 @@ TEST(PrinterTarget, FaultsEndTheProgramWithTheirMessage) {
   for (const Case& c : cases) {
     if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
     // The quick scan's printer run always sends its form-feed line, even for an empty store.
-    const ProgramRun run = printRun(temp / "data", ScanToPrinter, c.target);
-    EXPECT_EQ(run.status, 1) << c.target;
-    EXPECT_TRUE(run.err.starts_with(std::string(c.message) + " at address ")) << c.target << ": " << run.err;
-    EXPECT_NE(run.out.find(std::string(c.message) + " at address "), std::string::npos) << "on the screen too";
+    // The fault comes at the first printer line; the screen is written while it waits.
+    const ProgramRun run = printRun(temp / "data", "{F3}{F2}{Screen}", c.target);
+    EXPECT_EQ(run.status, 3) << c.target << ": the program goes on until the keys run out";
+    EXPECT_EQ(run.err.find(" at address "), std::string::npos) << c.target << ": " << run.err;
+    EXPECT_NE(run.out.find(std::string(c.message) + " at address "), std::string::npos) << "on the screen";
   }
 }
 

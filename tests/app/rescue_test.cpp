@@ -3,6 +3,7 @@
 #include "app/rescue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,7 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   h.drives.put('A', "index.key", padded("RESCUE02\r\n"));  // listed, though its file is gone
   h.program.store = storeOf({cardNamed("BROWN")});
   std::string failure;
-  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(h.program.store, site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE03.REC (RESCUE03.REC)");
@@ -125,7 +126,7 @@ TEST(Rescue, ChoosesAndTakesItsNumberUnderTheLockOfDriveA) {
   LockWatchingDrives drives;
   drives.inner.put('A', "RESCUE01.REC", "taken");
   std::string failure;
-  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE02.REC (RESCUE02.REC)");
@@ -139,7 +140,7 @@ TEST(Rescue, NumbersPastNineHaveTwoDigits) {
     h.drives.put('A', std::string("RESCUE") + taken + ".REC", "taken");
   }
   std::string failure;
-  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent"};
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
   const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE10.REC (RESCUE10.REC)");
@@ -172,7 +173,7 @@ TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
           while (::read(start[0], &ignored, 1) > 0) {
           }
           HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
-          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path()};
+          const RescueSite site{own, [](char, const std::string& name) { return name; }, data.path(), "/nonexistent"};
           std::string failure;
           const bool kept = rescueCards(storeOf({cardNamed("R" + std::to_string(round) + "P" + std::to_string(p))}),
                                         site, failure)
@@ -283,6 +284,56 @@ TEST(Rescue, ABreakAtANameKeepsOnlyTheCardsTaken) {
   const CardStore loaded = rescuedStore(h);
   ASSERT_EQ(loaded.recordCount, 1) << h.errText;
   EXPECT_EQ(loaded.card(0).name(), "FIRST");
+}
+
+}  // namespace
+}  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+TEST(Rescue, GoesToTheTemporaryFolderWhenDriveAAndTheDataFolderRefuse) {
+  const testing::TempFolder temporary;
+  testing::Harness h;
+  h.drives.writeProtect('A');
+  h.program.store = storeOf({cardNamed("GREEN"), cardNamed("GREY")});
+  h.program.cardsChanged = true;
+  EXPECT_EQ(h.finish(ProgramEnd{EndKind::Signal, "", "", 15, {}}, "/nonexistent-rescue-folder", temporary.path()), 143);
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u) << h.errText;
+  const std::string name = made[0].filename().string();
+  EXPECT_TRUE(name.starts_with("cardminder-rescue-") && name.ends_with(".REC")) << name;
+  EXPECT_EQ(name.size(), std::string("cardminder-rescue-XXXXXX.REC").size()) << name;
+  EXPECT_EQ(testing::TempFolder::contents(made[0]), cardFileBytes(h.program.store));
+  EXPECT_NE(h.errText.find("2 cards kept in " + made[0].string() + "\n"), std::string::npos) << h.errText;
+  EXPECT_NE(h.errText.find("--drive D=FOLDER"), std::string::npos) << "how to load it: " << h.errText;
+}
+
+TEST(Rescue, CountsTheCardsTheFileHolds) {
+  // An emptied slot is not written, and a card named as the end marker ends the file.
+  CardStore store = storeOf({cardNamed("A"), cardNamed("B"), cardNamed("C"), cardNamed("D")});
+  store.card(1) = ProspectCard{};
+  store.card(3).name() = "ZZZ";
+  testing::Harness h;
+  std::string failure;
+  const RescueSite site{h.drives, [](char, const std::string& name) { return name; }, "/nonexistent", "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(store, site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->cards, 2);
+}
+
+TEST(Rescue, ANameTakenByAFifoOrAFolderIsPassedOverWithoutWaiting) {
+  const testing::TempFolder data;
+  HostDrives drives(data.path(), {});
+  drives.prepare();
+  ASSERT_EQ(::mkfifo((data / "A" / "RESCUE01.REC").c_str(), 0600), 0);
+  std::filesystem::create_directories(data / "A" / "RESCUE02.REC");
+  std::string failure;
+  const RescueSite site{drives, [](char, const std::string& name) { return name; }, data.path(), "/nonexistent"};
+  const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
+  ASSERT_TRUE(rescue) << failure;
+  EXPECT_EQ(rescue->place, "A:RESCUE03.REC (RESCUE03.REC)");
 }
 
 }  // namespace

@@ -206,3 +206,39 @@ TEST_F(CardFileBytes, WriterStopsAtTheLastSlotWithAnEndMarkerRecord) {
 
 }  // namespace
 }  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
+  const std::string a = recordText(cardNamed("A"));
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += recordText(cardNamed(testing::joined({"C", std::to_string(i)})));
+  const std::string sixtyOne = sixty + a;
+  std::string withLineFeeds = a + markerRecord();
+  for (std::size_t at; (at = withLineFeeds.find("\r\n")) != std::string::npos;) withLineFeeds.replace(at, 2, "\n");
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    int cards;
+    std::string shortfall;
+  } cases[] = {
+      {"a whole file", a + markerRecord(), 1, ""},
+      {"sixty cards", sixty + markerRecord(), 60, ""},
+      {"cut after a NAME line", a + "LONE\r\n", 1, "the file ends after the NAME of card 2"},
+      {"more than sixty cards", sixtyOne + markerRecord(), 60, "more than 60 cards: a card file holds at most 60"},
+      {"LF line ends", withLineFeeds, 0, "LF line ends: a card file's lines end in CR LF"},
+      {"one LF line end among CR LF", a + "B\nB-address\r\n" + markerRecord(), 2, "LF line ends: a card file's lines end in CR LF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardStore read;
+    const CardFileRead result = readCardFileBytes(read, c.bytes);
+    EXPECT_EQ(result.cards, read.recordCount);
+    EXPECT_EQ(result.cards, c.cards);
+    EXPECT_EQ(result.shortfall, c.shortfall);
+  }
+}
+
+}  // namespace
+}  // namespace cardminder

@@ -1,7 +1,7 @@
-// Nothing typed is lost on a real terminal: Ctrl-C at a prompt, a hang-up, a request to
-// stop and a printer that cannot be opened each end the program with the terminal given
-// back, the new card kept as A:RESCUE01.REC and listed in A's catalog, and words on
-// standard error that say where it went.
+// Nothing typed is lost on a real terminal: Ctrl-C at a prompt, a hang-up and a request to
+// stop each end the program with the terminal given back, the new card kept as
+// A:RESCUE01.REC and listed in A's catalog, and words on standard error that say where it
+// went; a printer that cannot be opened is a message and ends nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -62,7 +62,7 @@ TEST(RescueTerminal, ARequestToStopKeepsTheCard) {
   expectRescued(session, 128 + SIGTERM);
 }
 
-TEST(RescueTerminal, APrinterThatCannotBeOpenedEndsWithDeviceTimeoutAndKeepsTheCard) {
+TEST(RescueTerminal, APrinterThatCannotBeOpenedIsShownAndTheCardStaysInMemory) {
   VtermSession session({"--printer", "/nonexistent-folder/printer.prn"});
   typeACard(session);
   for (int field = 3; field <= 16; ++field) session.send("\r");  // the rest of the card empty
@@ -73,8 +73,17 @@ TEST(RescueTerminal, APrinterThatCannotBeOpenedEndsWithDeviceTimeoutAndKeepsTheC
   session.send("\x1bOP");  // F1: card sheets
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Adjust your paper"); }));
   session.send("\r");
-  expectRescued(session, 1);
-  EXPECT_NE(session.output().find("Device Timeout"), std::string::npos) << session.output();
+  // The fault is a message on the full screen, not an end.
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screenContains("Device Timeout at address") && session.screenContains("Hit ENTER to Continue");
+  })) << session.output();
+  EXPECT_TRUE(session.screenContains("printer /nonexistent-folder/printer.prn: No such file or directory"));
+  EXPECT_TRUE(session.alternateScreen()) << "the terminal stays in full-screen mode";
+  session.send("\r");
+  ASSERT_TRUE(reachMainMenu(session));
+  // The card typed before the fault is still in memory: a request to stop keeps it.
+  ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+  expectRescued(session, 128 + SIGTERM);
 }
 
 }  // namespace

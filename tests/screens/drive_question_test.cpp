@@ -65,11 +65,11 @@ TEST(DriveQuestion, SmallAndCapitalLettersChooseTheSameDrive) {
 }
 
 TEST(DriveQuestion, ADriveWithoutItsFolderIsNotReady) {
-  Harness h("D{Enter}");
+  Harness h("D{Enter}{Enter}");
   h.drives.removeDrive('D');
-  const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->message, "Disk not Ready");
+  EXPECT_FALSE(h.run(Step::LoadCardFile, Step::MainMenu)) << "the main menu comes back";
+  ASSERT_TRUE(h.shownFault());
+  EXPECT_EQ(h.shownFault()->message, "Disk not Ready");
 }
 
 }  // namespace

@@ -302,13 +302,28 @@ TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {
   }
 }
 
-TEST(FoundCard, ADriveThatIsNotThereEndsTheDeleteWithItsMessage) {
-  auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 0);
-  h->program.app.dataDrive = "C";
-  h->drives.removeDrive('C');
-  const std::optional<ProgramEnd> end = h->run(Step::FoundCardMenu, Step::SearchScreen);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->message, "Disk not Ready");
+TEST(FoundCard, ADeleteWhoseTemporaryFileFailsClosesTheGapInMemoryAndSaysSo) {
+  for (const bool writeProtected : {false, true}) {
+    SCOPED_TRACE(writeProtected ? "write-protected drive" : "drive not there");
+    auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 1);
+    h->program.app.dataDrive = "C";
+    if (writeProtected) {
+      h->drives.writeProtect('C');
+    } else {
+      h->drives.removeDrive('C');
+    }
+    EXPECT_FALSE(h->run(Step::FoundCardMenu, Step::MainMenu)) << "the main menu comes back";
+    ASSERT_TRUE(h->shownFault());
+    EXPECT_EQ(h->shownFault()->message, writeProtected ? "Disk Write Protect" : "Disk not Ready");
+    EXPECT_TRUE(h->shownFault()->reason.starts_with("Card deleted; the temporary card file could not be written"))
+        << h->shownFault()->reason;
+    // The slots the file's round trip would have given.
+    EXPECT_EQ(h->program.store.recordCount, 2);
+    EXPECT_EQ(h->program.store.card(0), cardNamed("ANN"));
+    EXPECT_EQ(h->program.store.card(1), cardNamed("CY"));
+    EXPECT_TRUE(h->program.store.card(2).isEndMarker());
+    EXPECT_TRUE(h->program.cardsChanged);
+  }
 }
 
 // Every byte a field entry takes survives the compaction of a delete behind it.

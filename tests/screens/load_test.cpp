@@ -147,7 +147,7 @@ TEST_F(LoadScreen, BlanksAroundNamesDoNotPreventAMatch) {
   EXPECT_EQ(h.program.store.recordCount, 2);
 }
 
-TEST_F(LoadScreen, FailuresEndTheProgramAndLeaveTheStore) {
+TEST_F(LoadScreen, FailuresAreShownAndLeaveTheStoreAndTheWorkFile) {
   struct Case {
     const char* what;
     const char* catalog;
@@ -161,15 +161,17 @@ TEST_F(LoadScreen, FailuresEndTheProgramAndLeaveTheStore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Harness& h = start("B{Enter}JONES{Enter}");
+    Harness& h = start("B{Enter}JONES{Enter}{Enter}");
+    h.program.app.workFileName = "OLD";
     h.drives.emptyDrive('B');
     h.drives.put('B', "index.key", padded(c.catalog));
     if (c.file != nullptr) h.drives.put('B', "JONES.REC", c.file);
-    const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->message, c.message);
+    EXPECT_FALSE(h.run(Step::LoadCardFile, Step::MainMenu)) << "the main menu comes back";
+    ASSERT_TRUE(h.shownFault());
+    EXPECT_EQ(h.shownFault()->message, c.message);
     EXPECT_EQ(h.program.store.recordCount, before.recordCount);
     EXPECT_EQ(h.program.store.card(0), before.card(0));
+    EXPECT_EQ(h.program.app.workFileName, "OLD");
   }
 }
 
@@ -180,11 +182,42 @@ TEST_F(LoadScreen, ListedNamesThatCannotBeFileNamesNeverReachTheDrive) {
   };
   for (const Case& c : {Case{"AB.C", "Bad file number"}, Case{"TOOLONGNAME", "Bad file name"}, Case{"\"..\"", "Bad file name"}}) {
     SCOPED_TRACE(c.name);
-    Harness& h = start(std::string("B{Enter}") + c.name + "{Enter}");
+    Harness& h = start(std::string("B{Enter}") + c.name + "{Enter}{Enter}");
     h.drives.put('B', "index.key", padded("AB.C\r\nTOOLONGNAME\r\n..\r\n"));
-    const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->message, c.message);
+    EXPECT_FALSE(h.run(Step::LoadCardFile, Step::MainMenu));
+    ASSERT_TRUE(h.shownFault());
+    EXPECT_EQ(h.shownFault()->message, c.message);
+  }
+}
+
+TEST_F(LoadScreen, AFileThatReadsAsFewerCardsThanItHoldsSaysHowManyAndWhy) {
+  std::string lineFeeds = cardFileBytes(jones);
+  for (std::size_t at; (at = lineFeeds.find("\r\n")) != std::string::npos;) lineFeeds.replace(at, 2, "\n");
+  const struct Case {
+    const char* what;
+    std::string file;
+    std::string notice;  // none: the main menu comes straight back
+    int cards;
+  } cases[] = {
+      {"a whole file", cardFileBytes(jones), "", 2},
+      {"LF line ends", lineFeeds, "0 cards read: LF line ends: a card file's lines end in CR LF", 0},
+      {"cut after a NAME line", "J1\r\n", "0 cards read: the file ends after the NAME of card 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness& h = start(std::string("B{Enter}JONES{Enter}") + (c.notice.empty() ? "" : "{Screen}{Enter}"));
+    h.drives.put('B', "JONES.REC", c.file);
+    EXPECT_FALSE(h.run(Step::LoadCardFile, Step::MainMenu));
+    EXPECT_EQ(h.program.store.recordCount, c.cards) << "the cards read are kept";
+    EXPECT_EQ(h.program.app.workFileName, "JONES");
+    if (c.notice.empty()) {
+      EXPECT_EQ(h.output(), "") << "no notice waits for Enter";
+      continue;
+    }
+    const std::vector<std::vector<std::string>> screens = screensIn(h.output());
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0][22], c.notice);
+    EXPECT_EQ(screens[0][23], "Hit ENTER to Continue?");
   }
 }
 

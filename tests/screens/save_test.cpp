@@ -164,21 +164,23 @@ TEST_F(SaveScreen, EmptyStoreSavesOnlyTheEndMarkerRecord) {
 }
 
 TEST_F(SaveScreen, AFailedWriteAddsNoNameToTheCatalog) {
-  Harness& h = start("B{Enter}NEW{Enter}", "OLD\r\n");
+  Harness& h = start("B{Enter}NEW{Enter}{Enter}", "OLD\r\n");
   h.drives.writeProtect('B');
-  const std::optional<ProgramEnd> end = h.run(Step::SaveCardFile, Step::MainMenu);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->message, "Disk Write Protect");
+  h.program.cardsChanged = true;
+  EXPECT_FALSE(h.run(Step::SaveCardFile, Step::MainMenu)) << "the main menu comes back";
+  ASSERT_TRUE(h.shownFault());
+  EXPECT_EQ(h.shownFault()->message, "Disk Write Protect");
+  EXPECT_TRUE(h.program.cardsChanged) << "the cards are still not on any disk";
   EXPECT_EQ(h.drives.contents('B', "index.key"), padded("OLD\r\n"));
   EXPECT_EQ(h.drives.contents('B', "NEW.REC"), std::nullopt);
 }
 
-TEST_F(SaveScreen, ADriveWithoutACatalogEndsTheProgram) {
-  Harness& h = start("C{Enter}NEW{Enter}");
+TEST_F(SaveScreen, ADriveWithoutACatalogIsAFaultShownBeforeTheName) {
+  Harness& h = start("C{Enter}{Enter}");
   h.drives.emptyDrive('C');
-  const std::optional<ProgramEnd> end = h.run(Step::SaveCardFile, Step::MainMenu);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->message, "File not found");
+  EXPECT_FALSE(h.run(Step::SaveCardFile, Step::MainMenu));
+  ASSERT_TRUE(h.shownFault());
+  EXPECT_EQ(h.shownFault()->message, "File not found");
   EXPECT_EQ(h.drives.writeCount(), 0);
 }
 

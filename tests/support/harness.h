@@ -31,11 +31,12 @@ class Harness {
   }
 
   // The end path the program takes after its step loop, with drive A of the in-memory
-  // drives as the rescue place and `fallback` as the host folder behind it. Gives the exit
+  // drives as the rescue place and `fallback` and `temporary` as the host folders behind it. Gives the exit
   // status; what went to standard error is in `errText`.
-  int finish(const ProgramEnd& end, const std::filesystem::path& fallback = "/nonexistent-rescue-folder") {
+  int finish(const ProgramEnd& end, const std::filesystem::path& fallback = "/nonexistent-rescue-folder",
+             const std::filesystem::path& temporary = "/nonexistent-temporary-folder") {
     const RescueSite site{drives, [](char drive, const std::string& name) { return std::string(1, drive) + "/" + name; },
-                          fallback};
+                          fallback, temporary};
     std::ostringstream err;
     const int status = endOfRun(program, end, site, [] {}, err);
     errText = err.str();
@@ -45,6 +46,22 @@ class Harness {
   // The function keys as the main menu leaves them when it hands control on.
   void setStandardSoftKeys() {
     for (int n = 1; n <= 10; ++n) console().setSoftKey(n, StandardSoftKeys[static_cast<std::size_t>(n - 1)]);
+  }
+
+  // The fault screen on the screen as it stands: the message in front of " at address "
+  // and the reason on the row below (trailing blanks cut); nothing when no row shows one.
+  struct ShownFault {
+    std::string message;
+    std::string reason;
+  };
+  std::optional<ShownFault> shownFault() const {
+    for (int r = 1; r < 25; ++r) {
+      const std::string line = trimmed(r);
+      if (const std::size_t at = line.find(" at address "); at != std::string::npos) {
+        return ShownFault{line.substr(0, at), trimmed(r + 1)};
+      }
+    }
+    return std::nullopt;
   }
 
   void type(std::string_view keys) { console_.type(keys); }

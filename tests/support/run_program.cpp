@@ -9,7 +9,8 @@
 
 namespace cardminder::testing {
 
-ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input) {
+ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input,
+                         const std::function<void()>& inChild) {
   const TempFolder folder;
   const std::filesystem::path inPath = folder / "stdin";
   const std::filesystem::path outPath = folder / "stdout";
@@ -25,6 +26,7 @@ ProgramRun runCardminder(const std::vector<std::string>& args, const std::string
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (inChild) inChild();
     std::vector<char*> argv;
     std::string binary = CARDMINDER_BINARY;
     argv.push_back(binary.data());

@@ -2,6 +2,7 @@
 // gives back its standard output, standard error and exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ProgramRun {
   int status = -1;  // exit status, or 128 + signal
 };
 
-ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input = "");
+// `inChild` runs in the child before the program starts (limits of its own, for one).
+ProgramRun runCardminder(const std::vector<std::string>& args, const std::string& input = "",
+                         const std::function<void()>& inChild = {});
 
 }  // namespace cardminder::testing

@@ -1,0 +1,210 @@
+// Disk and printer faults through the built program: each is shown where the fatal message
+// would stand, with the file or device and the host's reason on the row below; the main
+// menu comes back with the cards as they were, so a Save to a good drive keeps them all,
+// and nothing goes to standard error.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/print_runs.h"
+#include "support/temp_folder.h"
+
+namespace cardminder {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Drive B of `data` with a catalog that lists JUNK.
+void catalogListingJunk(const fs::path& data) { writeFile(data / "B" / "index.key", padded("JUNK\r\n")); }
+
+constexpr const char* LoadJunk = "{F6}b{Enter}JUNK{Enter}";
+constexpr const char* SaveKept = "{F7}C{Enter}KEPT{Enter}";
+constexpr const char* ScanToTheFaultyPrinter = "{F3}{F2}";  // the fault comes at the first line
+constexpr const char* Quit = "{F5}y{Enter}QUIT{Enter}{F3}";
+
+// The message in front of " at address " on the first screen written, and the row below.
+struct Shown {
+  std::string message;
+  std::string reason;
+};
+Shown faultOn(const std::string& output) {
+  for (const std::vector<std::string>& screen : screensIn(output)) {
+    for (std::size_t r = 0; r + 1 < screen.size(); ++r) {
+      if (const std::size_t at = screen[r].find(" at address "); at != std::string::npos) {
+        return Shown{screen[r].substr(0, at), screen[r + 1]};
+      }
+    }
+  }
+  return {};
+}
+
+TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
+  const TempFolder temp;
+  const std::vector<ProspectCard> cards = someCards();
+  // What a delete of the first card leaves when its round trip through the temporary card
+  // file works: the cards behind it one slot down, the end marker in the last card's slot.
+  CardStore deleted = storeOf(cards);
+  deleted.card(0) = ProspectCard{};
+  readCardFileBytes(deleted, cardFileBytes(deleted));
+  const std::string afterDelete = cardFileBytes(deleted);
+  const std::string allCards = cardFileBytes(storeOf(cards));
+  const struct Case {
+    const char* what;
+    std::function<void(const fs::path& data)> prepare;
+    std::string keys;     // typed once the cards are loaded
+    std::string printer;  // DATA stands for the data folder
+    std::string message;
+    std::string reason;   // DATA stands for the data folder
+    const std::string* kept;  // the card file a Save afterwards writes
+  } cases[] = {
+      {"a card file cut inside a card",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         writeFile(data / "B" / "JUNK.REC", "SMITH\r\n12 Elm St\r\n");
+       },
+       LoadJunk, "", "Input past end", "B:JUNK.REC ends in the middle of a card", &allCards},
+      {"a listed card file that is not there", catalogListingJunk, LoadJunk, "", "File not found",
+       "B:JUNK.REC: there is no such file", &allCards},
+      {"a drive that is a file, not a folder", [](const fs::path& data) { writeFile(data / "B", "x"); }, LoadJunk, "",
+       "Disk not Ready", "drive B (DATA/B): not a folder", &allCards},
+      {"a card file that is a folder",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         fs::create_directories(data / "B" / "JUNK.REC");
+       },
+       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a folder, not a card file", &allCards},
+      {"a card file that is a FIFO with no writer",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         ASSERT_EQ(::mkfifo((data / "B" / "JUNK.REC").c_str(), 0600), 0);
+       },
+       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file", &allCards},
+      {"a catalog that is a FIFO",
+       [](const fs::path& data) {
+         fs::create_directories(data / "B");
+         ASSERT_EQ(::mkfifo((data / "B" / "index.key").c_str(), 0600), 0);
+       },
+       "{F6}B{Enter}", "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file", &allCards},
+      {"a card file that is a link to /dev/zero",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         fs::create_symlink("/dev/zero", data / "B" / "JUNK.REC");
+       },
+       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a character device, not a card file",
+       &allCards},
+      {"a sparse card file of 3 GB",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         writeFile(data / "B" / "JUNK.REC", "");
+         fs::resize_file(data / "B" / "JUNK.REC", std::uintmax_t{3} << 30);
+       },
+       LoadJunk, "", "Disk Media Error",
+       "drive B (DATA/B): the file is larger than " + std::to_string(CardFileByteLimit) + " bytes, more than it can hold",
+       &allCards},
+      {"a delete whose temporary card file is a folder",
+       [](const fs::path& data) { fs::create_directories(data / "A" / "cmtemp.$$$"); }, "{F2}1{Enter}ADAMS{Enter}{F4}y{Enter}",
+       "", "Disk Media Error", "Card deleted; the temporary card file could not be written: drive A (DATA/A): Is a dir",
+       &afterDelete},
+      {"a printer file in a folder that is not there", nullptr, ScanToTheFaultyPrinter, "DATA/no-such-folder/p.prn",
+       "Device Timeout", "printer DATA/no-such-folder/p.prn: No such file or directory", &allCards},
+      {"a printer command that fails", nullptr, ScanToTheFaultyPrinter, "|cat >/dev/null; echo no printer >&2; exit 1",
+       "Device Fault", "printer |cat >/dev/null; echo no printer >&2; exit 1", &allCards},
+      {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Timeout",
+       "printer |no-such-printer-command-here: the command was not found", &allCards},
+      {"a printer device that is full", nullptr, ScanToTheFaultyPrinter, "/dev/full", "Out of Paper",
+       "printer /dev/full: No space left on device", &allCards},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.printer == "/dev/full" && !fs::exists("/dev/full")) continue;
+    const fs::path data = temp / ("data" + std::to_string(++number));
+    writeCardsFolder(data, cards);
+    if (c.prepare) c.prepare(data);
+    const auto withData = [&data](std::string text) {
+      for (std::size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data.string());
+      return text;
+    };
+    const std::string printer = c.printer.empty() ? (temp / "unused.prn").string() : withData(c.printer);
+    const ProgramRun run =
+        printRun(data, std::string(LoadCards) + c.keys + "{Screen}{Enter}" + SaveKept + Quit, printer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "nothing goes to standard error";
+    const Shown shown = faultOn(run.out);
+    EXPECT_EQ(shown.message, c.message) << run.out;
+    // The reason row is cut to the screen; it begins with the file or device and the reason.
+    std::string reason = withData(c.reason).substr(0, 79);
+    reason.erase(reason.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(shown.reason.starts_with(reason)) << shown.reason;
+    EXPECT_FALSE(shown.reason.empty());
+    EXPECT_EQ(TempFolder::contents(data / "C" / "KEPT.REC"), *c.kept);
+  }
+}
+
+TEST(HostFaults, ASaveOverTheFileSizeLimitIsADiskFullAndLeavesTheOldFile) {
+  // A full disk as the host's file-size limit gives it: the write fails, and the program
+  // neither ends nor leaves half a file in place of the card file it replaces.
+  const TempFolder temp;
+  const fs::path data = temp / "data";
+  writeCardsFolder(data, fullCards());
+  const std::string old = cardFileBytes(storeOf({cardNamed("OLD")}));
+  writeFile(data / "B" / "index.key", padded("OLD\r\n"));
+  writeFile(data / "B" / "OLD.REC", old);
+  const ProgramRun run = runCardminder(
+      {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data.string()},
+      std::string("{Enter}n") + LoadCards + "{F7}B{Enter}OLD{Enter}y{Enter}{Screen}{Enter}" + Quit, [] {
+        std::signal(SIGXFSZ, SIG_DFL);  // the program itself must take care of it
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Shown shown = faultOn(run.out);
+  EXPECT_EQ(shown.message, "Disk full");
+  EXPECT_TRUE(shown.reason.starts_with("drive B (" + data.string() + "/B): File too large")) << shown.reason;
+  EXPECT_EQ(TempFolder::contents(data / "B" / "OLD.REC"), old);
+}
+
+TEST(HostFaults, ExportAndImportRefuseAFifoAndAHugeFileWithoutWaiting) {
+  const TempFolder temp;
+  const fs::path data = temp / "data";
+  writeCardsFolder(data, someCards());
+  ASSERT_EQ(::mkfifo((temp / "fifo.REC").c_str(), 0600), 0);
+  writeFile(temp / "huge.csv", "");
+  fs::resize_file(temp / "huge.csv", std::uintmax_t{3} << 30);
+  const auto underAMemoryLimit = [] {
+    const rlimit limit{std::uintmax_t{1} << 30, std::uintmax_t{1} << 30};
+    setrlimit(RLIMIT_AS, &limit);
+  };
+  const struct Case {
+    std::vector<std::string> args;
+    std::string words;
+  } cases[] = {
+      {{"export", (temp / "fifo.REC").string()}, "the file is a FIFO, not a card file"},
+      {{"export", "/dev/zero"}, "the file is a character device, not a card file"},
+      {{"import", (temp / "huge.csv").string(), "B:HUGE"}, "larger than"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--data", data.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = runCardminder(args, "", underAMemoryLimit);
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace cardminder
