@@ -80,7 +80,13 @@ class Search {
     initialiseStore(store);
     const std::string path = cardFilePath(file.drive, file.name);
     try {
-      readCardFile(drives_, store, path);
+      // A card file read in part (LF line ends, more than 60 cards) is searched as far as
+      // Load would take it, and said.
+      const CardFileRead read = readCardFile(drives_, store, path);
+      if (!read.shortfall.empty()) {
+        err_ << "cardminder: find: " << path << ": " << read.cards << (read.cards == 1 ? " card" : " cards")
+             << " read: " << read.shortfall << "\n";
+      }
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
       err_ << "cardminder: find: " << failure(end, path) << "\n";

@@ -157,6 +157,16 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   EXPECT_EQ(every.status, 0);
   EXPECT_EQ(every.out, "B:LEADS  Smith, John  Home phone 555-0202\n");
   EXPECT_EQ(every.err, "");
+  // A card file read in part is searched as far as it was read, and said.
+  std::string lineFeeds = "Early\r\n";
+  for (int line = 2; line <= 16; ++line) lineFeeds += line == 6 ? "555-0505\r\n" : "\r\n";
+  lineFeeds += "Late\n";
+  for (int line = 2; line <= 16; ++line) lineFeeds += "\n";
+  TempFolder::write(data / "B" / "OLD.REC", lineFeeds + "ZZZ\r\n");
+  const testing::ProgramRun part = find({"--tab", "a", "B:OLD"});
+  EXPECT_EQ(part.status, 0);
+  EXPECT_EQ(part.out, "B:OLD\tEarly\t555-0505\t\n");
+  EXPECT_NE(part.err.find("cardminder: find: B:OLD.REC: 1 card read: LF line ends"), std::string::npos) << part.err;
   // Nothing found and a card file that could not be read: still "nothing matched".
   TempFolder::write(data / "B" / "OLD.REC", "OLD\r\nline 2\r\n");
   const testing::ProgramRun none = find({"garcia", "B:OLD"});
