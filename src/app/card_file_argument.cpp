@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/card_file.h"
+#include "core/cp437.h"
 #include "core/drives.h"
 #include "core/file_name.h"
 
@@ -29,6 +30,14 @@ std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
     return true;
   });
   return names;
+}
+
+std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed) {
+  const std::string letter(1, drive);
+  std::string names;
+  for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + letter + ":" + cp437ToUtf8(each);
+  return "the catalog of drive " + letter + " does not list " + std::string(name) +
+         (names.empty() ? "; it lists no card file" : "; it lists" + names);
 }
 
 std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }

@@ -25,6 +25,10 @@ std::optional<DriveCardFile> driveCardFile(std::string_view text);
 // program through fatalError ("File not found" for a drive without its catalog).
 std::vector<std::string> listedCardFiles(Drives& drives, char drive);
 
+// Why `name` is not found on the drive, with the card files its catalog lists (`listed`):
+// "the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD".
+std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed);
+
 // "B:index.key", "B:LEADS.REC": the paths the card-file operations take.
 std::string catalogPath(char drive);
 std::string cardFilePath(char drive, std::string_view name);

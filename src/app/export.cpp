@@ -5,7 +5,6 @@
 #include "app/card_file_argument.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
-#include "core/cp437.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
 #include "platform/host_files.h"
@@ -16,17 +15,6 @@ namespace {
 int refuse(std::ostream& err, const std::string& why) {
   err << "cardminder: export: " << why << "\n";
   return 1;
-}
-
-// The refusal of a name the catalog does not list, with the names it does list.
-std::string notListed(Drives& drives, const DriveCardFile& named) {
-  const std::string drive(1, named.drive);
-  std::string names;
-  for (const std::string& name : listedCardFiles(drives, named.drive)) {
-    names += (names.empty() ? " " : ", ") + drive + ":" + cp437ToUtf8(name);
-  }
-  return "the catalog of drive " + drive + " does not list " + named.name +
-         (names.empty() ? "; it lists no card file" : "; it lists" + names);
 }
 
 }  // namespace
@@ -47,7 +35,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
         if (sameFileName(item, named->name)) listed = item;
         return !listed;
       });
-      if (!listed) return refuse(err, notListed(drives, *named));
+      if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
     } else {

@@ -58,7 +58,7 @@ class Search {
       }
       const auto found = std::find_if(listed.begin(), listed.end(), [&name](const std::string& each) { return sameFileName(each, *name); });
       if (found == listed.end()) {
-        err_ << "cardminder: find: the catalog of drive " << drive << " does not list " << *name << "\n";
+        err_ << "cardminder: find: " << notListed(drive, *name, listed) << "\n";
         return;
       }
       searchCardFile({drive, *found});

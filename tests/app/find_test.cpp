@@ -149,7 +149,7 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   EXPECT_NE(named.err.find("cardminder: find: drive D"), std::string::npos) << named.err;
   EXPECT_NE(named.err.find("(Disk not Ready)\n"), std::string::npos) << named.err;
   EXPECT_NE(named.err.find("cardminder: find: A:index.key: there is no such file (File not found)\n"), std::string::npos) << named.err;
-  EXPECT_NE(named.err.find("cardminder: find: the catalog of drive B does not list NOPE\n"), std::string::npos) << named.err;
+  EXPECT_NE(named.err.find("cardminder: find: the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD\n"), std::string::npos) << named.err;
   const testing::ProgramRun quiet = find({"smith", "A:", "B:"});
   EXPECT_EQ(quiet.status, 0);
   fs::remove_all(data / "C");
