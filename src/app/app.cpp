@@ -19,6 +19,7 @@
 #include "app/options.h"
 #include "app/end_of_run.h"
 #include "app/export.h"
+#include "app/find.h"
 #include "app/import.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
@@ -46,6 +47,11 @@ int runApplication(int argc, char** argv) {
   const Options& options = *parsed.options;
 
   // The commands run without a screen and end here.
+  if (options.findRequest) {
+    std::signal(SIGPIPE, SIG_IGN);
+    HostDrives drives(options.dataFolder, options.driveFolders);
+    return runFind(*options.findRequest, drives, std::cout, std::cerr);
+  }
   if (options.exportRequest || options.importRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
     removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind

@@ -37,7 +37,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
         if (sameFileName(item, named->name)) listed = item;
         return !listed;
       });
-      if (!listed) return refuse(err, "the catalog of drive " + std::string(1, named->drive) + " does not list " + named->name);
+      if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
     } else {

@@ -42,6 +42,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     const std::optional<std::string> csv = readHostFile(request.csvFile, ImportByteLimit);
     if (!csv) return refuse(err, "there is no file " + shownCsv);
     const CsvCards cards = cardsFromCsv(*csv);
+    for (const std::string& note : cards.notes) err << "cardminder: import: " << shownCsv << ": " << visibleText(note) << "\n";
     if (cards.refusal) return refuse(err, shownCsv + ", " + *cards.refusal);
 
     doing = "drive " + drive;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/card_file_argument.h"
 #include "platform/clock.h"
 
 namespace cardminder {
@@ -83,7 +84,8 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
          "\n  without HOME, cardminder-data in the current folder)"
          "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
-         "\nRun 'cardminder export --help' or 'cardminder import --help' for the commands, 'man cardminder' for the keys.";
+         "\nRun 'cardminder export --help', 'cardminder import --help' or 'cardminder find --help' for the commands,"
+         "\n'man cardminder' for the keys.";
 }
 
 bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
@@ -127,6 +129,18 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
   importCommand->add_option("FILE.csv", importRequest.csvFile, "CSV file whose first line names the columns")->required();
   importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
+  FindRequest findRequest;
+  CLI::App* findCommand = app.add_subcommand(
+      "find", "print a line for each card holding TEXT (letter case aside) in every card file of drives A to D");
+  findCommand->fallthrough();
+  findCommand->add_option("--field", findRequest.field, "look in field N only (1 NAME to 16 COMMENTS); default every field")
+      ->check(CLI::Range(1, 16).description(""))
+      ->type_name("N");
+  findCommand->add_flag("--tab", findRequest.tab, "print card file, NAME, business and home phone parted by tabs");
+  findCommand->add_option("TEXT", findRequest.text, "text to look for")->required();
+  findCommand->add_option("CARDFILES", findRequest.scopes,
+                          "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
+  findCommand->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
   app.require_subcommand(0, 1);
 
   OptionsResult result;
@@ -196,6 +210,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     options.exportRequest = std::move(exportRequest);
   }
   if (importCommand->parsed()) options.importRequest = std::move(importRequest);
+  if (findCommand->parsed()) {
+    for (const std::string& scope : findRequest.scopes) {
+      if (!driveCardFile(scope)) return usage("find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope);
+    }
+    options.findRequest = std::move(findRequest);
+  }
   result.options = std::move(options);
   return result;
 }

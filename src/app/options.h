@@ -1,6 +1,7 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
 // of a scripted run and the starting clock, with --help and --version; and the export and
-// import commands that turn a card file into CSV or vCards and a CSV file into a card file.
+// import commands that turn a card file into CSV or vCards and a CSV file into a card file,
+// and the find command that looks for a card in every card file.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,14 @@ struct ImportRequest {
   bool replace = false;
 };
 
+// cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
+struct FindRequest {
+  std::string text;                  // as typed (UTF-8)
+  int field = 0;                     // 1 to 16, or 0 for any field
+  bool tab = false;                  // tab-separated lines for scripts
+  std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
+};
+
 struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
@@ -36,6 +45,7 @@ struct Options {
   std::optional<std::int64_t> clockStart;              // centiseconds, local time
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
   std::optional<ImportRequest> importRequest;          // set for "import"
+  std::optional<FindRequest> findRequest;              // set for "find"
 };
 
 struct OptionsResult {

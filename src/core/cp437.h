@@ -21,6 +21,11 @@ std::string cp437ToUtf8(std::string_view codes);
 // 32 (code 0, which also shows as a blank, is never given back).
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 
+// The codes with every capital letter of code page 437 made small: A to Z, the accented
+// capitals (É to é, Ñ to ñ, Ä to ä, ...) and the Greek capitals whose small letter the
+// code page also has (Σ to σ, Φ to φ), so texts can be compared letter case aside.
+std::string smallLetters(std::string_view codes);
+
 // The UTF-8 character that starts at `at`, moving `at` past it; no value (and `at` past
 // the first byte) for bytes that are not UTF-8: a stray or missing continuation byte, an
 // overlong form, a surrogate or a code point above U+10FFFF.

@@ -431,29 +431,32 @@ TEST_F(SharedDrive, ACatalogLineThatCannotBeWrittenLeavesNoUnlistedCardFile) {
   EXPECT_EQ(catalogNames(a / "index.key"), (std::vector<std::string>{"ONE", "FRESH"}));
 }
 
-TEST_F(SharedDrive, ImportRefusalsPrintNoControlByteAndStayShort) {
+TEST_F(SharedDrive, ImportMessagesPrintNoControlByteAndStayShort) {
   struct Case {
     const char* what;
     std::string csv;
     const char* says;
+    int status;  // an unknown column is passed over and named; the rest are refused
   };
   const Case cases[] = {
-      {"a header that sets the title and clears the screen", "Name,\x1b]0;owned\x07\x1b[2J\r\nANN,x\r\n", "\\x1b]0;owned\\x07\\x1b[2J"},
-      {"a ten-megabyte unknown column", "Name," + std::string(10 * 1024 * 1024, 'Q') + "\r\nANN,x\r\n", "QQQ..."},
-      {"a spreadsheet's Unicode text", std::string("\xff\xfeN\0a\0m\0e\0\r\0\n\0", 14), "the file is UTF-16: save it as CSV UTF-8"},
+      {"a header that sets the title and clears the screen", "Name,\x1b]0;owned\x07\x1b[2J\r\nANN,x\r\n", "\\x1b]0;owned\\x07\\x1b[2J", 0},
+      {"a ten-megabyte unknown column", "Name," + std::string(10 * 1024 * 1024, 'Q') + "\r\nANN,x\r\n", "QQQ...", 0},
+      {"a spreadsheet's Unicode text without its mark", std::string("N\0a\0m\0e\0\r\0\n\0", 12), "the file is UTF-16", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path csv = folder / "hostile.csv";
     TempFolder::write(csv, c.csv);
-    const testing::ProgramRun result = testing::runCardminder({"--data", data.string(), "import", csv.string(), "A:NEW"});
-    EXPECT_EQ(result.status, 1);
+    fs::remove(a / "NEW.REC");
+    const testing::ProgramRun result = testing::runCardminder({"--data", data.string(), "import", "--replace", csv.string(), "A:NEW"});
+    EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     EXPECT_LT(result.err.size(), 1000u);
     for (const char byte : result.err) {
       EXPECT_TRUE(static_cast<unsigned char>(byte) >= 32 || byte == '\n') << "byte " << int(byte);
     }
   }
+  fs::remove(a / "NEW.REC");
   fs::create_directory(folder / "cards.csv");
   const testing::ProgramRun onFolder = testing::runCardminder({"--data", data.string(), "import", (folder / "cards.csv").string(), "A:NEW"});
   EXPECT_NE(onFolder.err.find("cards.csv is a folder"), std::string::npos) << onFolder.err;
