@@ -1,8 +1,9 @@
-// Import: every check first (the name, the CSV file, the drive and its catalog, a card
-// file already there), then the card file written and its name added to the catalog.
+// Import: every check first (the name, the CSV or vCard source, the drive and its catalog,
+// a card file already there), then the card file written and its name added to the catalog.
 #include "app/import.h"
 
 #include "app/card_file_argument.h"
+#include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
@@ -27,15 +28,29 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
                            "letters, digits or !#$%&'()-@^_`{}~ (B:LEADS)");
   }
   const std::string drive(1, target->drive);
-  std::string doing = "reading " + request.csvFile;
+  const std::string& source = request.sourceFile;
+  std::string doing = "reading " + source;
   try {
-    const std::optional<std::string> csv = readHostFile(request.csvFile);
-    if (!csv) return refuse(err, "there is no file " + request.csvFile);
-    const CsvCards cards = cardsFromCsv(*csv);
-    if (cards.refusal) return refuse(err, request.csvFile + ", " + *cards.refusal);
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(source, error);
+    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source);
+    if (!folder && !bytes) return refuse(err, "there is no file " + source);
+    CsvCards cards;
+    std::vector<std::string> passedOver;  // what the vCards held that no field takes
+    if (isVcardSource(source, bytes)) {
+      VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+      if (vcards.refusal) return refuse(err, (folder ? "" : source + ", ") + *vcards.refusal);
+      passedOver = std::move(vcards.passedOver);
+      cards.cards = std::move(vcards.cards);
+    } else {
+      cards = cardsFromCsv(*bytes);
+      if (cards.refusal) return refuse(err, source + ", " + *cards.refusal);
+    }
 
     doing = "drive " + drive;
     drives.prepare();  // a first start makes the data folder with its drives and catalogs
+    // The checks and the writes are one step for other programs on the drive.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;
     if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
       return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
@@ -54,14 +69,16 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
       return refuse(err, drive + ":" + name + " is already there (--replace writes over it)");
     }
 
-    // The card file first, through the same all-or-nothing replacement as Save, then the
-    // catalog line, so a failure never leaves a catalog name without its file.
+    // The card file first, through the same all-or-nothing replacement as Save and with the
+    // file it replaces kept as NAME.BAK, then the catalog line, so a failure never leaves a
+    // catalog name without its file.
     doing = "writing " + path;
-    writeCardFile(drives, storeHolding(cards.cards), path);
+    writeCardFileKeepingBackup(drives, storeHolding(cards.cards), path);
     if (!listed) {
       doing = "adding " + name + " to the catalog of drive " + drive;
       appendCatalog(drives, catalogPath(target->drive), name);
     }
+    tellPassedOver(err, "import", passedOver);
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
         << path << "\n";
     return 0;

@@ -234,4 +234,31 @@ std::string passThroughTemporaryHostFile(std::string_view contents) {
   return readAll(fd.get());
 }
 
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return readAll(fd.get());
+}
+
+void replaceHostFileNotFollowing(const std::filesystem::path& file, std::string_view contents) {
+  const std::filesystem::path folder = file.parent_path();
+  std::string pattern = (folder / ".cardminder-XXXXXX").string();
+  Descriptor fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) creationFailure(errno, folder);
+  TemporaryFile temporary(pattern);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  fillAndClose(fd, 0666 & ~mask, contents);
+  // rename gives the name to the new file; a link that had it is replaced, not followed.
+  if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
+  temporary.keep();
+  syncFolder(folder);
+}
+
 }  // namespace cardminder

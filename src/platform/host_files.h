@@ -37,4 +37,12 @@ bool createHostFile(const std::filesystem::path& file, std::string_view contents
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
 
+// The bytes of `file` when it is a regular file itself; no value for a link (never
+// followed), anything else, or no file at all.
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file);
+
+// Writes `contents` to a new file in the same folder, flushed to the disk, and renames it
+// to `file`: whatever had that name, a link included, is replaced and never written through.
+void replaceHostFileNotFollowing(const std::filesystem::path& file, std::string_view contents);
+
 }  // namespace cardminder

@@ -63,7 +63,7 @@ class CommandsTest : public ::testing::Test {
 
   Result exportCards(const std::string& cardFile, ExportFormat format = ExportFormat::Csv) {
     std::ostringstream out, err;
-    const int status = runExport({format, cardFile}, drives, out, err);
+    const int status = runExport({format, cardFile, {}}, drives, out, err);
     return {status, out.str(), err.str()};
   }
 
