@@ -408,15 +408,24 @@ Version versionOf(const Vcard& card) {
   return Version::V30;
 }
 
+bool isReadProperty(std::string_view name) {
+  return name == "FN" || name == "N" || name == "ADR" || name == "TEL" || name == "NOTE" ||
+         prospectFieldOfProperty(name).has_value();
+}
+
 Draft draftOf(const Vcard& card, PassedOver& passedOver) {
   const Version version = versionOf(card);
   Draft draft;
   std::vector<Phone> phones;
-  const Property* note = nullptr;
-  const Property* structuredName = nullptr;
+  std::optional<Source> note;            // decoded, not yet unescaped
+  std::optional<Source> structuredName;  // the same
   bool haveAddress = false;
   for (const Property& property : card.properties) {
     if (silentlyPassed(property.name)) continue;
+    if (!isReadProperty(property.name)) {
+      passedOver.add(property.name);
+      continue;
+    }
     const Decoded decoded = decodedValue(property);
     if (decoded.problem) {
       draft.refusal = lineText(property.line) + ", " + property.name + ": " + *decoded.problem;
@@ -429,7 +438,7 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
     if (property.name == "FN") {
       if (!draft[CardField::Name] && !value.empty()) take(CardField::Name, unescaped(value, version));
     } else if (property.name == "N") {
-      if (structuredName == nullptr) structuredName = &property;
+      if (!structuredName) structuredName = Source{value, "N", property.line};
     } else if (property.name == "ADR") {
       if (haveAddress) {
         passedOver.add("ADR (a second address)");
@@ -455,19 +464,18 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
         phones.push_back({unescaped(value, version), &property});
       }
     } else if (property.name == "NOTE") {
-      if (note != nullptr) passedOver.add("NOTE (a second note)");
-      if (note == nullptr) note = &property;
-    } else if (const std::optional<CardField> field = prospectFieldOfProperty(property.name)) {
-      take(*field, unescaped(value, version));
+      if (note) passedOver.add("NOTE (a second note)");
+      if (!note) note = Source{value, "NOTE", property.line};
     } else {
-      passedOver.add(property.name);
+      take(*prospectFieldOfProperty(property.name), unescaped(value, version));
     }
   }
 
-  if (!draft[CardField::Name] && structuredName != nullptr) {
-    const Decoded decoded = decodedValue(*structuredName);
+  if (!draft[CardField::Name] && structuredName) {
     std::vector<std::string> parts;
-    for (const std::string_view part : splitUnescaped(decoded.text, ';')) parts.push_back(partText(part, version, " "));
+    for (const std::string_view part : splitUnescaped(structuredName->text, ';')) {
+      parts.push_back(partText(part, version, " "));
+    }
     parts.resize(std::max<std::size_t>(parts.size(), 5));
     // Family; given; additional; prefixes; suffixes, read as "Dr. John Quincy Public Jr.".
     const std::string name = joinedNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
@@ -493,9 +501,8 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
     if (!phone.taken) passedOver.add("TEL (a third phone)");
   }
 
-  if (note != nullptr) {
-    const Decoded decoded = decodedValue(*note);
-    const std::string text = unescaped(decoded.text, version);
+  if (note) {
+    const std::string text = unescaped(note->text, version);
     bool ownFields = false;
     for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
     if (ownFields) {
