@@ -1,10 +1,12 @@
 // Export: find the card file (through the drive's catalog, or by its path), read it as
-// Load does, and write its cards in the chosen format.
+// Load does, and write its cards in the chosen format: on standard output, or as a vdir.
 #include "app/export.h"
 
 #include "app/card_file_argument.h"
+#include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
+#include "core/drives.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
 #include "core/visible_text.h"
@@ -25,6 +27,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   std::string doing = "reading " + argument;
   try {
+    std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
     initialiseStore(store);
     if (const std::optional<DriveCardFile> named = driveCardFile(request.cardFile)) {
@@ -40,11 +43,28 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
+      cardFile = std::string(1, named->drive) + ":" + *listed;
+      for (char& c : cardFile) c = upperAscii(c);  // one card file, however its name is typed
     } else {
       if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
       const std::optional<std::string> bytes = readHostFile(request.cardFile);
       if (!bytes) return refuse(err, "there is no file " + argument);
       readCardFileBytes(store, *bytes);
+      cardFile = std::filesystem::absolute(argument).lexically_normal().string();
+    }
+    if (request.format == ExportFormat::Vdir) {
+      std::error_code error;
+      const std::filesystem::path folder = request.folder;
+      if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        return refuse(err, request.folder + " is not a folder");
+      }
+      doing = "writing the vCards of " + argument + " into " + request.folder;
+      const std::vector<ProspectCard> cards = storedCards(store);
+      const VdirWrite written = writeVdir(folder, cardFile, cards);
+      out << "cardminder: " << cards.size() << (cards.size() == 1 ? " card" : " cards") << " in " << request.folder
+          << ": " << written.written << " written, " << written.unchanged << " unchanged, " << written.removed
+          << " removed\n";
+      return 0;
     }
     const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store) : cardsCsv(store);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

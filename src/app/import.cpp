@@ -1,10 +1,11 @@
-// Import: every check first (the name, the CSV file, the drive and its catalog, a card
-// file already there), then the card file written and its name added to the catalog.
+// Import: every check first (the name, the CSV or vCard source, the drive and its catalog,
+// a card file already there), then the card file written and its name added to the catalog.
 #include "app/import.h"
 
 #include <memory>
 
 #include "app/card_file_argument.h"
+#include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
@@ -23,10 +24,6 @@ int refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
-// An import file larger than this is refused before it is read: sixty cards of the longest
-// fields take well under a megabyte in any of the formats.
-constexpr std::size_t ImportByteLimit = std::size_t{16} << 20;
-
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
@@ -35,18 +32,31 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
                            "letters, digits or !#$%&'()-@^_`{}~ (B:LEADS)");
   }
   const std::string drive(1, target->drive);
-  const std::string shownCsv = visibleText(request.csvFile, EchoedPathWidth);
-  std::string doing = "reading " + shownCsv;
+  const std::string& source = request.sourceFile;
+  const std::string shownSource = visibleText(source, EchoedPathWidth);
+  std::string doing = "reading " + shownSource;
   try {
-    if (isHostFolder(request.csvFile)) return refuse(err, shownCsv + " is a folder");
-    const std::optional<std::string> csv = readHostFile(request.csvFile, ImportByteLimit);
-    if (!csv) return refuse(err, "there is no file " + shownCsv);
-    const CsvCards cards = cardsFromCsv(*csv);
-    for (const std::string& note : cards.notes) err << "cardminder: import: " << shownCsv << ": " << visibleText(note) << "\n";
-    if (cards.refusal) return refuse(err, shownCsv + ", " + *cards.refusal);
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(source, error);
+    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, ImportByteLimit);
+    if (!folder && !bytes) return refuse(err, "there is no file " + shownSource);
+    CsvCards cards;
+    std::vector<std::string> passedOver;  // what the vCards held that no field takes
+    if (isVcardSource(source, bytes)) {
+      VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+      if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+      passedOver = std::move(vcards.passedOver);
+      cards.cards = std::move(vcards.cards);
+    } else {
+      cards = cardsFromCsv(*bytes);
+      for (const std::string& note : cards.notes) err << "cardminder: import: " << shownSource << ": " << visibleText(note) << "\n";
+      if (cards.refusal) return refuse(err, shownSource + ", " + *cards.refusal);
+    }
 
     doing = "drive " + drive;
     drives.prepare();  // a first start makes the data folder with its drives and catalogs
+    // The checks and the writes are one step for other programs on the drive.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;
     if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
       return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
@@ -54,7 +64,6 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     }
     // The look and the write are one step under the drive's lock: of two imports of one
     // new name, the second finds it taken.
-    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     const CardFileSight sight = lookAtCardFile(drives, target->drive, target->name);
     const std::string name = sight.listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
@@ -68,6 +77,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     if (!write.written) {
       return refuse(err, drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
     }
+    tellPassedOver(err, "import", passedOver);
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
         << path << "\n";
     return 0;

@@ -118,16 +118,24 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   CLI::App* exportCommand = app.add_subcommand("export", "write the cards of one card file to standard output");
   exportCommand->fallthrough();
   exportCommand
-      ->add_option("--format", format, "csv (a header row, then one row a card; the default) or vcard (one vCard a card)")
-      ->transform(CLI::IsMember({"csv", "vcard"}, CLI::ignore_case).description(""))
-      ->type_name("csv|vcard");
+      ->add_option("--format", format,
+                   "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
+                   "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
+      ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
+      ->type_name("csv|vcard|vdir");
   exportCommand->add_option("CARDFILE", exportRequest.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
       ->required();
+  exportCommand->add_option("DIR", exportRequest.folder, "with --format vdir: the folder of vCard files (made when missing)");
   ImportRequest importRequest;
-  CLI::App* importCommand = app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file");
+  CLI::App* importCommand =
+      app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder");
   importCommand->fallthrough();
   importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
-  importCommand->add_option("FILE.csv", importRequest.csvFile, "CSV file whose first line names the columns")->required();
+  importCommand
+      ->add_option("FILE", importRequest.sourceFile,
+                   "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
+                   ".vcf files")
+      ->required();
   importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
   FindRequest findRequest;
   CLI::App* findCommand = app.add_subcommand(
@@ -206,7 +214,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     if (!options.clockStart) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\": " + clock);
   }
   if (exportCommand->parsed()) {
-    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : ExportFormat::Csv;
+    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
+    if (exportRequest.format == ExportFormat::Vdir && exportRequest.folder.empty()) {
+      return usage("export --format vdir needs the folder DIR after the card file");
+    }
+    if (exportRequest.format != ExportFormat::Vdir && !exportRequest.folder.empty()) {
+      return usage("export writes to standard output; a folder (" + exportRequest.folder + ") goes with --format vdir");
+    }
     options.exportRequest = std::move(exportRequest);
   }
   if (importCommand->parsed()) options.importRequest = std::move(importRequest);

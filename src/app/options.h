@@ -14,17 +14,18 @@
 
 namespace cardminder {
 
-enum class ExportFormat { Csv, Vcard };
+enum class ExportFormat { Csv, Vcard, Vdir };
 
-// cardminder export [--format csv|vcard] CARDFILE
+// cardminder export [--format csv|vcard] CARDFILE, or export --format vdir CARDFILE DIR
 struct ExportRequest {
   ExportFormat format = ExportFormat::Csv;
   std::string cardFile;  // "X:NAME" or the path of a .REC file
+  std::string folder;    // for vdir: the folder that gets one vCard file a card
 };
 
-// cardminder import [--replace] FILE.csv X:NAME
+// cardminder import [--replace] FILE X:NAME
 struct ImportRequest {
-  std::string csvFile;
+  std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
   std::string target;  // "X:NAME"
   bool replace = false;
 };

@@ -282,6 +282,11 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   return result;
 }
 
+FieldText fieldFromUtf8(std::string_view utf8) {
+  Converted converted = toCp437(utf8);
+  return {std::move(converted.text), std::move(converted.problem)};
+}
+
 CardStore storeHolding(const std::vector<ProspectCard>& cards) {
   CardStore store;
   initialiseStore(store);

@@ -38,6 +38,15 @@ struct CsvCards {
 // than a card file holds.
 CsvCards cardsFromCsv(std::string_view bytes);
 
+// A field's text in code page 437 from UTF-8, with the refusals of the CSV import: bytes
+// that are not UTF-8, a control character, a character without a code page 437 form or one
+// a card file cannot keep, more than 255 characters.
+struct FieldText {
+  std::string text;
+  std::optional<std::string> problem;  // set when the field cannot hold the text
+};
+FieldText fieldFromUtf8(std::string_view utf8);
+
 // The store holding `cards` in slots 0 upward and the end marker after them.
 CardStore storeHolding(const std::vector<ProspectCard>& cards);
 

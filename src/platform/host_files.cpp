@@ -415,4 +415,19 @@ void removeTemporaryFilesOnEndSignals() {
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
 }
 
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > limit) return std::nullopt;
+  std::string bytes = readAll(fd.get(), limit);
+  if (bytes.size() > limit) return std::nullopt;
+  return bytes;
+}
+
+
 }  // namespace cardminder

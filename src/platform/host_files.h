@@ -105,4 +105,8 @@ void removeTemporaryFilesOnEndSignals();
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
 
+// The bytes of `file` when it is a regular file itself of at most `limit` bytes; no value
+// for a link (never followed), a larger file, anything else, or no file at all.
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit);
+
 }  // namespace cardminder

@@ -63,7 +63,7 @@ class CommandsTest : public ::testing::Test {
 
   Result exportCards(const std::string& cardFile, ExportFormat format = ExportFormat::Csv) {
     std::ostringstream out, err;
-    const int status = runExport({format, cardFile}, drives, out, err);
+    const int status = runExport({format, cardFile, {}}, drives, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -74,12 +74,7 @@ class CommandsTest : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  std::vector<ProspectCard> cardsIn(const std::string& path) {
-    CardStore store;
-    initialiseStore(store);
-    readCardFile(drives, store, path);
-    return storedCards(store);
-  }
+  std::vector<ProspectCard> cardsIn(const std::string& path) { return cardsOnDrive(drives, path); }
 
   const std::vector<ProspectCard> leads = {cardNamed("Smith, John"), cardNamed("Jones")};
   TempFolder top;
@@ -239,7 +234,8 @@ TEST(Commands, ImportOnTheFirstStartMakesTheDataFolderOnlyWhenItWrites) {
   EXPECT_TRUE(fs::exists(data / "D" / "index.key"));
 }
 
-// Every code a card field can hold, through the built program: export, import, export.
+// Every code a card field can hold, through the built program: export, import, export, and
+// export as vCards and import.
 TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   TempFolder top;
   const std::string dataOption = "--data=" + (top / "data").string();
@@ -272,6 +268,15 @@ TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   initialiseStore(store);
   readCardFile(drives, store, "C:COPY.REC");
   EXPECT_EQ(storedCards(store), cards);
+
+  // The same card file again through vCards, byte for byte.
+  const testing::ProgramRun vcards = testing::runCardminder({dataOption, "export", "--format", "vcard", "A:ORIGINAL"});
+  ASSERT_EQ(vcards.status, 0) << vcards.err;
+  writeText(top / "out.vcf", vcards.out);
+  const testing::ProgramRun vcardsIn = testing::runCardminder({dataOption, "import", (top / "out.vcf").string(), "D:COPY"});
+  ASSERT_EQ(vcardsIn.status, 0) << vcardsIn.err;
+  EXPECT_EQ(vcardsIn.err, "");
+  EXPECT_EQ(TempFolder::contents(top / "data" / "D" / "COPY.REC"), TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
 
   const testing::ProgramRun again = testing::runCardminder({dataOption, "import", (top / "out.csv").string(), "C:COPY"});
   EXPECT_EQ(again.status, 1);

@@ -127,7 +127,7 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
   const OptionsResult in = parse({"import", "--replace", "form.csv", "A:WEB", "--data", "/d"});
   ASSERT_TRUE(in.options) << in.err;
   ASSERT_TRUE(in.options->importRequest);
-  EXPECT_EQ(in.options->importRequest->csvFile, "form.csv");
+  EXPECT_EQ(in.options->importRequest->sourceFile, "form.csv");
   EXPECT_EQ(in.options->importRequest->target, "A:WEB");
   EXPECT_TRUE(in.options->importRequest->replace);
   EXPECT_EQ(in.options->dataFolder, "/d");

@@ -459,7 +459,7 @@ TEST_F(SharedDrive, ImportMessagesPrintNoControlByteAndStayShort) {
   fs::remove(a / "NEW.REC");
   fs::create_directory(folder / "cards.csv");
   const testing::ProgramRun onFolder = testing::runCardminder({"--data", data.string(), "import", (folder / "cards.csv").string(), "A:NEW"});
-  EXPECT_NE(onFolder.err.find("cards.csv is a folder"), std::string::npos) << onFolder.err;
+  EXPECT_NE(onFolder.err.find("cards.csv holds no .vcf file"), std::string::npos) << onFolder.err;
   EXPECT_FALSE(fs::exists(a / "NEW.REC"));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/card_exchange.h"
+#include "core/card_file.h"
 #include "core/card_store.h"
 #include "core/cp437.h"
 #include "support/text.h"
@@ -43,6 +45,14 @@ inline CardStore storeOf(const std::vector<ProspectCard>& cards) {
   store.card(store.recordCount) = ProspectCard{};
   store.card(store.recordCount).name() = std::string(EndMarker);
   return store;
+}
+
+// The cards of a card file on a drive, as Load reads them.
+inline std::vector<ProspectCard> cardsOnDrive(Drives& drives, const std::string& path) {
+  CardStore store;
+  initialiseStore(store);
+  readCardFile(drives, store, path);
+  return storedCards(store);
 }
 
 // Data as the system closes a file: the end mark, then padding to whole 128-byte blocks.
