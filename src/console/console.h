@@ -77,11 +77,35 @@ class Console {
   ProgramClock& clock() { return clock_; }
 
   // --- printer ---
-  void printerLine(std::span<const PrintItem> items, Ending ending) { printer_.line(items, ending); }
+  // The screen is shown as it stands before the program waits on the printer.
+  void printerLine(std::span<const PrintItem> items, Ending ending) {
+    if (!holdingPrinter_) present();
+    printer_.line(items, ending);
+  }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
-  void endPrintRun() { printer_.endRun(); }
+  // The printer lines that `lines` writes go out in one write, after it returns: a card
+  // sheet or a label is one write of the printer.
+  template <class Lines>
+  void printerBlock(Lines&& lines) {
+    printer_.hold();
+    holdingPrinter_ = true;
+    try {
+      lines();
+    } catch (...) {
+      holdingPrinter_ = false;
+      printer_.dropHeld();
+      throw;
+    }
+    holdingPrinter_ = false;
+    present();
+    printer_.sendHeld();
+  }
+  void endPrintRun() {
+    present();
+    printer_.endRun();
+  }
   int printerColumn() const { return printer_.column(); }
 
   // --- ends ---
@@ -104,6 +128,7 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   PrinterChannel printer_;
+  bool holdingPrinter_ = false;
   int foreground_ = 7;
   int background_ = 0;
 };

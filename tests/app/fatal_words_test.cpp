@@ -65,8 +65,12 @@ TEST(FatalWords, NameTheFileOrDeviceAndTheReason) {
        "Device Timeout", "printer DATA/no-such-folder/p.prn: No such file or directory"},
       {"a printer command that fails", nullptr, ScanToPrinter, "|cat >/dev/null; exit 1", "Device Fault",
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
+      // A command's own last line on its standard error is the reason (here Debian's sh).
       {"a printer command that is not there", nullptr, ScanToPrinter, "|no-such-printer-command-here",
-       "Device Timeout", "printer |no-such-printer-command-here: the command was not found"},
+       "Device Timeout", "sh: 1: no-such-printer-command-here: not found"},
+      {"a printer command that says why it fails", nullptr, ScanToPrinter,
+       "|cat >/dev/null; echo 'lp: looking for the printer' >&2; echo 'lp: no default destination' >&2; exit 1",
+       "Device Fault", "lp: no default destination"},
       {"a printer command that is killed", nullptr, ScanToPrinter, "|kill -9 $$", "Device Fault",
        "printer |kill -9 $$: the command was ended by signal 9"},
       {"a printer device that is full", nullptr, ScanToPrinter, "/dev/full", "Out of Paper",
