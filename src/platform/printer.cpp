@@ -108,6 +108,8 @@ std::string commandReason(const std::string& place, const std::string& errorLine
   return errorLine.empty() ? place + ownWords : errorLine;
 }
 
+std::string secondsText(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
+
 long long millisecondsUntil(SteadyClock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return std::max<long long>(left, 0);
@@ -267,7 +269,7 @@ void PipePrinter::sendAll(std::string_view bytes) {
     if (ready == 0) {
       endCommand();
       fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "the command took no input for " +
-                                           std::to_string(settings_.commandTimeoutSeconds) + " seconds and was ended");
+                                           secondsText(settings_.commandTimeoutSeconds) + " and was ended");
     }
     if (watched[1].revents != 0) drainErrors();
     if (watched[0].revents == 0) continue;
@@ -380,7 +382,7 @@ void PipePrinter::endRun() {
   if (!status) {
     endCommand();
     fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "the command was still running " +
-                                         std::to_string(timeout) + " seconds after the print run and was ended");
+                                         secondsText(timeout) + " after the print run and was ended");
   }
   judge(*status, true);
 }
