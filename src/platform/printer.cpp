@@ -266,7 +266,8 @@ void PipePrinter::sendAll(std::string_view bytes) {
       endOnPendingSignal();
       continue;
     }
-    if (ready == 0) {
+    // A command that only talks on its standard error is not taking the run either.
+    if (ready == 0 || (timeout > 0 && millisecondsUntil(deadline) == 0)) {
       endCommand();
       fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "the command took no input for " +
                                            secondsText(settings_.commandTimeoutSeconds) + " and was ended");
