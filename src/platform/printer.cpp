@@ -269,8 +269,8 @@ void PipePrinter::sendAll(std::string_view bytes) {
     // A command that only talks on its standard error is not taking the run either.
     if (ready == 0 || (timeout > 0 && millisecondsUntil(deadline) == 0)) {
       endCommand();
-      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "the command took no input for " +
-                                           secondsText(settings_.commandTimeoutSeconds) + " and was ended");
+      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " +
+                                           secondsText(settings_.commandTimeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
     if (watched[0].revents == 0) continue;
@@ -382,8 +382,8 @@ void PipePrinter::endRun() {
   const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1);
   if (!status) {
     endCommand();
-    fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "the command was still running " +
-                                         secondsText(timeout) + " after the print run and was ended");
+    fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "still running " +
+                                         secondsText(timeout) + " after the print run");
   }
   judge(*status, true);
 }

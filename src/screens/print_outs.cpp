@@ -110,8 +110,8 @@ void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUn
   }
   if (total == 0) return;  // nothing but a form feed was to go out
   const std::string goneOut = std::to_string(sent) + " of " + std::to_string(total) + " " +
-                              (total == 1 ? units.one : units.many) + " had gone out";
-  end.detail = utf8Prefix(goneOut + ": " + (end.detail.empty() ? end.message : end.detail), ReasonWidth);
+                              (total == 1 ? units.one : units.many) + " went out";
+  end.detail = utf8Prefix(goneOut + "; " + (end.detail.empty() ? end.message : end.detail), ReasonWidth);
 }
 
 Step printOutMenu(Program& program) {

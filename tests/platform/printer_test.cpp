@@ -164,15 +164,14 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
       {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
        "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
       {"a command that never exits", "|cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60", 1, "x", "Device Timeout",
-       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: the command was still running 1 second after "
-       "the print run and was ended"},
+       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: still running 1 second after the print run"},
       {"a command that never reads", "|echo $$ >" + f + "/pid; exec sleep 60", 1, aMegabyte, "Device Timeout",
-       "printer |echo $$ >" + f + "/pid; exec sleep 60: the command took no input for 1 second and was ended"},
+       "printer |echo $$ >" + f + "/pid; exec sleep 60: took no input for 1 second"},
       {"a command that only talks on its standard error", "|exec yes chatter >&2", 1, aMegabyte, "Device Timeout",
-       "printer |exec yes chatter >&2: the command took no input for 1 second and was ended"},
+       "printer |exec yes chatter >&2: took no input for 1 second"},
       // SIGTERM does not end it, nor the child it waits for: SIGKILL to the group does.
       {"a command that will not end", "|trap '' TERM; cat >/dev/null; sleep 60 & echo $! >" + f + "/pid; wait", 1, "x",
-       "Device Timeout", "", "the command was still running 1 second after the print run and was ended"},
+       "Device Timeout", "", "still running 1 second after the print run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

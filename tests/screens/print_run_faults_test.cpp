@@ -74,12 +74,12 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
     int failingWrite;  // 0: the fault comes as the run ends
     const char* goneOut;
   } cases[] = {
-      {Sheets, 1, "0 of 4 card sheets had gone out"},
-      {Sheets, 3, "2 of 4 card sheets had gone out"},
-      {Sheets, 0, "4 of 4 card sheets had gone out"},
-      {Labels, 2, "1 of 3 labels had gone out"},
-      {Scan, 4, "3 of 3 cards had gone out"},  // the closing form feed failed
-      {OneCard, 1, "0 of 1 card sheet had gone out"},
+      {Sheets, 1, "0 of 4 card sheets went out"},
+      {Sheets, 3, "2 of 4 card sheets went out"},
+      {Sheets, 0, "4 of 4 card sheets went out"},
+      {Labels, 2, "1 of 3 labels went out"},
+      {Scan, 4, "3 of 3 cards went out"},  // the closing form feed failed
+      {OneCard, 1, "0 of 1 card sheet went out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.out.what) + " failing at write " + std::to_string(c.failingWrite));
@@ -91,7 +91,7 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
     ASSERT_TRUE(end.has_value());
     ASSERT_EQ(end->kind, EndKind::Fatal);
     EXPECT_EQ(end->message, "Device Fault");
-    EXPECT_EQ(end->detail, std::string(c.goneOut) + ": " + MemoryPrinter::FaultReason);
+    EXPECT_EQ(end->detail, std::string(c.goneOut) + "; " + MemoryPrinter::FaultReason);
     std::string sent;
     const std::size_t whole = c.failingWrite == 0 ? clean.size() : static_cast<std::size_t>(c.failingWrite - 1);
     for (std::size_t i = 0; i < whole; ++i) sent += clean[i];
