@@ -35,7 +35,8 @@ fi
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
-  python3 python3-vobject groff-base cups cups-client radicale vdirsyncer)
+  python3 python3-vobject groff-base cups cups-client cups-filters poppler-utils fontconfig fonts-dejavu-core
+  radicale vdirsyncer)
 
 missing_packages() {
   local p

@@ -82,7 +82,7 @@ int runApplication(int argc, char** argv) {
                  end.message.c_str());
     return 1;
   }
-  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget);
+  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
   // A scripted run with --clock has a clock that stands still except for {Wait N}; an
   // interactive run with --clock starts there and runs on.
   SystemClock systemClock;

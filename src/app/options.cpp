@@ -90,6 +90,26 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
 
 bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
 
+// "cp437" or "utf-8" (letter case and the hyphen aside) to an encoding.
+std::optional<PrinterEncoding> printerEncodingNamed(std::string name) {
+  std::string plain;
+  for (const char c : name) {
+    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (plain == "cp437") return PrinterEncoding::Cp437;
+  if (plain == "utf8") return PrinterEncoding::Utf8;
+  return std::nullopt;
+}
+
+// Whole seconds from 0 (wait for ever) to a day.
+std::optional<int> timeoutSeconds(const std::string& text) {
+  constexpr int Longest = 24 * 60 * 60;
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int seconds = std::stoi(text);
+  if (seconds > Longest) return std::nullopt;
+  return seconds;
+}
+
 }  // namespace
 
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
@@ -98,6 +118,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   std::string data;
   std::vector<std::string> drives;
   std::string printer;
+  std::string printerEncoding;
+  std::string printerTimeout;
   std::string keys;
   std::string clock;
   app.add_option("--data", data, "folder that holds the drives A to D")->type_name("DIR");
@@ -110,6 +132,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                  "file that printer output is appended to, or |COMMAND to pipe each print run to "
                  "(default $CARDMINDER_PRINTER, else DATA/printer.prn)")
       ->type_name("TARGET");
+  app.add_option("--printer-encoding", printerEncoding,
+                 "printer text as UTF-8 or as the bytes of code page 437 (default $CARDMINDER_PRINTER_ENCODING, else "
+                 "UTF-8 for a command or a file, cp437 for a character device such as a printer port)")
+      ->type_name("cp437|utf-8");
+  app.add_option("--printer-timeout", printerTimeout,
+                 "end a printer command still running this long after its print run, as a Device Timeout "
+                 "(default 30; 0 waits for ever)")
+      ->type_name("SECONDS");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
 
@@ -205,6 +235,20 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                           options.dataFolder)
           .value;
   if (!isPrinterTarget(options.printerTarget)) return usage("CARDMINDER_PRINTER needs a file or |COMMAND");
+  if (app.count("--printer-encoding") > 0) {
+    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(printerEncoding);
+    if (!encoding) return usage("--printer-encoding takes cp437 or utf-8: " + printerEncoding);
+    options.printer.encoding = *encoding;
+  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
+    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(*named);
+    if (!encoding) return usage("CARDMINDER_PRINTER_ENCODING takes cp437 or utf-8: " + *named);
+    options.printer.encoding = *encoding;
+  }
+  if (app.count("--printer-timeout") > 0) {
+    const std::optional<int> seconds = timeoutSeconds(printerTimeout);
+    if (!seconds) return usage("--printer-timeout takes whole seconds, 0 to 86400: " + printerTimeout);
+    options.printer.commandTimeoutSeconds = *seconds;
+  }
   if (app.count("--keys") > 0) {
     if (keys.empty()) return usage("--keys needs a file");
     options.keysFile = keys;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer.h"
+
 namespace cardminder {
 
 enum class ExportFormat { Csv, Vcard, Vdir };
@@ -42,6 +44,7 @@ struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
   std::string printerTarget;                           // a path, or "|COMMAND"
+  PrinterSettings printer;                             // --printer-encoding, --printer-timeout
   std::optional<std::string> keysFile;                 // "-" is standard input
   std::optional<std::int64_t> clockStart;              // centiseconds, local time
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used

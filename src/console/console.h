@@ -84,11 +84,28 @@ class Console {
   // screen says while the printer works is what the user sees meanwhile. A fault of the
   // printer is a fault of the host: the print run fails, the program goes on.
   void printerLine(std::span<const PrintItem> items, Ending ending) {
-    present();
+    if (!holdingPrinter_) present();
     asHostFault([&] { printer_.line(items, ending); });
   }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
+  }
+  // The printer lines that `lines` writes go out in one write, after it returns: a card
+  // sheet or a label is one write of the printer.
+  template <class Lines>
+  void printerBlock(Lines&& lines) {
+    printer_.hold();
+    holdingPrinter_ = true;
+    try {
+      lines();
+    } catch (...) {
+      holdingPrinter_ = false;
+      printer_.dropHeld();
+      throw;
+    }
+    holdingPrinter_ = false;
+    present();
+    asHostFault([&] { printer_.sendHeld(); });
   }
   void endPrintRun() {
     present();
@@ -125,6 +142,7 @@ class Console {
   Keyboard keyboard_;
   PrinterChannel printer_;
   std::optional<std::array<Cell, ScreenColumns>> rowUnderLockNotice_;
+  bool holdingPrinter_ = false;
   int foreground_ = 7;
   int background_ = 0;
 };

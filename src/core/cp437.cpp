@@ -146,4 +146,13 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
   return codePoint;
 }
 
+std::string utf8Prefix(std::string_view text, std::size_t characters) {
+  std::size_t counted = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool startsCharacter = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (startsCharacter && ++counted > characters) return std::string(text.substr(0, at));
+  }
+  return std::string(text);
+}
+
 }  // namespace cardminder

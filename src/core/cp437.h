@@ -31,4 +31,8 @@ std::string smallLetters(std::string_view codes);
 // overlong form, a surrogate or a code point above U+10FFFF.
 std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at);
 
+// The first `characters` characters of a UTF-8 text (a byte that does not continue a
+// character counts as one), never cutting a character in two.
+std::string utf8Prefix(std::string_view text, std::size_t characters);
+
 }  // namespace cardminder

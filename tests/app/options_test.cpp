@@ -166,6 +166,47 @@ TEST(CommandOptions, PrinterTargetComesFromTheEnvironmentUnlessGiven) {
   EXPECT_NE(bare.err.find("CARDMINDER_PRINTER"), std::string::npos) << bare.err;
 }
 
+TEST(CommandOptions, PrinterEncodingAndTimeoutFromTheOptionOrTheEnvironment) {
+  const struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    PrinterEncoding encoding;
+    int timeout;
+  } cases[] = {
+      {{}, {}, PrinterEncoding::ByTarget, 30},
+      {{"--printer-encoding", "cp437"}, {}, PrinterEncoding::Cp437, 30},
+      {{"--printer-encoding", "UTF-8"}, {}, PrinterEncoding::Utf8, 30},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", "cp437"}}, PrinterEncoding::Cp437, 30},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", ""}}, PrinterEncoding::ByTarget, 30},
+      {{"--printer-encoding", "utf-8"}, {{"CARDMINDER_PRINTER_ENCODING", "cp437"}}, PrinterEncoding::Utf8, 30},
+      {{"--printer-timeout", "0"}, {}, PrinterEncoding::ByTarget, 0},
+      {{"--printer-timeout", "5"}, {}, PrinterEncoding::ByTarget, 5},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = parse(c.args, c.env);
+    ASSERT_TRUE(r.options.has_value()) << r.err;
+    EXPECT_EQ(r.options->printer.encoding, c.encoding) << r.err;
+    EXPECT_EQ(r.options->printer.commandTimeoutSeconds, c.timeout);
+  }
+  const struct Bad {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* named;
+  } bad[] = {
+      {{"--printer-encoding", "latin1"}, {}, "--printer-encoding"},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", "ebcdic"}}, "CARDMINDER_PRINTER_ENCODING"},
+      {{"--printer-timeout", "-1"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", "2.5"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", "99999999999"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", ""}, {}, "--printer-timeout"},
+  };
+  for (const Bad& b : bad) {
+    const OptionsResult r = parse(b.args, b.env);
+    EXPECT_EQ(r.exitStatus, 2) << b.named;
+    EXPECT_NE(r.err.find(b.named), std::string::npos) << r.err;
+  }
+}
+
 TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
   const std::string help = parse({"--help"}, {{"HOME", "/home/agent"}, {"CARDMINDER_PRINTER", "|lp -d office"}}).out;
   EXPECT_NE(help.find("Data folder: /home/agent/.local/share/cardminder\n"), std::string::npos) << help;

@@ -73,6 +73,23 @@ inline std::vector<std::vector<std::string>> screensIn(const std::string& output
   return screens;
 }
 
+// The fault screen in a scripted run's output: the message in front of " at address " on
+// the first screen that shows one, and the reason on the row below; empty when none does.
+struct ShownFaultRows {
+  std::string message;
+  std::string reason;
+};
+inline ShownFaultRows faultOn(const std::string& output) {
+  for (const std::vector<std::string>& screen : screensIn(output)) {
+    for (std::size_t r = 0; r + 1 < screen.size(); ++r) {
+      if (const std::size_t at = screen[r].find(" at address "); at != std::string::npos) {
+        return ShownFaultRows{screen[r].substr(0, at), screen[r + 1]};
+      }
+    }
+  }
+  return {};
+}
+
 // A row of text pieces at the given columns, trailing blanks cut.
 inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
   std::string row;
