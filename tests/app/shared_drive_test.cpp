@@ -3,6 +3,9 @@
 // a card file another copy changed is replaced only after a question, a program killed in
 // the middle of a write leaves no torn card file and no temporary file after the next
 // start, and a catalog line that cannot be written leaves no unlisted card file.
+// The race and the kill tests run a few seeded rounds in the test command; by hand
+// CARDMINDER_RACE_ROUNDS and CARDMINDER_KILL_TRIES set how many, CARDMINDER_RACE_SEED and
+// CARDMINDER_KILL_SEED the seed of their delays and choices, which the figures line shows.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -150,6 +154,12 @@ int triesFrom(const char* variable, int suite) {
   return given ? std::max(1, std::atoi(given)) : suite;
 }
 
+// The seed of a test's random delays and choices: `suite`, or the environment variable's.
+std::uint32_t seedFrom(const char* variable, std::uint32_t suite) {
+  const char* given = std::getenv(variable);
+  return given ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10)) : suite;
+}
+
 class SharedDrive : public ::testing::Test {
  protected:
   SharedDrive() {
@@ -263,7 +273,8 @@ struct Contender {
 // The catalog never lists the name twice.
 TEST_F(SharedDrive, ProgramsSavingOneNewNameAtOnceKeepEveryonesCards) {
   const int rounds = triesFrom("CARDMINDER_RACE_ROUNDS", 8);
-  std::mt19937 random(20261224);
+  const std::uint32_t seed = seedFrom("CARDMINDER_RACE_SEED", 20261224);
+  std::mt19937 random(seed);
   int refusedOrDeclined = 0;
   int replaced = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -328,8 +339,8 @@ TEST_F(SharedDrive, ProgramsSavingOneNewNameAtOnceKeepEveryonesCards) {
     }
     EXPECT_TRUE(temporaryFilesIn(a).empty());
   }
-  std::cout << "[ figures  ] " << rounds << " rounds, " << refusedOrDeclined << " refusals or declined questions, "
-            << replaced << " programs kept in .BAK\n";
+  std::cout << "[ figures  ] seed " << seed << ", " << rounds << " rounds, " << refusedOrDeclined
+            << " refusals or declined questions, " << replaced << " programs kept in .BAK\n";
 }
 
 // One copy of the program in this process, on its own drives over the shared data folder.
@@ -469,7 +480,8 @@ TEST_F(SharedDrive, ImportMessagesPrintNoControlByteAndStayShort) {
 // end leaves no temporary file even before that, and ends it with 128 + signal.
 TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLeftovers) {
   const int tries = triesFrom("CARDMINDER_KILL_TRIES", 30);
-  std::mt19937 random(1224);
+  const std::uint32_t seed = seedFrom("CARDMINDER_KILL_SEED", 1224);
+  std::mt19937 random(seed);
   std::vector<std::string> names;
   for (int i = 0; i < 60; ++i) names.push_back("K" + std::to_string(i));
   const fs::path csv = folder / "kill.csv";
@@ -531,8 +543,8 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
     EXPECT_EQ(run({}).status, 3);
     EXPECT_TRUE(temporaryFilesIn(a).empty()) << "removed at the next start";
   }
-  std::cout << "[ figures  ] " << tries << " tries, " << killedMidway << " killed by -9 before they ended, "
-            << endedBySignal << " ended by SIGTERM/SIGINT/SIGHUP, " << leftoversBeforeNextStart
+  std::cout << "[ figures  ] seed " << seed << ", " << tries << " tries, " << killedMidway
+            << " killed by -9 before they ended, " << endedBySignal << " ended by SIGTERM/SIGINT/SIGHUP, " << leftoversBeforeNextStart
             << " temporary files found before the next start removed it\n";
 }
 
