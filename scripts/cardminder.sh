@@ -22,7 +22,7 @@ EOF
 mode=run
 case "${1:-}" in
   run) shift ;;
-  test) mode=test; shift ;;
+  test) mode="test"; shift ;;
   -h | --help) usage; exit 0 ;;
   "" | -*) ;;  # the program's own options, after "--" or straight away
   *) usage >&2; exit 2 ;;
@@ -35,7 +35,8 @@ fi
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
-  python3 python3-vobject groff-base cups cups-client)
+  python3 python3-vobject groff-base cups cups-client cups-filters poppler-utils fontconfig fonts-dejavu-core
+  radicale vdirsyncer)
 
 missing_packages() {
   local p
@@ -65,11 +66,108 @@ install_packages() {
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # The configure's own lines go to the test command's log; a run shows none of them.
+  if [ "$mode" = test ]; then
+    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  else
+    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
   # Only what the build does is shown: the lines saying a target is up to date are left
   # out, so a build with nothing to do says nothing.
   cmake --build "$dir" -j"$(nproc)" |
     { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target ' || true; }
+}
+
+# ---------------------------------------------------------------- the test command
+# Everything each step prints goes to one log; the terminal gets a line a step, the output of
+# whatever failed, and at the end one line for each build ("release: 362 passed, 0 failed")
+# and one for the fuzz targets, then "all passed" or what failed. VERBOSE=1 shows it all.
+log="$build/test.log"
+summary=()
+failures=()
+
+# step FILE CMD...: runs CMD with its output in FILE (and on the terminal as it comes, with
+# VERBOSE=1), then adds FILE to the log; CMD's exit status.
+step() {
+  local file=$1 status=0
+  shift
+  if [ "${VERBOSE:-0}" = 1 ]; then
+    "$@" 2>&1 | tee "$file" || status=${PIPESTATUS[0]}
+  else
+    "$@" >"$file" 2>&1 || status=$?
+  fi
+  cat "$file" >>"$log"
+  return "$status"
+}
+
+# show_failure TEXT LINES FILE: what failed and the end of FILE, on the terminal.
+show_failure() {
+  echo "-- $1; the end of its output (all of it in $log):"
+  tail -n "$2" "$3"
+}
+
+# test_build NAME DIR TIMEOUT [cmake options]: builds, runs CTest, and adds the build's line
+# to the summary.
+test_build() {
+  local name=$1 dir=$2 timeout=$3 out line total failed
+  shift 3
+  mkdir -p "$dir"
+  out="$dir/step.log"
+  echo "== $name: build in $dir"
+  if ! step "$out" configure_and_build "$dir" "$@"; then
+    show_failure "$name: the build failed" 60 "$out"
+    summary+=("$name: the build failed")
+    failures+=("$name (the build)")
+    return 0
+  fi
+  echo "== $name: tests"
+  step "$out" ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout "$timeout" || true
+  # CTest ends on "N% tests passed, F tests failed out of T".
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    show_failure "$name: CTest gave no result" 40 "$out"
+    summary+=("$name: no result from CTest")
+    failures+=("$name (no result)")
+    return 0
+  fi
+  failed=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  if [ "$failed" -ne 0 ]; then
+    if [ "${VERBOSE:-0}" != 1 ]; then
+      # Each failed test's own output, as CTest printed it under the test's line, and the list.
+      echo "-- $name: $failed failed; their output (all of it in $log):"
+      awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { show = ($0 !~ / Passed +[0-9.]+ sec$/) }
+           /^[0-9]+% tests passed/ { show = 1 }
+           show' "$out"
+    fi
+    failures+=("$name ($failed of $total tests)")
+  fi
+  summary+=("$name: $((total - failed)) passed, $failed failed")
+}
+
+# fuzz_targets DIR: a short run of each fuzz target; adds the fuzz line to the summary.
+fuzz_targets() {
+  local dir=$1 fuzzer corpus name runs total_runs=0 targets=0 crashes=0
+  for fuzzer in "$dir"/tests/fuzz/*_fuzz; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    echo "== fuzz: $name"
+    corpus=$(mktemp -d)
+    targets=$((targets + 1))
+    echo "-- $name" >>"$log"
+    if step "$corpus.log" "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 -artifact_prefix="$dir/" \
+      "$corpus"; then
+      runs=$(grep -E '^Done [0-9]+ runs' "$corpus.log" | tail -n 1 | sed -E 's/^Done ([0-9]+) runs.*/\1/')
+      total_runs=$((total_runs + ${runs:-0}))
+    else
+      crashes=$((crashes + 1))
+      show_failure "fuzz: $name crashed (the input is kept in $dir/)" 40 "$corpus.log"
+      failures+=("fuzz ($name crashed)")
+    fi
+    rm -f "$corpus.log"
+    rm -rf "$corpus"
+  done
+  summary+=("fuzz: $targets targets, $total_runs runs, $crashes crashes")
 }
 
 case "$mode" in
@@ -80,28 +178,35 @@ case "$mode" in
     ;;
   test)
     install_packages "${run_packages[@]}" "${test_packages[@]}"
-    echo "== build and test"
-    configure_and_build "$build" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
-    echo "== a plain Release build (-O3), as a user builds it: no warning, and the same tests pass"
-    configure_and_build "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCARDMINDER_WERROR=ON
-    ctest --test-dir "$top/build-release" --output-on-failure -j"$(nproc)" --timeout 300
-    echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build "$top/build-sanitize" -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF -DCARDMINDER_SANITIZE=ON -DCARDMINDER_WERROR=ON
+    mkdir -p "$build"
+    : >"$log"
+    echo "The whole output goes to $log"
+    # The main build, with the benchmarks; a plain Release build (-O3) as a user builds it,
+    # which must give no warning and pass the same tests; the same tests under
+    # AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for a while.
+    test_build main "$build" 300 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
+    test_build release "$top/build-release" 300 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+      -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" --timeout 600
-    echo "== fuzz targets, a short run each"
-    configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCARDMINDER_FUZZ=ON -DCARDMINDER_WERROR=ON \
-      -DCARDMINDER_TESTS=OFF -DCARDMINDER_BENCH=OFF
-    for fuzzer in "$top"/build-fuzz/tests/fuzz/*_fuzz; do
-      [ -x "$fuzzer" ] || continue
-      echo "-- $(basename "$fuzzer")"
-      corpus=$(mktemp -d)
-      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 -artifact_prefix="$top/build-fuzz/" \
-        "$corpus" >"$corpus.log" 2>&1 || { tail -n 40 "$corpus.log"; exit 1; }
-      tail -n 1 "$corpus.log"
-      rm -f "$corpus.log"
-      rm -rf "$corpus"
-    done
+      test_build sanitize "$top/build-sanitize" 600 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF \
+      -DCARDMINDER_SANITIZE=ON -DCARDMINDER_WERROR=ON
+    echo "== fuzz: build in $top/build-fuzz"
+    mkdir -p "$top/build-fuzz"
+    if step "$top/build-fuzz/step.log" configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ \
+      -DCARDMINDER_FUZZ=ON -DCARDMINDER_WERROR=ON -DCARDMINDER_TESTS=OFF -DCARDMINDER_BENCH=OFF; then
+      fuzz_targets "$top/build-fuzz"
+    else
+      show_failure "fuzz: the build failed" 60 "$top/build-fuzz/step.log"
+      summary+=("fuzz: the build failed")
+      failures+=("fuzz (the build)")
+    fi
+    echo
+    printf '%s\n' "${summary[@]}"
+    if [ ${#failures[@]} -eq 0 ]; then
+      echo "all passed"
+      exit 0
+    fi
+    echo "FAILED: $(printf '%s, ' "${failures[@]}" | sed 's/, $//') (the whole output is in $log)"
+    exit 1
     ;;
 esac

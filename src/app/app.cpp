@@ -13,12 +13,14 @@
 
 #include "platform/end_signals.h"
 #include "platform/host_drives.h"
+#include "platform/host_files.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system_clock.h"
 #include "app/options.h"
 #include "app/end_of_run.h"
 #include "app/export.h"
+#include "app/find.h"
 #include "app/import.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
@@ -46,8 +48,14 @@ int runApplication(int argc, char** argv) {
   const Options& options = *parsed.options;
 
   // The commands run without a screen and end here.
+  if (options.findRequest) {
+    std::signal(SIGPIPE, SIG_IGN);
+    HostDrives drives(options.dataFolder, options.driveFolders);
+    return runFind(*options.findRequest, drives, std::cout, std::cerr);
+  }
   if (options.exportRequest || options.importRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
+    removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
     HostDrives drives(options.dataFolder, options.driveFolders);
     return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
                                  : runImport(*options.importRequest, drives, std::cout, std::cerr);
@@ -75,7 +83,7 @@ int runApplication(int argc, char** argv) {
                  end.message.c_str());
     return 1;
   }
-  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget);
+  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
   // A scripted run with --clock has a clock that stands still except for {Wait N}; an
   // interactive run with --clock starts there and runs on.
   SystemClock systemClock;
@@ -105,6 +113,7 @@ int runApplication(int argc, char** argv) {
   }
 
   Console console(*terminal, clock, *printer);
+  drives.setLockWait([&console](char drive, bool waiting) { console.lockWait(drive, waiting); });
   Program program{console, drives, {}, {}, {}};
 
   const ProgramEnd end = *runProgram(program, Step::TitleScreen);

@@ -1,8 +1,12 @@
 // Drive-and-name arguments of the export and import commands.
 #include "app/card_file_argument.h"
 
+#include <algorithm>
+
 #include "core/card_file.h"
+#include "core/cp437.h"
 #include "core/drives.h"
+#include "core/file_name.h"
 
 namespace cardminder {
 
@@ -16,6 +20,24 @@ std::optional<DriveCardFile> driveCardFile(std::string_view text) {
     name.remove_suffix(CardFileExtension.size());
   }
   return DriveCardFile{drive, std::string(name)};
+}
+
+std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
+  std::vector<std::string> names;
+  readCatalog(drives, catalogPath(drive), [&names](const std::string& item) {
+    const bool again = std::any_of(names.begin(), names.end(), [&item](const std::string& name) { return sameFileName(name, item); });
+    if (isCardFileName(item) && !again) names.push_back(item);
+    return true;
+  });
+  return names;
+}
+
+std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed) {
+  const std::string letter(1, drive);
+  std::string names;
+  for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + letter + ":" + cp437ToUtf8(each);
+  return "the catalog of drive " + letter + " does not list " + std::string(name) +
+         (names.empty() ? "; it lists no card file" : "; it lists" + names);
 }
 
 std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/drives.h"
 
 namespace cardminder {
 
@@ -16,6 +19,15 @@ struct DriveCardFile {
 // The drive and name of "X:NAME" or "X:NAME.REC"; no value when the text does not start
 // with a drive letter A to D and a colon, or holds a slash (then it is a path).
 std::optional<DriveCardFile> driveCardFile(std::string_view text);
+
+// The card files the drive's catalog lists, in its order, each once (names that differ
+// only in letter case name one file) and only names a card file can have. Failures end the
+// program through fatalError ("File not found" for a drive without its catalog).
+std::vector<std::string> listedCardFiles(Drives& drives, char drive);
+
+// Why `name` is not found on the drive, with the card files its catalog lists (`listed`):
+// "the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD".
+std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed);
 
 // "B:index.key", "B:LEADS.REC": the paths the card-file operations take.
 std::string catalogPath(char drive);

@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "core/visible_text.h"
+
 namespace cardminder {
 
 namespace {
@@ -37,7 +39,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
 
   if (end.kind == EndKind::Fatal) {
     err << end.message << " at address " << end.location << '\n';
-    if (!end.detail.empty()) err << "cardminder: " << end.detail << '\n';
+    if (!end.detail.empty()) err << "cardminder: " << visibleText(end.detail) << '\n';
   } else if (end.kind == EndKind::Break) {
     err << "*Break*\n";
   } else if (end.kind == EndKind::KeysExhausted) {
@@ -45,7 +47,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   }
   if (rescue) {
     err << "cardminder: " << rescue->cards << (rescue->cards == 1 ? " card" : " cards") << " kept in "
-        << rescue->place << "\n";
+        << visibleText(rescue->place) << "\n";
     // Outside drive A no catalog lists the file; a folder given as a drive gets a catalog
     // of its card files at the next start.
     if (!rescue->onDriveA) {
@@ -53,7 +55,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
              "--drive D=FOLDER and load NAME from drive D (F6)\n";
     }
   } else if (!rescueFailure.empty()) {
-    err << "cardminder: the changed cards could not be kept: " << rescueFailure << "\n";
+    err << "cardminder: the changed cards could not be kept: " << visibleText(rescueFailure) << "\n";
   }
   err.flush();
   return end.exitStatus();

@@ -1,31 +1,36 @@
 // Export: find the card file (through the drive's catalog, or by its path), read it as
-// Load does, and write its cards in the chosen format.
+// Load does, and write its cards in the chosen format: on standard output, or as a vdir.
 #include "app/export.h"
 
 #include "app/card_file_argument.h"
+#include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
+#include "core/drives.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "core/visible_text.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
 
+// Whatever the message echoes reaches the terminal as visible text.
 int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: export: " << why << "\n";
+  err << "cardminder: export: " << visibleText(why) << "\n";
   return 1;
 }
 
 }  // namespace
 
 int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
-  const std::string& argument = request.cardFile;
+  const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   std::string doing = "reading " + argument;
   try {
+    std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
     initialiseStore(store);
-    if (const std::optional<DriveCardFile> named = driveCardFile(argument)) {
+    if (const std::optional<DriveCardFile> named = driveCardFile(request.cardFile)) {
       if (!isCardFileName(named->name)) return refuse(err, argument + " names no card file: a name is 1 to 8 letters, digits or !#$%&'()-@^_`{}~");
       // The catalog names the card files of a drive, as the Load screen lists them; the
       // name is looked up letter case aside, as the drive matches its file names.
@@ -35,13 +40,31 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
         if (sameFileName(item, named->name)) listed = item;
         return !listed;
       });
-      if (!listed) return refuse(err, "the catalog of drive " + std::string(1, named->drive) + " does not list " + named->name);
+      if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
+      cardFile = std::string(1, named->drive) + ":" + *listed;
+      for (char& c : cardFile) c = upperAscii(c);  // one card file, however its name is typed
     } else {
-      const std::optional<std::string> bytes = readHostFile(argument);
+      if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
+      const std::optional<std::string> bytes = readHostFile(request.cardFile);
       if (!bytes) return refuse(err, "there is no file " + argument);
       readCardFileBytes(store, *bytes);
+      cardFile = std::filesystem::absolute(argument).lexically_normal().string();
+    }
+    if (request.format == ExportFormat::Vdir) {
+      std::error_code error;
+      const std::filesystem::path folder = request.folder;
+      if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        return refuse(err, request.folder + " is not a folder");
+      }
+      doing = "writing the vCards of " + argument + " into " + request.folder;
+      const std::vector<ProspectCard> cards = storedCards(store);
+      const VdirWrite written = writeVdir(folder, cardFile, cards);
+      out << "cardminder: " << cards.size() << (cards.size() == 1 ? " card" : " cards") << " in " << request.folder
+          << ": " << written.written << " written, " << written.unchanged << " unchanged, " << written.removed
+          << " removed\n";
+      return 0;
     }
     const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store) : cardsCsv(store);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

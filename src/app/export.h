@@ -1,5 +1,6 @@
 // The export command: the cards of one card file on standard output, as CSV for a
-// spreadsheet or as vCards for an address book. Nothing is written to the drives.
+// spreadsheet or as vCards for an address book, or as a vdir folder of vCard files for a
+// sync tool. Nothing is written to the drives.
 #pragma once
 
 #include <ostream>
@@ -9,8 +10,9 @@
 
 namespace cardminder {
 
-// Returns the exit status: 0 when every card went out, 1 (with the reason on `err`) when
-// the card file cannot be found or read or the output cannot be written.
+// Returns the exit status: 0 when every card went out (a vdir export says on `out` how many
+// files it wrote, left unchanged and removed), 1 (with the reason on `err`) when the card
+// file cannot be found or read or the output cannot be written.
 int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

@@ -1,78 +1,89 @@
-// Import: every check first (the name, the CSV file, the drive and its catalog, a card
-// file already there), then the card file written and its name added to the catalog.
+// Import: every check first (the name, the CSV or vCard source, the drive and its catalog,
+// a card file already there), then the card file written and its name added to the catalog.
 #include "app/import.h"
 
+#include <memory>
+
 #include "app/card_file_argument.h"
+#include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "core/visible_text.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
 
+// Whatever the message echoes reaches the terminal as visible text.
 int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: import: " << why << "; nothing was written\n";
+  err << "cardminder: import: " << visibleText(why) << "; nothing was written\n";
   return 1;
 }
 
 }  // namespace
 
-// An import file larger than this is refused before it is read: sixty cards of the longest
-// fields take well under a megabyte in any of the formats.
-constexpr std::size_t ImportByteLimit = std::size_t{16} << 20;
-
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, request.target +
+    return refuse(err, visibleText(request.target, EchoedPathWidth) +
                            " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 "
                            "letters, digits or !#$%&'()-@^_`{}~ (B:LEADS)");
   }
   const std::string drive(1, target->drive);
-  std::string doing = "reading " + request.csvFile;
+  const std::string& source = request.sourceFile;
+  const std::string shownSource = visibleText(source, EchoedPathWidth);
+  std::string doing = "reading " + shownSource;
   try {
-    const std::optional<std::string> csv = readHostFile(request.csvFile, ImportByteLimit);
-    if (!csv) return refuse(err, "there is no file " + request.csvFile);
-    const CsvCards cards = cardsFromCsv(*csv);
-    if (cards.refusal) return refuse(err, request.csvFile + ", " + *cards.refusal);
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(source, error);
+    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, ImportByteLimit);
+    if (!folder && !bytes) return refuse(err, "there is no file " + shownSource);
+    CsvCards cards;
+    std::vector<std::string> passedOver;  // what the vCards held that no field takes
+    if (isVcardSource(source, bytes)) {
+      VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+      if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+      passedOver = std::move(vcards.passedOver);
+      cards.cards = std::move(vcards.cards);
+    } else {
+      cards = cardsFromCsv(*bytes);
+      for (const std::string& note : cards.notes) err << "cardminder: import: " << shownSource << ": " << visibleText(note) << "\n";
+      if (cards.refusal) return refuse(err, shownSource + ", " + *cards.refusal);
+    }
 
     doing = "drive " + drive;
     drives.prepare();  // a first start makes the data folder with its drives and catalogs
+    // The checks and the writes are one step for other programs on the drive.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;
     if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
       return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
                              ", so the program could not load a card file from it");
     }
-    std::optional<std::string> listed;
-    readCatalog(drives, catalogPath(target->drive), [&](const std::string& item) {
-      if (sameFileName(item, target->name)) listed = item;
-      return !listed;
-    });
-    const std::string name = listed.value_or(target->name);
+    // The look and the write are one step under the drive's lock: of two imports of one
+    // new name, the second finds it taken.
+    const CardFileSight sight = lookAtCardFile(drives, target->drive, target->name);
+    const std::string name = sight.listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
-    doing = "reading " + path;
-    const bool exists = drives.readFile(parseDrivePath(path)).has_value();
-    if ((exists || listed) && !request.replace) {
+    if (sight.taken() && !request.replace) {
       return refuse(err, drive + ":" + name + " is already there (--replace writes over it)");
     }
-
-    // The card file first, through the same all-or-nothing replacement as Save, then the
-    // catalog line, so a failure never leaves a catalog name without its file.
-    doing = "writing " + path;
-    writeCardFile(drives, storeHolding(cards.cards), path);
-    if (!listed) {
-      doing = "adding " + name + " to the catalog of drive " + drive;
-      appendCatalog(drives, catalogPath(target->drive), name);
+    // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
+    // line, and a new card file whose line cannot be written removed again.
+    doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
+    const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
+    if (!write.written) {
+      return refuse(err, drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
     }
+    tellPassedOver(err, "import", passedOver);
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << doing << ": " << end.message;
-    if (!end.detail.empty()) err << " (" << end.detail << ")";  // the drive or file, and the reason
-    err << "\n";
+    err << "cardminder: import: " << visibleText(doing) << ": " << end.message
+        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";  // the drive or file, and the reason
     return 1;
   }
 }

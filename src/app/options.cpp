@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/card_file_argument.h"
 #include "core/clock.h"
 #include "core/drives.h"
 
@@ -30,13 +31,22 @@ constexpr const char* AltKeysLine =
     "Where the terminal keeps a function key for itself, press Alt with its digit: Alt-1 to Alt-9 are F1 to F9, "
     "Alt-0 is F10.";
 
-std::filesystem::path defaultDataFolder(const Environment& environment) {
-  if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return *data;
-  if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) return std::filesystem::path(*xdg) / "cardminder";
-  if (auto home = environment("HOME"); home && !home->empty()) {
-    return std::filesystem::path(*home) / ".local" / "share" / "cardminder";
+// A data folder or printer target, and what chose it: an option, a variable or the default.
+struct Chosen {
+  std::string value;
+  std::string by;
+};
+
+Chosen chosenDataFolder(const std::optional<std::string>& option, const Environment& environment) {
+  if (option) return {*option, "--data"};
+  if (auto data = environment("CARDMINDER_DATA"); data && !data->empty()) return {*data, "$CARDMINDER_DATA"};
+  if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty()) {
+    return {(std::filesystem::path(*xdg) / "cardminder").string(), "$XDG_DATA_HOME"};
   }
-  return std::filesystem::path(".") / "cardminder-data";
+  if (auto home = environment("HOME"); home && !home->empty()) {
+    return {(std::filesystem::path(*home) / ".local" / "share" / "cardminder").string(), "$HOME"};
+  }
+  return {(std::filesystem::path(".") / "cardminder-data").string(), "the current folder, as HOME is not set"};
 }
 
 enum class FolderUse { MayBeMissing, MustExist };
@@ -56,25 +66,50 @@ std::optional<std::string> folderProblem(const std::filesystem::path& folder, Fo
   return std::nullopt;
 }
 
-// The printer when --printer is not given: $CARDMINDER_PRINTER, so a user sets '|lp' once,
-// else the file printer.prn in the data folder.
-std::string defaultPrinterTarget(const Environment& environment, const std::filesystem::path& dataFolder) {
-  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return *printer;
-  return (dataFolder / "printer.prn").string();
+// The printer: --printer, else $CARDMINDER_PRINTER, so a user sets '|lp' once, else the
+// file printer.prn in the data folder.
+Chosen chosenPrinterTarget(const std::optional<std::string>& option, const Environment& environment,
+                           const std::filesystem::path& dataFolder) {
+  if (option) return {*option, "--printer"};
+  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return {*printer, "$CARDMINDER_PRINTER"};
+  return {(dataFolder / "printer.prn").string(), "the default, printer.prn in the data folder"};
 }
 
-// What the program would use with no option given, for the end of --help.
-std::string defaultsFooter(const Environment& environment) {
-  const std::filesystem::path data = defaultDataFolder(environment);
-  return "Data folder: " + data.string() +
+// What the program would use, with the options given beside --help, for the end of the help.
+std::string chosenFooter(const std::optional<std::string>& dataOption, const std::optional<std::string>& printerOption,
+                         const Environment& environment) {
+  const Chosen data = chosenDataFolder(dataOption, environment);
+  const Chosen printer = chosenPrinterTarget(printerOption, environment, data.value);
+  return "Data folder: " + data.value + "\n  chosen by " + data.by +
          "\n  (--data, else $CARDMINDER_DATA, else $XDG_DATA_HOME/cardminder, else $HOME/.local/share/cardminder;"
          "\n  without HOME, cardminder-data in the current folder)"
-         "\nPrinter: " + defaultPrinterTarget(environment, data) +
+         "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
-         "\nRun 'cardminder export --help' or 'cardminder import --help' for the commands, 'man cardminder' for the keys.";
+         "\nRun 'cardminder export --help', 'cardminder import --help' or 'cardminder find --help' for the commands,"
+         "\n'man cardminder' for the keys.";
 }
 
 bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
+
+// "cp437" or "utf-8" (letter case and the hyphen aside) to an encoding.
+std::optional<PrinterEncoding> printerEncodingNamed(std::string name) {
+  std::string plain;
+  for (const char c : name) {
+    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (plain == "cp437") return PrinterEncoding::Cp437;
+  if (plain == "utf8") return PrinterEncoding::Utf8;
+  return std::nullopt;
+}
+
+// Whole seconds from 0 (wait for ever) to a day.
+std::optional<int> timeoutSeconds(const std::string& text) {
+  constexpr int Longest = 24 * 60 * 60;
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int seconds = std::stoi(text);
+  if (seconds > Longest) return std::nullopt;
+  return seconds;
+}
 
 }  // namespace
 
@@ -84,6 +119,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   std::string data;
   std::vector<std::string> drives;
   std::string printer;
+  std::string printerEncoding;
+  std::string printerTimeout;
   std::string keys;
   std::string clock;
   app.add_option("--data", data, "folder that holds the drives A to D")->type_name("DIR");
@@ -96,26 +133,53 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                  "file that printer output is appended to, or |COMMAND to pipe each print run to "
                  "(default $CARDMINDER_PRINTER, else DATA/printer.prn)")
       ->type_name("TARGET");
+  app.add_option("--printer-encoding", printerEncoding,
+                 "printer text as UTF-8 or as the bytes of code page 437 (default $CARDMINDER_PRINTER_ENCODING, else "
+                 "UTF-8 for a command or a file, cp437 for a character device such as a printer port)")
+      ->type_name("cp437|utf-8");
+  app.add_option("--printer-timeout", printerTimeout,
+                 "end a printer command still running this long after its print run, as a Device Timeout "
+                 "(default 30; 0 waits for ever)")
+      ->type_name("SECONDS");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
-  app.footer(std::string(AltKeysLine) + "\n" + defaultsFooter(environment));
 
   ExportRequest exportRequest;
   std::string format = "csv";
   CLI::App* exportCommand = app.add_subcommand("export", "write the cards of one card file to standard output");
   exportCommand->fallthrough();
   exportCommand
-      ->add_option("--format", format, "csv (a header row, then one row a card; the default) or vcard (one vCard a card)")
-      ->transform(CLI::IsMember({"csv", "vcard"}, CLI::ignore_case).description(""))
-      ->type_name("csv|vcard");
+      ->add_option("--format", format,
+                   "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
+                   "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
+      ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
+      ->type_name("csv|vcard|vdir");
   exportCommand->add_option("CARDFILE", exportRequest.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
       ->required();
+  exportCommand->add_option("DIR", exportRequest.folder, "with --format vdir: the folder of vCard files (made when missing)");
   ImportRequest importRequest;
-  CLI::App* importCommand = app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file");
+  CLI::App* importCommand =
+      app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder");
   importCommand->fallthrough();
   importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
-  importCommand->add_option("FILE.csv", importRequest.csvFile, "CSV file whose first line names the columns")->required();
+  importCommand
+      ->add_option("FILE", importRequest.sourceFile,
+                   "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
+                   ".vcf files")
+      ->required();
   importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
+  FindRequest findRequest;
+  CLI::App* findCommand = app.add_subcommand(
+      "find", "print a line for each card holding TEXT (letter case aside) in every card file of drives A to D");
+  findCommand->fallthrough();
+  findCommand->add_option("--field", findRequest.field, "look in field N only (1 NAME to 16 COMMENTS); default every field")
+      ->check(CLI::Range(1, 16).description(""))
+      ->type_name("N");
+  findCommand->add_flag("--tab", findRequest.tab, "print card file, NAME, business and home phone parted by tabs");
+  findCommand->add_option("TEXT", findRequest.text, "text to look for")->required();
+  findCommand->add_option("CARDFILES", findRequest.scopes,
+                          "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
+  findCommand->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
   app.require_subcommand(0, 1);
 
   OptionsResult result;
@@ -123,6 +187,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
+    // The options are read when the parse ends, which --help cuts short: what they were
+    // given as is taken from the parse as it stood.
+    const auto given = [&app](const char* name) -> std::optional<std::string> {
+      const CLI::Option* option = app.get_option(name);
+      if (option->count() == 0 || option->results().empty()) return std::nullopt;
+      return option->results().back();
+    };
+    app.footer(std::string(AltKeysLine) + "\n" + chosenFooter(given("--data"), given("--printer"), environment));
     result.out = app.help();
     return result;
   } catch (const CLI::CallForVersion&) {
@@ -142,7 +214,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
 
   Options options;
   if (app.count("--data") > 0 && data.empty()) return usage("--data needs a folder");
-  options.dataFolder = app.count("--data") > 0 ? std::filesystem::path(data) : defaultDataFolder(environment);
+  options.dataFolder =
+      chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(data) : std::nullopt, environment).value;
   if (const std::optional<std::string> problem = folderProblem(options.dataFolder, FolderUse::MayBeMissing)) {
     return usage("the data folder " + *problem);
   }
@@ -158,8 +231,25 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     options.driveFolders[letter] = folder;
   }
   if (app.count("--printer") > 0 && !isPrinterTarget(printer)) return usage("--printer needs a file or |COMMAND");
-  options.printerTarget = app.count("--printer") > 0 ? printer : defaultPrinterTarget(environment, options.dataFolder);
+  options.printerTarget =
+      chosenPrinterTarget(app.count("--printer") > 0 ? std::optional<std::string>(printer) : std::nullopt, environment,
+                          options.dataFolder)
+          .value;
   if (!isPrinterTarget(options.printerTarget)) return usage("CARDMINDER_PRINTER needs a file or |COMMAND");
+  if (app.count("--printer-encoding") > 0) {
+    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(printerEncoding);
+    if (!encoding) return usage("--printer-encoding takes cp437 or utf-8: " + printerEncoding);
+    options.printer.encoding = *encoding;
+  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
+    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(*named);
+    if (!encoding) return usage("CARDMINDER_PRINTER_ENCODING takes cp437 or utf-8: " + *named);
+    options.printer.encoding = *encoding;
+  }
+  if (app.count("--printer-timeout") > 0) {
+    const std::optional<int> seconds = timeoutSeconds(printerTimeout);
+    if (!seconds) return usage("--printer-timeout takes whole seconds, 0 to 86400: " + printerTimeout);
+    options.printer.commandTimeoutSeconds = *seconds;
+  }
   if (app.count("--keys") > 0) {
     if (keys.empty()) return usage("--keys needs a file");
     options.keysFile = keys;
@@ -169,10 +259,22 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     if (!options.clockStart) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\": " + clock);
   }
   if (exportCommand->parsed()) {
-    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : ExportFormat::Csv;
+    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
+    if (exportRequest.format == ExportFormat::Vdir && exportRequest.folder.empty()) {
+      return usage("export --format vdir needs the folder DIR after the card file");
+    }
+    if (exportRequest.format != ExportFormat::Vdir && !exportRequest.folder.empty()) {
+      return usage("export writes to standard output; a folder (" + exportRequest.folder + ") goes with --format vdir");
+    }
     options.exportRequest = std::move(exportRequest);
   }
   if (importCommand->parsed()) options.importRequest = std::move(importRequest);
+  if (findCommand->parsed()) {
+    for (const std::string& scope : findRequest.scopes) {
+      if (!driveCardFile(scope)) return usage("find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope);
+    }
+    options.findRequest = std::move(findRequest);
+  }
   result.options = std::move(options);
   return result;
 }

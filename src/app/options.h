@@ -1,6 +1,7 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
 // of a scripted run and the starting clock, with --help and --version; and the export and
-// import commands that turn a card file into CSV or vCards and a CSV file into a card file.
+// import commands that turn a card file into CSV or vCards and a CSV file into a card file,
+// and the find command that looks for a card in every card file.
 #pragma once
 
 #include <cstdint>
@@ -11,31 +12,44 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer.h"
+
 namespace cardminder {
 
-enum class ExportFormat { Csv, Vcard };
+enum class ExportFormat { Csv, Vcard, Vdir };
 
-// cardminder export [--format csv|vcard] CARDFILE
+// cardminder export [--format csv|vcard] CARDFILE, or export --format vdir CARDFILE DIR
 struct ExportRequest {
   ExportFormat format = ExportFormat::Csv;
   std::string cardFile;  // "X:NAME" or the path of a .REC file
+  std::string folder;    // for vdir: the folder that gets one vCard file a card
 };
 
-// cardminder import [--replace] FILE.csv X:NAME
+// cardminder import [--replace] FILE X:NAME
 struct ImportRequest {
-  std::string csvFile;
+  std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
   std::string target;  // "X:NAME"
   bool replace = false;
+};
+
+// cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
+struct FindRequest {
+  std::string text;                  // as typed (UTF-8)
+  int field = 0;                     // 1 to 16, or 0 for any field
+  bool tab = false;                  // tab-separated lines for scripts
+  std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
 };
 
 struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
   std::string printerTarget;                           // a path, or "|COMMAND"
+  PrinterSettings printer;                             // --printer-encoding, --printer-timeout
   std::optional<std::string> keysFile;                 // "-" is standard input
   std::optional<std::int64_t> clockStart;              // centiseconds, local time
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
   std::optional<ImportRequest> importRequest;          // set for "import"
+  std::optional<FindRequest> findRequest;              // set for "find"
 };
 
 struct OptionsResult {

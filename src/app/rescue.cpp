@@ -43,20 +43,19 @@ bool takenOnDriveA(Drives& drives, const std::string& name) {
 }
 
 std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
-  const std::string catalog = "A:" + std::string(CatalogName);
   // Another program on the same data folder may be rescuing or saving at the same moment:
   // the free number is chosen and taken under the drive's lock, so neither writes over the
   // other's rescue file.
   const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   // A drive that is not there, or whose catalog cannot be read, fails here, once.
-  const bool hasCatalog = asHostFault([&] { return site.drives.readFile(DriveFile{'A', std::string(CatalogName)}); }).has_value();
+  asHostFault([&] { site.drives.readFile(DriveFile{'A', std::string(CatalogName)}); });
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
     if (takenOnDriveA(site.drives, cardFileName(base))) continue;
-    if (hasCatalog && catalogLists(site.drives, catalog, base)) continue;
+    const CardFileSight sight = lookAtCardFile(site.drives, 'A', base);
+    if (sight.taken()) continue;
     // The card file first, as a Save does: a failure never leaves a catalog line without a file.
-    writeCardFile(site.drives, store, "A:" + cardFileName(base));
-    appendCatalog(site.drives, catalog, base);
+    if (!writeCardFileAs(site.drives, store, 'A', base, sight, false).written) continue;
     return Rescue{cardsIn(cardFileBytes(store)), "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")",
                   true};
   }

@@ -171,6 +171,35 @@ void Console::showEnd(const ProgramEnd& end) {
   present(CursorShape::Hidden);
 }
 
+void Console::lockWait(char drive, bool waiting) {
+  if (!waiting) {
+    if (rowUnderLockNotice_) {
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        screen_.at(ScreenRows, column) = (*rowUnderLockNotice_)[static_cast<std::size_t>(column - 1)];
+      }
+      rowUnderLockNotice_.reset();
+      present();
+    }
+    return;
+  }
+  if (!rowUnderLockNotice_) {
+    std::array<Cell, ScreenColumns> under{};
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      under[static_cast<std::size_t>(column - 1)] = screen_.at(ScreenRows, column);
+    }
+    rowUnderLockNotice_ = under;
+    // Drawn into the cells straight, so the cursor and the row's scrolling are untouched.
+    std::string notice = "Waiting for another CARDMINDER on drive ";
+    notice += drive;
+    notice.resize(ScreenColumns - 1, ' ');
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+      screen_.at(ScreenRows, static_cast<int>(i) + 1) = Cell{static_cast<std::uint8_t>(notice[i]), screen_.attr()};
+    }
+    present();
+  }
+  if (terminal_.restWatchingForBreak(std::chrono::milliseconds(100))) throw ProgramEnd{EndKind::Break, {}, {}, 0};
+}
+
 void waitForEnter(Console& console, int row, int column, std::string_view prompt) {
   console.moveTo(row, column);
   console.readNumber(prompt);

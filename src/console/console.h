@@ -4,8 +4,10 @@
 // the printer channel and the clock texts are parts of their own that it hands on to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,14 +85,35 @@ class Console {
   [[nodiscard]] bool setTimeText(std::string_view text);
 
   // --- printer ---
-  // A fault of the printer is a fault of the host: the print run fails, the program goes on.
+  // The screen goes to the terminal before the printer is fed or waited for: what a print
+  // screen says while the printer works is what the user sees meanwhile. A fault of the
+  // printer is a fault of the host: the print run fails, the program goes on.
   void printerLine(std::span<const PrintItem> items, Ending ending) {
+    if (!holdingPrinter_) present();
     asHostFault([&] { printer_.line(items, ending); });
   }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
   }
+  // The printer lines that `lines` writes go out in one write, after it returns: a card
+  // sheet or a label is one write of the printer.
+  template <class Lines>
+  void printerBlock(Lines&& lines) {
+    printer_.hold();
+    holdingPrinter_ = true;
+    try {
+      lines();
+    } catch (...) {
+      holdingPrinter_ = false;
+      printer_.dropHeld();
+      throw;
+    }
+    holdingPrinter_ = false;
+    present();
+    asHostFault([&] { printer_.sendHeld(); });
+  }
   void endPrintRun() {
+    present();
     asHostFault([&] { printer_.endRun(); });
   }
 
@@ -100,10 +123,18 @@ class Console {
   // last line end), then makes the terminal show it.
   void showEnd(const struct ProgramEnd& end);
 
+  // While another program holds the lock of `drive`: the last row says so, the terminal
+  // shows it, and a Ctrl-Break typed meanwhile ends the program as at a prompt (other keys
+  // wait for the next entry). Called with false once the lock is taken: the row is given
+  // back as it was.
+  void lockWait(char drive, bool waiting);
+
   void beep() { terminal_.beep(); }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // Makes the terminal show the screen as it stands.
+  // Makes the terminal show the screen as it stands. The screens call it before every wait
+  // on the host (a drive's file or lock), which may take a while, so that what the screen
+  // says meanwhile is on the terminal and not only in memory.
   void present(CursorShape cursor = CursorShape::Hidden) { terminal_.present(screen_, cursor); }
 
  private:
@@ -114,6 +145,8 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   PrinterChannel printer_;
+  std::optional<std::array<Cell, ScreenColumns>> rowUnderLockNotice_;
+  bool holdingPrinter_ = false;
 };
 
 // The "Hit ENTER" waits of the screens: a number entry at (row, column) whose value is not

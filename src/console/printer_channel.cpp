@@ -11,9 +11,22 @@ constexpr int PrinterWidth = 80;
 }  // namespace
 
 void PrinterChannel::line(std::span<const PrintItem> items, Ending ending) {
-  pending_.clear();
   writeItems(*this, items, ending);
-  if (!pending_.empty()) printer_.write(pending_);
+  if (!holding_) sendHeld();
+}
+
+void PrinterChannel::sendHeld() {
+  holding_ = false;
+  if (pending_.empty()) return;
+  // Taken out first: a printer fault must not leave these bytes to go out again later.
+  const std::string bytes = std::move(pending_);
+  pending_.clear();
+  printer_.write(bytes);
+}
+
+void PrinterChannel::dropHeld() {
+  holding_ = false;
+  pending_.clear();
 }
 
 void PrinterChannel::put(std::uint8_t ch) {

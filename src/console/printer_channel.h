@@ -14,10 +14,20 @@ class PrinterChannel final : private ItemOutput {
  public:
   explicit PrinterChannel(Printer& printer) : printer_(printer) {}
 
-  // Writes the items; the bytes of one call reach the printer in one write.
+  // Writes the items; the bytes of one call reach the printer in one write, or, while
+  // lines are held, wait for sendHeld().
   void line(std::span<const PrintItem> items, Ending ending);
+  // From here the lines wait, so that a whole card sheet or label goes out in one write.
+  void hold() { holding_ = true; }
+  // The held lines in one write; lines go out as they come again.
+  void sendHeld();
+  // Forgets the held lines unsent (a block that did not end as it should).
+  void dropHeld();
   // The end of a print run (a piped printer command is closed). The column stays as it is.
-  void endRun() { printer_.endRun(); }
+  void endRun() {
+    sendHeld();
+    printer_.endRun();
+  }
   // The printer column: 0 at the start of a line, then the characters of code 32 and above
   // written on it.
   int column() const { return column_; }
@@ -29,6 +39,7 @@ class PrinterChannel final : private ItemOutput {
 
   Printer& printer_;
   std::string pending_;
+  bool holding_ = false;
   int column_ = 0;
 };
 

@@ -10,7 +10,9 @@
 #include "core/drives.h"
 #include "core/field_titles.h"
 #include "core/glyphs.h"
+#include "core/utf16.h"
 #include "core/vcard.h"
+#include "core/visible_text.h"
 
 namespace cardminder {
 namespace {
@@ -34,6 +36,16 @@ struct Converted {
   std::optional<std::string> problem;
 };
 
+// Spreadsheets save CSV in the code page of the computer unless told otherwise.
+constexpr std::string_view NotUtf8 = "the bytes are not UTF-8 text: save it as CSV UTF-8";
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (!nextUtf8(text, at)) return false;
+  }
+  return true;
+}
+
 Converted toCp437(std::string_view utf8) {
   Converted out;
   out.text.reserve(utf8.size());
@@ -44,7 +56,7 @@ Converted toCp437(std::string_view utf8) {
       continue;
     }
     const std::optional<char32_t> codePoint = nextUtf8(utf8, at);
-    if (!codePoint) return {{}, "the bytes are not UTF-8 text"};
+    if (!codePoint) return {{}, std::string(NotUtf8)};
     if (*codePoint < 32 || *codePoint == 127) {
       return {{}, "the control character " + hexCodePoint(*codePoint) + " (a line break or tab among them) cannot stand in a card field"};
     }
@@ -81,41 +93,83 @@ std::string allTitles() {
   return list;
 }
 
-// Which field each column of the header fills; a refusal for a column that fills none.
+// Which field each column of the header fills: no value for a column that fills none.
 struct Columns {
-  std::vector<CardField> fields;
+  std::vector<std::optional<CardField>> fields;
   std::optional<std::string> refusal;
+  std::optional<std::string> passedOver;  // the note naming the columns that fill no field
 };
+
+std::optional<CardField> titledField(std::string_view head) {
+  for (int f = 0; f < FieldCount; ++f) {
+    if (sameTitle(trimmedBlanks(head), FieldTitles[static_cast<std::size_t>(f)])) return static_cast<CardField>(f + 1);
+  }
+  return std::nullopt;
+}
 
 Columns columnsOf(const CsvRecord& header) {
   Columns columns;
+  std::string unknown;
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const int column = static_cast<int>(c) + 1;
     const std::string_view head = trimmedBlanks(header.fields[c].text);
-    std::optional<CardField> field;
-    for (int f = 0; f < FieldCount; ++f) {
-      if (sameTitle(head, FieldTitles[static_cast<std::size_t>(f)])) field = static_cast<CardField>(f + 1);
-    }
-    if (!field) {
-      columns.refusal = at(header.line, column) + ": unknown column \"" + std::string(head) + "\"; the columns are " +
-                        allTitles();
+    if (!isUtf8(head)) {
+      columns.refusal = at(header.line, column) + ": " + std::string(NotUtf8);
       return columns;
     }
-    for (std::size_t earlier = 0; earlier < columns.fields.size(); ++earlier) {
-      if (columns.fields[earlier] == *field) {
+    const std::optional<CardField> field = titledField(head);
+    for (std::size_t earlier = 0; field && earlier < columns.fields.size(); ++earlier) {
+      if (columns.fields[earlier] == field) {
         columns.refusal = at(header.line, column) + ": the column \"" + std::string(fieldTitle(*field)) +
                           "\" is already column " + std::to_string(earlier + 1);
         return columns;
       }
     }
-    columns.fields.push_back(*field);
+    if (!field) unknown += (unknown.empty() ? "column " : ", column ") + std::to_string(column) + " \"" + visibleText(head, EchoedNameWidth) + "\"";
+    columns.fields.push_back(field);
   }
+  if (unknown.empty()) return columns;
+  if (std::find_if(columns.fields.begin(), columns.fields.end(), [](auto f) { return f.has_value(); }) ==
+      columns.fields.end()) {
+    columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field; the columns are " +
+                      allTitles();
+    return columns;
+  }
+  columns.passedOver = "passed over the columns that name no field: " + unknown + " (the fields are " + allTitles() + ")";
   return columns;
+}
+
+// The field separator of the file: the one of comma, semicolon and tab on which the header
+// line splits into the most field titles (then into the most columns), a comma when none
+// does better. Spreadsheets in many languages save "CSV" with semicolons.
+char separatorOf(std::string_view text) {
+  char best = ',';
+  std::pair<int, std::size_t> bestScore{-1, 0};
+  for (const char separator : {',', ';', '\t'}) {
+    const std::optional<CsvRecord> header = firstCsvRecord(text, separator);
+    if (!header) continue;
+    const auto titled = std::count_if(header->fields.begin(), header->fields.end(),
+                                      [](const CsvField& head) { return titledField(head.text).has_value(); });
+    const std::pair<int, std::size_t> score{static_cast<int>(titled), header->fields.size()};
+    if (score > bestScore) {
+      best = separator;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 bool allEmpty(const CsvRecord& record) {
   for (const CsvField& field : record.fields) {
     if (!field.text.empty()) return false;
+  }
+  return true;
+}
+
+// A row gives no card when every field it would fill is empty.
+bool fillsNothing(const CsvRecord& record, const Columns& columns) {
+  for (std::size_t c = 0; c < record.fields.size() && c < columns.fields.size(); ++c) {
+    if (columns.fields[c] && !record.fields[c].text.empty()) return false;
   }
   return true;
 }
@@ -148,51 +202,89 @@ std::string cardsVcards(const CardStore& store) {
   return out;
 }
 
-CsvCards cardsFromCsv(std::string_view bytes) {
-  const CsvTable table = readCsv(bytes);
-  if (table.problem) return {{}, at(table.problem->line, table.problem->column) + ": " + table.problem->what};
-  if (table.records.empty()) return {{}, "line 1: the file is empty; its first line must name the columns"};
-  const Columns columns = columnsOf(table.records.front());
-  if (columns.refusal) return {{}, columns.refusal};
-  const int width = static_cast<int>(columns.fields.size());
+namespace {
 
+// What a spreadsheet saves as "Unicode text" is UTF-16: a byte order mark, or a zero byte
+// beside each of the first ASCII characters.
+bool looksUtf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  const auto oneZeroIn = [&](std::size_t at) { return (bytes[at] == '\0') != (bytes[at + 1] == '\0'); };
+  return bytes.size() >= 4 && oneZeroIn(0) && oneZeroIn(2);
+}
+
+}  // namespace
+
+CsvCards cardsFromCsv(std::string_view bytes) {
   CsvCards result;
+  // UTF-16 becomes UTF-8 first; the lines stay where they were.
+  const std::optional<Utf16Text> utf16 = utf8FromMarkedUtf16(bytes);
+  if (utf16 && utf16->problem) {
+    return {{}, "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem + ": save it as CSV UTF-8", {}};
+  }
+  if (!utf16 && looksUtf16(bytes)) return {{}, "the file is UTF-16 without its byte order mark: save it as CSV UTF-8", {}};
+  const std::string_view text = utf16 ? std::string_view(utf16->utf8) : bytes;
+  const char separator = separatorOf(text);
+  if (separator != ',') {
+    result.notes.push_back(separator == ';' ? "read with semicolons (;) between the fields, as the first line has them"
+                                            : "read with tabs between the fields, as the first line has them");
+  }
+  const CsvTable table = readCsv(text, separator);
+  if (table.problem) return {{}, at(table.problem->line, table.problem->column) + ": " + table.problem->what, result.notes};
+  if (table.records.empty()) return {{}, "line 1: the file is empty; its first line must name the columns", {}};
+  const Columns columns = columnsOf(table.records.front());
+  if (columns.refusal) return {{}, columns.refusal, result.notes};
+  if (columns.passedOver) result.notes.push_back(*columns.passedOver);
+  const int width = static_cast<int>(columns.fields.size());
+  const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
+
   for (std::size_t r = 1; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
     if (allEmpty(record)) continue;
     const int count = static_cast<int>(record.fields.size());
     if (count != width) {
       const std::string where = at(record.line, std::min(count, width) + 1);
-      return {{}, where + (count > width ? ": more fields than the " : ": the row ends before all the ") +
-                      std::to_string(width) + " columns of the header"};
+      return refused(where + (count > width ? ": more fields than the " : ": the row ends before all the ") +
+                     std::to_string(width) + " columns of the header");
     }
+    for (int c = 0; c < width; ++c) {
+      if (!columns.fields[static_cast<std::size_t>(c)] && !isUtf8(record.fields[static_cast<std::size_t>(c)].text)) {
+        return refused(at(record.fields[static_cast<std::size_t>(c)].line, c + 1) + ": " + std::string(NotUtf8));
+      }
+    }
+    if (fillsNothing(record, columns)) continue;
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
-      return {{}, "line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
-                      "; a card file holds at most " + std::to_string(MaxCardsLimit)};
+      return refused("line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+                     "; a card file holds at most " + std::to_string(MaxCardsLimit));
     }
     ProspectCard card;
     int nameColumn = 0;
     for (int c = 0; c < width; ++c) {
       const CsvField& field = record.fields[static_cast<std::size_t>(c)];
-      const CardField target = columns.fields[static_cast<std::size_t>(c)];
-      Converted text = toCp437(field.text);
-      if (text.problem) {
-        return {{}, at(field.line, c + 1) + " (" + std::string(fieldTitle(target)) + "): " + *text.problem};
+      const std::optional<CardField> target = columns.fields[static_cast<std::size_t>(c)];
+      if (!target) continue;
+      Converted converted = toCp437(field.text);
+      if (converted.problem) {
+        return refused(at(field.line, c + 1) + " (" + std::string(fieldTitle(*target)) + "): " + *converted.problem);
       }
-      card[target] = std::move(text.text);
+      card[*target] = std::move(converted.text);
       if (target == CardField::Name) nameColumn = c + 1;
     }
     if (card.name().empty()) {
-      return {{}, nameColumn == 0 ? "line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column"
-                                  : at(record.line, nameColumn) + " (Name): a card needs a Name"};
+      return refused(nameColumn == 0 ? "line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column"
+                                     : at(record.line, nameColumn) + " (Name): a card needs a Name");
     }
     if (card.isEndMarker()) {
-      return {{}, at(record.line, nameColumn) + " (Name): the Name " + std::string(EndMarker) +
-                      " marks the end of a card file and cannot be a card's"};
+      return refused(at(record.line, nameColumn) + " (Name): the Name " + std::string(EndMarker) +
+                     " marks the end of a card file and cannot be a card's");
     }
     result.cards.push_back(std::move(card));
   }
   return result;
+}
+
+FieldText fieldFromUtf8(std::string_view utf8) {
+  Converted converted = toCp437(utf8);
+  return {std::move(converted.text), std::move(converted.problem)};
 }
 
 CardStore storeHolding(const std::vector<ProspectCard>& cards) {

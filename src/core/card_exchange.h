@@ -23,15 +23,29 @@ std::string cardsVcards(const CardStore& store);
 struct CsvCards {
   std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order
   std::optional<std::string> refusal;  // why the file cannot become a card file, naming line and column
+  std::vector<std::string> notes;  // how the file was read where the user should know (columns passed over, ...)
 };
 
 // The cards of a CSV file whose header names the columns by their field titles, in any
-// order and letter case (a missing column leaves that field empty). Rows whose fields are
-// all empty are passed over. Refused: a file that is not well-formed CSV, an unknown or
-// repeated column, a row with more or fewer fields than the header, text that is not UTF-8
-// or has a character the card file cannot hold, a field over 255 characters, a card without
-// a Name or with the Name ZZZ, and more cards than a card file holds.
+// order and letter case (a missing column leaves that field empty), as spreadsheets save
+// it: UTF-8 with or without its byte-order mark, or UTF-16 with its mark; fields parted by
+// commas, or by semicolons or tabs where the header splits on those. Columns that name no
+// field are passed over (one note names them), and so are rows whose fields are all empty.
+// Refused: a file that is not well-formed CSV, a header that names no field, a repeated
+// column, a row with more or fewer fields than the header, text that is not UTF-8 (the
+// refusal says to save it as CSV UTF-8) or has a character the card file cannot hold, a
+// field over 255 characters, a card without a Name or with the Name ZZZ, and more cards
+// than a card file holds.
 CsvCards cardsFromCsv(std::string_view bytes);
+
+// A field's text in code page 437 from UTF-8, with the refusals of the CSV import: bytes
+// that are not UTF-8, a control character, a character without a code page 437 form or one
+// a card file cannot keep, more than 255 characters.
+struct FieldText {
+  std::string text;
+  std::optional<std::string> problem;  // set when the field cannot hold the text
+};
+FieldText fieldFromUtf8(std::string_view utf8);
 
 // The store holding `cards` in slots 0 upward and the end marker after them.
 CardStore storeHolding(const std::vector<ProspectCard>& cards);

@@ -34,9 +34,13 @@ bool endsWithNames(std::string_view catalog, const std::vector<std::string>& nam
 // "B:NAME.REC", for the words that say which file a fatal end is about.
 std::string shownPath(const DriveFile& file) { return std::string(1, file.drive) + ":" + file.name; }
 
+[[noreturn]] void notFound(const DriveFile& file) {
+  fatalErrorWith("File not found", shownPath(file) + ": there is no such file");
+}
+
 std::string readExisting(Drives& drives, const DriveFile& file) {
   std::optional<std::string> bytes = drives.readFile(file);
-  if (!bytes) fatalErrorWith("File not found", shownPath(file) + ": there is no such file");
+  if (!bytes) notFound(file);
   return std::move(*bytes);
 }
 
@@ -168,12 +172,16 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
   return asHostFault([&] {
     const DriveFile file = parseDrivePath(path);
-    const std::string bytes = readExisting(drives, file);
-    return withFatalDetail([&] { return readCardFileBytes(store, bytes); },
-                           [&](const std::string& message) {
-                             return message == "Input past end" ? shownPath(file) + " ends in the middle of a card"
-                                                                : shownPath(file) + ": " + message;
-                           });
+    const std::optional<StampedFile> read = drives.readStampedFile(file);
+    if (!read) notFound(file);
+    CardFileRead result = withFatalDetail([&] { return readCardFileBytes(store, read->contents); },
+                                          [&](const std::string& message) {
+                                            return message == "Input past end"
+                                                       ? shownPath(file) + " ends in the middle of a card"
+                                                       : shownPath(file) + ": " + message;
+                                          });
+    result.stamp = read->stamp;
+    return result;
   });
 }
 
@@ -231,8 +239,75 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
     const DriveFile file = catalogFile(path);
     // Read and replaced as one step, so a name another program appends meanwhile is kept.
     const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-    const std::optional<std::string> old = drives.readFile(file);
+    const std::optional<std::string> old = drives.readFileToChange(file);
     drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
+  });
+}
+
+namespace {
+
+std::string catalogPathOn(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }
+
+DriveFile cardFileOn(char drive, std::string_view base) {
+  return DriveFile{drive, std::string(base) + std::string(CardFileExtension)};
+}
+
+}  // namespace
+
+CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name) {
+  return asHostFault([&] {
+    const std::unique_ptr<DriveLock> lock = drives.lock(drive);
+    CardFileSight sight;
+    if (drives.readFile(catalogFile(catalogPathOn(drive)))) sight.listed = listedCardFile(drives, catalogPathOn(drive), name);
+    if (std::optional<StampedFile> card = drives.readStampedFile(cardFileOn(drive, sight.listed.value_or(std::string(name))))) {
+      sight.onDisk = card->stamp;
+    }
+    return sight;
+  });
+}
+
+CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive, std::string_view name,
+                              const CardFileSight& expected, bool keepBackup) {
+  return asHostFault([&] {
+    // Held from the look to the catalog line: another program saving or importing on this
+    // drive waits, and then sees the name taken.
+    const std::unique_ptr<DriveLock> lock = drives.lock(drive);
+    const CardFileSight now = lookAtCardFile(drives, drive, name);
+    if (now != expected) return CardFileWrite{false, now};
+    const std::string base = now.listed.value_or(std::string(name));
+    const DriveFile card = cardFileOn(drive, base);
+    const std::string catalog = catalogPathOn(drive);
+    // Refused before the card file is written: a catalog that is a link, or no plain file.
+    if (!now.listed) drives.readFileToChange(catalogFile(catalog));
+
+    const std::string bytes = cardFileBytes(store);
+    if (!now.onDisk) {
+      if (!drives.createFile(card, bytes)) return CardFileWrite{false, lookAtCardFile(drives, drive, name)};
+    } else if (keepBackup) {
+      drives.replaceFileKeepingBackup(card, DriveFile{drive, base + std::string(BackupExtension)}, bytes);
+    } else {
+      drives.replaceFile(card, bytes);
+    }
+    if (!now.listed) {
+      try {
+        appendCatalog(drives, catalog, name);
+      } catch (const ProgramEnd&) {
+        // A new card file without its catalog line could never be loaded, and would keep
+        // the name taken: it goes again. (A card file that was replaced stays replaced.)
+        if (!now.onDisk) {
+          try {
+            drives.removeFile(card);
+          } catch (const ProgramEnd&) {
+            // The first failure is the one to tell.
+          }
+        }
+        throw;
+      }
+    }
+    drives.settle(drive);
+    CardFileSight after{base, std::nullopt};
+    if (std::optional<StampedFile> written = drives.readStampedFile(card)) after.onDisk = written->stamp;
+    return CardFileWrite{true, after};
   });
 }
 

@@ -50,10 +50,13 @@ inline constexpr std::string_view BackupExtension = ".BAK";
 struct CardFileRead {
   int cards = 0;
   std::string shortfall{};
+  FileStamp stamp{};
 };
 
 // Reads the file into the store from slot 0 upward. The store is changed only when the
-// whole file could be read; a failure ends the operation and leaves it as it was.
+// whole file could be read; a failure ends the operation and leaves it as it was. Gives,
+// with the cards, the stamp of the bytes read, so a later save can tell whether another
+// program wrote the file.
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path);
 
 // The largest file writeCardFile makes: 61 records of 16 fields of 255 characters with
@@ -78,6 +81,37 @@ std::optional<std::string> listedCardFile(Drives& drives, std::string_view path,
 
 // Adds `name` as the catalog's last line, making the catalog when there is none.
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name);
+
+// --- saving under a name on a drive shared with other programs ---
+
+// What a drive holds under one card-file name at one moment: the catalog's spelling of the
+// name when it lists it (letter case aside, the exact spelling first), and the stamp of the
+// card file when there is one. A drive without a catalog lists nothing.
+struct CardFileSight {
+  std::optional<std::string> listed;
+  std::optional<FileStamp> onDisk;
+  bool operator==(const CardFileSight&) const = default;
+  bool taken() const { return listed || onDisk; }
+};
+
+CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name);
+
+struct CardFileWrite {
+  bool written = false;
+  // When written: the name and card file as they now stand. Otherwise what the drive held
+  // instead of what the caller expected, for the question to ask about it.
+  CardFileSight sight;
+};
+
+// Saves the store as the card file `name` on `drive` in one step under the drive's lock:
+// the name is looked at again, and only when the drive still holds what `expected` says
+// (what the caller decided on, or asked the user about) is anything written. Then the card
+// file is written (over the old one, kept as NAME.BAK when `keepBackup`; or as a new file,
+// refusing to replace one another program made meanwhile), and a name the catalog does not
+// list is appended to it. A catalog that is no file of its own is refused before the card
+// file is written; when its line cannot be written, a card file made new is removed again.
+CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive, std::string_view name,
+                              const CardFileSight& expected, bool keepBackup);
 
 // --- the same in memory ---
 

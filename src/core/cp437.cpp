@@ -48,6 +48,13 @@ const std::array<std::uint8_t, LastGlyph + 1>& codesByGlyph() {
   return table;
 }
 
+// The small letter of a capital of the Latin and Greek alphabets, as Unicode has them.
+char32_t smallLetterOf(char32_t glyph) {
+  const bool latin = (glyph >= U'A' && glyph <= U'Z') || (glyph >= U'\u00C0' && glyph <= U'\u00DE' && glyph != U'\u00D7');
+  const bool greek = glyph >= U'\u0391' && glyph <= U'\u03A9' && glyph != U'\u03A2';
+  return latin || greek ? glyph + 0x20 : glyph;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t code) {
@@ -93,6 +100,20 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
   return code;
 }
 
+std::string smallLetters(std::string_view codes) {
+  static const std::array<char, 256> small = [] {
+    std::array<char, 256> table{};
+    for (int code = 0; code <= 255; ++code) {
+      const std::optional<std::uint8_t> letter = cp437FromUnicode(smallLetterOf(cp437ToUnicode(static_cast<std::uint8_t>(code))));
+      table[static_cast<std::size_t>(code)] = static_cast<char>(code > 0 && letter ? *letter : code);
+    }
+    return table;
+  }();
+  std::string out(codes);
+  for (char& c : out) c = small[static_cast<std::uint8_t>(c)];
+  return out;
+}
+
 std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
   const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = byte(at++);
@@ -123,6 +144,15 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
   }
   at += length;
   return codePoint;
+}
+
+std::string utf8Prefix(std::string_view text, std::size_t characters) {
+  std::size_t counted = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool startsCharacter = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (startsCharacter && ++counted > characters) return std::string(text.substr(0, at));
+  }
+  return std::string(text);
 }
 
 }  // namespace cardminder

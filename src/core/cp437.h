@@ -21,9 +21,18 @@ std::string cp437ToUtf8(std::string_view codes);
 // 32 (code 0, which also shows as a blank, is never given back).
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 
+// The codes with every capital letter of code page 437 made small: A to Z, the accented
+// capitals (É to é, Ñ to ñ, Ä to ä, ...) and the Greek capitals whose small letter the
+// code page also has (Σ to σ, Φ to φ), so texts can be compared letter case aside.
+std::string smallLetters(std::string_view codes);
+
 // The UTF-8 character that starts at `at`, moving `at` past it; no value (and `at` past
 // the first byte) for bytes that are not UTF-8: a stray or missing continuation byte, an
 // overlong form, a surrogate or a code point above U+10FFFF.
 std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at);
+
+// The first `characters` characters of a UTF-8 text (a byte that does not continue a
+// character counts as one), never cutting a character in two.
+std::string utf8Prefix(std::string_view text, std::size_t characters);
 
 }  // namespace cardminder

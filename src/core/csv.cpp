@@ -23,32 +23,39 @@ std::size_t lineEndLength(std::string_view bytes, std::size_t at) {
 
 class CsvReader {
  public:
-  explicit CsvReader(std::string_view bytes) : bytes_(bytes) {
+  CsvReader(std::string_view bytes, char separator) : bytes_(bytes), separator_(separator) {
     if (bytes_.starts_with(ByteOrderMark)) at_ = ByteOrderMark.size();
   }
 
   CsvTable read() {
     CsvTable table;
     while (at_ < bytes_.size()) {
-      CsvRecord record;
-      record.line = line_;
-      for (;;) {
-        const int column = static_cast<int>(record.fields.size()) + 1;
-        std::optional<CsvField> field = readField(column, table.problem);
-        if (!field) return table;
-        record.fields.push_back(std::move(*field));
-        if (at_ < bytes_.size() && bytes_[at_] == ',') {
-          ++at_;
-          continue;
-        }
-        break;
-      }
-      const std::size_t end = lineEndLength(bytes_, at_);
-      at_ += end;
-      if (end > 0) ++line_;
-      table.records.push_back(std::move(record));
+      std::optional<CsvRecord> record = readRecord(table.problem);
+      if (!record) return table;
+      table.records.push_back(std::move(*record));
     }
     return table;
+  }
+
+  std::optional<CsvRecord> readRecord(std::optional<CsvProblem>& problem) {
+    if (at_ >= bytes_.size()) return std::nullopt;
+    CsvRecord record;
+    record.line = line_;
+    for (;;) {
+      const int column = static_cast<int>(record.fields.size()) + 1;
+      std::optional<CsvField> field = readField(column, problem);
+      if (!field) return std::nullopt;
+      record.fields.push_back(std::move(*field));
+      if (at_ < bytes_.size() && bytes_[at_] == separator_) {
+        ++at_;
+        continue;
+      }
+      break;
+    }
+    const std::size_t end = lineEndLength(bytes_, at_);
+    at_ += end;
+    if (end > 0) ++line_;
+    return record;
   }
 
  private:
@@ -56,7 +63,7 @@ class CsvReader {
     CsvField field;
     field.line = line_;
     if (at_ >= bytes_.size() || bytes_[at_] != '"') {
-      const std::size_t end = nextOf(',');
+      const std::size_t end = nextOf(separator_);
       field.text.assign(bytes_.substr(at_, end - at_));
       at_ = end;
       return field;
@@ -87,7 +94,7 @@ class CsvReader {
         break;
       }
     }
-    if (at_ < bytes_.size() && bytes_[at_] != ',' && lineEndLength(bytes_, at_) == 0) {
+    if (at_ < bytes_.size() && bytes_[at_] != separator_ && lineEndLength(bytes_, at_) == 0) {
       problem = CsvProblem{line_, column, "text follows the closing quote of a field"};
       return std::nullopt;
     }
@@ -102,6 +109,7 @@ class CsvReader {
   }
 
   std::string_view bytes_;
+  char separator_;
   std::size_t at_ = 0;
   int line_ = 1;
 };
@@ -127,6 +135,11 @@ void appendCsvRecord(std::string& out, const std::vector<std::string_view>& fiel
   out += "\r\n";
 }
 
-CsvTable readCsv(std::string_view bytes) { return CsvReader(bytes).read(); }
+CsvTable readCsv(std::string_view bytes, char separator) { return CsvReader(bytes, separator).read(); }
+
+std::optional<CsvRecord> firstCsvRecord(std::string_view bytes, char separator) {
+  std::optional<CsvProblem> problem;
+  return CsvReader(bytes, separator).readRecord(problem);
+}
 
 }  // namespace cardminder

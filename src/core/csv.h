@@ -33,10 +33,16 @@ struct CsvTable {
   std::optional<CsvProblem> problem;  // set when the text is not well-formed CSV
 };
 
-// Splits the bytes of a CSV file into records. A record ends at CR LF, LF or CR outside
-// quotes; a quoted field runs to its closing quote, a doubled quote standing for one. A
-// quote that is never closed, or text after a closing quote, is a problem. A byte-order
-// mark at the start is passed over; a line end after the last record adds no record.
-CsvTable readCsv(std::string_view bytes);
+// Splits the bytes of a CSV file into records of fields parted by `separator` (a comma;
+// spreadsheets set to some languages write semicolons or tabs). A record ends at CR LF, LF
+// or CR outside quotes; a quoted field runs to its closing quote, a doubled quote standing
+// for one. A quote that is never closed, or text after a closing quote, is a problem. A
+// UTF-8 byte-order mark at the start is passed over; a line end after the last record adds
+// no record.
+CsvTable readCsv(std::string_view bytes, char separator = ',');
+
+// The first record as readCsv(bytes, separator) would give it; no value when the bytes
+// are empty or that record is not well-formed.
+std::optional<CsvRecord> firstCsvRecord(std::string_view bytes, char separator);
 
 }  // namespace cardminder

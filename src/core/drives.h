@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,32 @@ constexpr bool sameFileName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// What a file held when this program read it: enough to tell, later, that another program
+// has written it since (a new file under the name, a touched one, or other bytes).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t device = 0;  // device and inode: the file's identity on the host (0 where none)
+  std::uint64_t inode = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch (0 where none)
+  std::uint64_t digest = 0;   // of the bytes
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A 64-bit FNV-1a digest of the bytes.
+constexpr std::uint64_t bytesDigest(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+struct StampedFile {
+  std::string contents;
+  FileStamp stamp;
+};
+
 // Held while other programs on the same data folder must keep out of a drive's shared
 // files (its catalog, the delete's temporary card file); released when destroyed.
 class DriveLock {
@@ -62,6 +89,37 @@ class Drives {
     if (old) replaceFile(backup, *old);
     replaceFile(file, contents);
   }
+
+  // readFile with the stamp of what was read. Drives that know no more of a file than its
+  // bytes stamp it by its size and digest.
+  virtual std::optional<StampedFile> readStampedFile(const DriveFile& file) {
+    std::optional<std::string> bytes = readFile(file);
+    if (!bytes) return std::nullopt;
+    const FileStamp stamp{bytes->size(), 0, 0, 0, bytesDigest(*bytes)};
+    return StampedFile{std::move(*bytes), stamp};
+  }
+
+  // readFile of a file this program is about to write a changed copy of (the catalog it
+  // appends to): it must be a file of its own on the drive, so a link there, or anything
+  // but a plain file, ends the program instead of being read.
+  virtual std::optional<std::string> readFileToChange(const DriveFile& file) { return readFile(file); }
+
+  // Makes a new file holding `contents`, unless the drive has a file of that name (in any
+  // letter case): then nothing is written and the answer is false. The check and the
+  // making are one step, so of two programs making one new name only one gets it.
+  virtual bool createFile(const DriveFile& file, std::string_view contents) {
+    if (readFile(file)) return false;
+    replaceFile(file, contents);
+    return true;
+  }
+
+  // Removes the file (a card file whose catalog line could not be written). A file that
+  // is not there is no failure; any other failure ends the program.
+  virtual void removeFile(const DriveFile& file) = 0;
+
+  // Makes the files written on the drive so far last across a crash of the host (where the
+  // drive defers that to the end of a step). Failures end the program.
+  virtual void settle(char drive) { (void)drive; }
 
   // Keeps other programs out of the drive's shared files until the lock is destroyed. A
   // program may lock a drive again while it holds it. Drives no other program can reach

@@ -2,6 +2,7 @@
 // folding of long lines.
 #include "core/vcard.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/drives.h"
@@ -12,11 +13,6 @@ namespace {
 
 constexpr std::size_t FoldWidth = 75;  // bytes of a line, its line end not counted
 
-constexpr CardField ProspectFields[] = {
-    CardField::PriceRange, CardField::Income, CardField::CashDown,    CardField::Bedrooms, CardField::Style,
-    CardField::Garage,     CardField::Land,   CardField::AreaDesired, CardField::Comments,
-};
-
 std::string escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -25,13 +21,6 @@ std::string escaped(std::string_view text) {
     out += c;
   }
   return out;
-}
-
-// "X-" and the field's title in capitals, a hyphen for each blank: X-PRICE-RANGE.
-std::string extensionName(CardField field) {
-  std::string name = "X-";
-  for (const char c : fieldTitle(field)) name += c == ' ' ? '-' : upperAscii(c);
-  return name;
 }
 
 // Writes a content line, folded: a line end and one blank go in before the byte that would
@@ -55,9 +44,12 @@ void appendProperty(std::string& out, std::string_view nameAndParameters, std::s
   appendLine(out, std::string(nameAndParameters) + ":" + std::string(escapedValue));
 }
 
-}  // namespace
+struct OwnProperties {
+  std::string_view uid;
+  std::string_view cardFile;
+};
 
-std::string vcardOf(const ProspectCard& card) {
+std::string vcardWith(const ProspectCard& card, const std::optional<OwnProperties>& own) {
   std::string out;
   appendLine(out, "BEGIN:VCARD");
   appendLine(out, "VERSION:4.0");
@@ -80,9 +72,28 @@ std::string vcardOf(const ProspectCard& card) {
     note += std::string(fieldTitle(field)) + ": " + escaped(card[field]);
   }
   appendProperty(out, "NOTE", note);
-  for (const CardField field : ProspectFields) appendProperty(out, extensionName(field), escaped(card[field]));
+  for (const CardField field : ProspectFields) appendProperty(out, prospectPropertyName(field), escaped(card[field]));
+  if (own) {
+    appendProperty(out, "UID", escaped(own->uid));
+    appendProperty(out, CardFileProperty, escaped(own->cardFile));
+  }
   appendLine(out, "END:VCARD");
   return out;
+}
+
+}  // namespace
+
+// "X-" and the field's title in capitals, a hyphen for each blank: X-PRICE-RANGE.
+std::string prospectPropertyName(CardField field) {
+  std::string name = "X-";
+  for (const char c : fieldTitle(field)) name += c == ' ' ? '-' : upperAscii(c);
+  return name;
+}
+
+std::string vcardOf(const ProspectCard& card) { return vcardWith(card, std::nullopt); }
+
+std::string vcardOf(const ProspectCard& card, std::string_view uid, std::string_view cardFile) {
+  return vcardWith(card, OwnProperties{uid, cardFile});
 }
 
 }  // namespace cardminder

@@ -2,15 +2,31 @@
 // the prospect fields both as a readable note and as properties of their own.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "core/card_store.h"
 
 namespace cardminder {
 
+// The fields beyond the name, address and phones: each goes into the NOTE as "Title: text"
+// and into a property of its own, X- and its title in capitals (X-PRICE-RANGE).
+inline constexpr std::array<CardField, 9> ProspectFields = {
+    CardField::PriceRange, CardField::Income, CardField::CashDown,    CardField::Bedrooms, CardField::Style,
+    CardField::Garage,     CardField::Land,   CardField::AreaDesired, CardField::Comments,
+};
+std::string prospectPropertyName(CardField field);
+
+// This program's own property in the vCards of a vdir export: the card file they came from.
+inline constexpr std::string_view CardFileProperty = "X-CARDMINDER-CARDFILE";
+
 // The vCard of a card whose texts are UTF-8: CR LF line ends, lines folded at 75 bytes
 // without splitting a character, commas, semicolons and backslashes escaped. An empty
 // field gives no property.
 std::string vcardOf(const ProspectCard& utf8Card);
+
+// The same with a UID and the card file it came from (CardFileProperty), as a vdir holds it.
+std::string vcardOf(const ProspectCard& utf8Card, std::string_view uid, std::string_view cardFile);
 
 }  // namespace cardminder

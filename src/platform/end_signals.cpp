@@ -31,6 +31,7 @@ void installEndSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+int pendingEndSignal() { return endSignal; }
 
 void endOnPendingSignal() {
   if (const int signal = endSignal; signal != 0) throw ProgramEnd{EndKind::Signal, {}, {}, signal};

@@ -11,6 +11,9 @@ namespace cardminder {
 // file-size limit is a full disk).
 void installEndSignals();
 
+// The signal that asked the program to end, or 0.
+int pendingEndSignal();
+
 // Ends the program (ProgramEnd of kind Signal) when a signal asked for it.
 void endOnPendingSignal();
 

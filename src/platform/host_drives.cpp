@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -16,6 +18,7 @@
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "platform/end_signals.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -133,21 +136,92 @@ void HostDrives::prepareDrive(char drive) {
     if (error) hostFileFailure(error.value(), FileAccess::Write);
   }
   if (!std::filesystem::is_directory(folder, error)) return;
+  tidyIfFree(drive, folder);
   if (spellingIn(folder, CatalogName)) return;  // a catalog in any spelling is kept as it is
-  replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)));
+  const std::unique_ptr<DriveLock> held = lock(drive);
+  if (spellingIn(folder, CatalogName)) return;  // another program made it meanwhile
+  replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)), {}, folderSync(drive));
+  settle(drive);
+}
+
+void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder) {
+  // At start a drive another program is writing on is not waited for: its leftovers go
+  // the next time this run takes its lock.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) tidy(drive, folder);
+  ::close(fd);
+}
+
+void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
+  if (tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder);
+}
+
+template <typename Read>
+auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
+  return withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        const std::optional<std::string> spelling = spellingIn(folder, file.name);
+        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+      },
+      drivePlace(file.drive));
+}
+
+// Everything a drive holds for the program is a card file, but the catalog.
+std::size_t HostDrives::byteLimit(const DriveFile& file) {
+  return sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit;
 }
 
 std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
-  return withFatalPlace([&] { return readOnDrive(file); }, drivePlace(file.drive));
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, byteLimit(file)); });
 }
 
-std::optional<std::string> HostDrives::readOnDrive(const DriveFile& file) {
-  refuseUnsafeName(file.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::optional<std::string> spelling = spellingIn(folder, file.name);
-  if (!spelling) return std::nullopt;
-  // Everything a drive holds for the program is a card file, but the catalog.
-  return readHostFile(folder / *spelling, sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit);
+std::optional<StampedFile> HostDrives::readStampedFile(const DriveFile& file) {
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, byteLimit(file)); });
+}
+
+std::optional<std::string> HostDrives::readFileToChange(const DriveFile& file) {
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFileToChange(path, byteLimit(file)); });
+}
+
+FolderSync HostDrives::folderSync(char drive) {
+  const auto held = locks_.find(drive);
+  if (held == locks_.end() || held->second.depth == 0) return FolderSync::Now;
+  held->second.renamesPending = true;
+  return FolderSync::Deferred;
+}
+
+void HostDrives::settle(char drive) {
+  const auto held = locks_.find(drive);
+  if (held == locks_.end() || !held->second.renamesPending) return;
+  held->second.renamesPending = false;
+  withFatalPlace([&] { syncHostFolder(*driveFolder(drive)); }, drivePlace(drive));
+}
+
+bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
+  return withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        if (spellingIn(folder, file.name)) return false;
+        return createHostFile(folder / file.name, contents, folderSync(file.drive));
+      },
+      drivePlace(file.drive));
+}
+
+void HostDrives::removeFile(const DriveFile& file) {
+  withFatalPlace(
+      [&] {
+        refuseUnsafeName(file.name);
+        const std::filesystem::path folder = readyFolder(file.drive);
+        if (const std::optional<std::string> spelling = spellingIn(folder, file.name)) {
+          removeHostFile(folder / *spelling);
+          folderSync(file.drive);
+        }
+      },
+      drivePlace(file.drive));
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
@@ -161,11 +235,11 @@ void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveF
   refuseUnsafeName(backup.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::optional<std::string> spelling = spellingIn(folder, file.name);
+  const FolderSync sync = folderSync(file.drive);
   if (!spelling) {
-    replaceHostFile(folder / file.name, contents);
+    replaceHostFile(folder / file.name, contents, {}, sync);
     return;
   }
-  const std::optional<std::string> old = readHostFile(folder / *spelling);
   // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
   const std::size_t point = backup.name.rfind('.');
   const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
@@ -173,9 +247,7 @@ void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveF
       spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
   // The backup is made only once the new contents are on the disk, so a full disk leaves
   // the card file and its old backup as they were.
-  replaceHostFile(folder / *spelling, contents, [&] {
-    if (old) replaceHostFile(folder / backupSpelling, *old);
-  });
+  replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
 }
 
 // Releases the folder lock when the outermost holder lets go.
@@ -185,7 +257,13 @@ class HostDrives::Guard final : public DriveLock {
   ~Guard() override {
     HeldLock& held = drives_.locks_[drive_];
     if (--held.depth == 0) {
-      ::close(held.fd);  // closing the folder's descriptor releases the lock
+      // A step that ended in a failure still flushes what it renamed; that failure is the
+      // one being told.
+      try {
+        drives_.settle(drive_);
+      } catch (const ProgramEnd&) {
+      }
+      if (held.fd >= 0) ::close(held.fd);  // closing the folder's descriptor releases the lock
       drives_.locks_.erase(drive_);
     }
   }
@@ -201,16 +279,49 @@ std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
     const std::filesystem::path folder = withFatalPlace([&] { return readyFolder(drive); }, drivePlace(drive));
-    held.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
-    if (held.fd >= 0) {
-      while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+    bool locked = false;
+    if (fd >= 0) {
+      try {
+        locked = takeFolderLock(fd, drive);
+      } catch (...) {
+        ::close(fd);  // a Break or a signal during the wait: no lock is held
+        locks_.erase(drive);
+        throw;
       }
+    }
+    held.fd = fd;
+    held.locked = locked;
+    if (held.locked) {
+      held.signals = std::make_unique<EndSignalsHeld>();
+      tidy(drive, folder);
     }
   }
   ++held.depth;
   return std::make_unique<Guard>(*this, drive);
+}
+
+bool HostDrives::takeFolderLock(int fd, char drive) {
+  // Tried without blocking, so that a wait for another program shows on the screen after
+  // a moment and a Break or an end signal still ends it.
+  constexpr auto Notice = std::chrono::milliseconds(500);
+  constexpr auto Retry = std::chrono::milliseconds(20);
+  const auto start = std::chrono::steady_clock::now();
+  bool told = false;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;  // no lock to be had: used unlocked
+    endOnPendingSignal();
+    if (lockWait_ && std::chrono::steady_clock::now() - start >= Notice) {
+      told = true;
+      lockWait_(drive, true);
+    }
+    std::this_thread::sleep_for(Retry);
+  }
+  if (told) lockWait_(drive, false);
+  return true;
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
@@ -221,7 +332,7 @@ void HostDrives::replaceOnDrive(const DriveFile& file, std::string_view contents
   refuseUnsafeName(file.name);
   const std::filesystem::path folder = readyFolder(file.drive);
   const std::string spelling = spellingIn(folder, file.name).value_or(file.name);
-  replaceHostFile(folder / spelling, contents);
+  replaceHostFile(folder / spelling, contents, {}, folderSync(file.drive));
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {

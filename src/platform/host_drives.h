@@ -3,12 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/drives.h"
+#include "platform/host_files.h"
 
 namespace cardminder {
 
@@ -26,10 +30,24 @@ class HostDrives final : public Drives {
   void prepare();
 
   std::optional<std::string> readFile(const DriveFile& file) override;
+  std::optional<StampedFile> readStampedFile(const DriveFile& file) override;
+  std::optional<std::string> readFileToChange(const DriveFile& file) override;
   void replaceFile(const DriveFile& file, std::string_view contents) override;
   void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override;
+  bool createFile(const DriveFile& file, std::string_view contents) override;
+  void removeFile(const DriveFile& file) override;
+  // Renames made while the drive's lock is held wait for the folder's flush until here (or
+  // until the lock is let go), so one step of several renames flushes the folder once.
+  void settle(char drive) override;
   // An advisory lock (flock) of the drive's folder, shared by every program on the folder.
+  // While another program holds it for more than half a second, `LockWait` is called
+  // again and again (it should rest a little, and may end the wait by throwing), then once
+  // with false when the lock is taken. While it is held, the end signals wait (a step under
+  // the lock is never cut in two), and the first time a run takes it, the temporary files
+  // of programs that died in the middle of a write are removed.
   std::unique_ptr<DriveLock> lock(char drive) override;
+  using LockWait = std::function<void(char drive, bool waiting)>;
+  void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
   std::string passThroughPrivateFile(std::string_view contents) override;
 
   // The folder behind a drive letter, whether or not it exists; no value for a letter
@@ -40,21 +58,36 @@ class HostDrives final : public Drives {
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
   void prepareDrive(char drive);
+  // Waits for the folder lock of `fd`; false when the file system has no locks to give.
+  bool takeFolderLock(int fd, char drive);
+  static std::size_t byteLimit(const DriveFile& file);
   // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
   std::string drivePlace(char drive) const;
-  std::optional<std::string> readOnDrive(const DriveFile& file);
+  template <typename Read>
+  auto readOnDrive(const DriveFile& file, Read read);
+  // Flushes the folder now, or when the drive's lock is held, when the lock's step settles.
+  FolderSync folderSync(char drive);
+  // Removes the leftover temporary files of a drive whose folder lock is held, once a run.
+  void tidy(char drive, const std::filesystem::path& folder);
+  // tidy, at start, for a drive no other program holds the lock of at that moment.
+  void tidyIfFree(char drive, const std::filesystem::path& folder);
   void replaceOnDrive(const DriveFile& file, std::string_view contents);
   void replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents);
 
   struct HeldLock {
     int fd = -1;
     int depth = 0;
+    bool locked = false;        // the flock was granted (a file system without locks gives none)
+    bool renamesPending = false;  // renames whose folder flush waits for settle
+    std::unique_ptr<EndSignalsHeld> signals;
   };
   class Guard;
 
   std::filesystem::path dataFolder_;
   std::map<char, HeldLock> locks_;
   std::map<char, std::filesystem::path> overrides_;
+  LockWait lockWait_;
+  std::set<char> tidied_;
 };
 
 }  // namespace cardminder

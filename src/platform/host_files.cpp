@@ -3,12 +3,14 @@
 #include "platform/host_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,20 +42,83 @@ class Descriptor {
   int fd_;
 };
 
-// Removes the temporary file unless the rename has taken it over.
+// A folder that cannot take one more file: a full directory, not a full disk.
+bool outOfFileSlots(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  return ::statvfs(folder.c_str(), &info) == 0 && info.f_files != 0 && info.f_favail == 0;
+}
+
+[[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
+  if (error == ENOSPC && outOfFileSlots(folder)) hostFaultWith("Too many files", "the folder takes no more files");
+  // Nothing is ever written over in place, so a folder that takes no new file takes no save.
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    hostFaultWith("Disk Write Protect", "the folder " + folder.string() + " takes no new file (" + std::strerror(error) + ")");
+  }
+  hostFileFailure(error, FileAccess::Write);
+}
+
+// The temporary files that exist at this moment, for the end-signal handler of the
+// commands to remove. Each slot is filled and emptied with the end signals held off.
+struct RegisteredFile {
+  char path[1024];
+  volatile std::sig_atomic_t used;
+};
+RegisteredFile registeredFiles[4];
+
+extern "C" void removeTemporaryFilesAndEnd(int signal) {
+  for (RegisteredFile& file : registeredFiles) {
+    if (file.used) ::unlink(file.path);
+  }
+  ::_exit(128 + signal);
+}
+
+// A new temporary file in a folder (mkstemp, named PREFIX and six characters), removed on
+// every way out unless the rename has taken it over. While it exists, an end signal that
+// ends a command removes it too.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  explicit TemporaryFile(const std::filesystem::path& folder, std::string_view prefix = TemporaryPrefix,
+                         std::string_view suffix = {})
+      : path_((folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string()) {
+    const EndSignalsHeld held;
+    fd_.emplace(::mkostemps(path_.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
+    if (fd_->get() < 0) creationFailure(errno, folder);
+    for (std::size_t i = 0; i < std::size(registeredFiles); ++i) {
+      if (!registeredFiles[i].used && path_.size() < sizeof registeredFiles[i].path) {
+        std::memcpy(registeredFiles[i].path, path_.c_str(), path_.size() + 1);
+        registeredFiles[i].used = 1;
+        slot_ = static_cast<int>(i);
+        break;
+      }
+    }
+  }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
+    const EndSignalsHeld held;
     if (!kept_) ::unlink(path_.c_str());
+    if (slot_ >= 0) registeredFiles[slot_].used = 0;
   }
   const std::string& path() const { return path_; }
-  void keep() { kept_ = true; }
+  Descriptor& descriptor() { return *fd_; }
+  // The rename has taken the file over: nothing to remove.
+  void keep() {
+    const EndSignalsHeld held;
+    kept_ = true;
+    if (slot_ >= 0) registeredFiles[slot_].used = 0;
+    slot_ = -1;
+  }
+  // Closes and removes the file now; its name stays reserved for a second name to be made
+  // under it (and is removed on every way out as before).
+  void release() {
+    fd_->close();
+    ::unlink(path_.c_str());
+  }
 
  private:
   std::string path_;
+  std::optional<Descriptor> fd_;
+  int slot_ = -1;
   bool kept_ = false;
 };
 
@@ -87,20 +152,13 @@ std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1
   }
 }
 
-// A new file gets the usual permissions for the user's umask; a replaced one keeps its own.
-mode_t modeFor(const std::filesystem::path& file) {
-  struct stat existing {};
-  if (::stat(file.c_str(), &existing) == 0) return existing.st_mode & 07777;
+// A new file gets the usual permissions for the user's umask.
+mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return;  // the rename has happened; an unsyncable folder is no failure
-  if (::fsync(fd.get()) != 0 && errno != EINVAL) hostFileFailure(errno, FileAccess::Write);
-}
 
 }  // namespace
 
@@ -141,6 +199,27 @@ std::string_view fileKind(mode_t mode) {
 
 }  // namespace
 
+namespace {
+
+// The whole of an opened file: only a regular file (a FIFO or a device is refused, never
+// waited on), and only when it holds at most `limit` bytes; anything else fails with the
+// reason saying what the file is.
+std::string readRegularFile(int fd, std::size_t limit, struct stat& status) {
+  if (::fstat(fd, &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  if (!S_ISREG(status.st_mode)) {
+    std::string why = "the file is ";
+    why += fileKind(status.st_mode);
+    why += ", not a card file";
+    hostFaultWith("Disk Media Error", why);
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) tooLarge(limit);
+  std::string bytes = readAll(fd, limit);
+  if (bytes.size() > limit) tooLarge(limit);
+  return bytes;
+}
+
+}  // namespace
+
 std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit) {
   // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -149,54 +228,21 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file, std::
     hostFileFailure(errno, FileAccess::Read);
   }
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
-  if (!S_ISREG(status.st_mode)) {
-    std::string why = "the file is ";
-    why += fileKind(status.st_mode);
-    why += ", not a card file";
-    hostFaultWith("Disk Media Error", why);
-  }
-  if (static_cast<std::uintmax_t>(status.st_size) > limit) tooLarge(limit);
-  std::string bytes = readAll(fd.get(), limit);
-  if (bytes.size() > limit) tooLarge(limit);
-  return bytes;
+  return readRegularFile(fd.get(), limit, status);
 }
 
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
                                            std::string_view suffix, std::string_view contents) {
-  std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
-  Descriptor fd(::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
-  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
-  TemporaryFile made(pattern);  // removed again when it cannot be made whole
+  TemporaryFile made(folder, prefix, suffix);  // removed again when it cannot be made whole
+  Descriptor& fd = made.descriptor();
   if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
   if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
   made.keep();
-  return pattern;
+  return made.path();
 }
 
 namespace {
-
-// A folder that cannot take one more file: a full directory, not a full disk.
-bool outOfFileSlots(const std::filesystem::path& folder) {
-  struct statvfs info {};
-  return ::statvfs(folder.c_str(), &info) == 0 && info.f_files != 0 && info.f_favail == 0;
-}
-
-[[noreturn]] void creationFailure(int error, const std::filesystem::path& folder) {
-  if (error == ENOSPC && outOfFileSlots(folder)) hostFaultWith("Too many files", "the folder takes no more files");
-  hostFileFailure(error, FileAccess::Write);
-}
-
-// Writes over a file in place: only for a file that may be written in a folder that takes
-// no new file, where the safe way through a temporary file is closed.
-void overwriteInPlace(const std::filesystem::path& file, std::string_view contents) {
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (fd.get() < 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
-  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
-}
 
 // A new temporary file made whole: its mode, every byte, flushed to the disk and closed.
 void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
@@ -206,49 +252,33 @@ void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
   if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
 }
 
+void syncFolderAfterRename(const std::filesystem::path& folder, FolderSync sync) {
+  if (sync == FolderSync::Now) syncHostFolder(folder);
+}
+
 }  // namespace
 
-void replaceHostFile(const std::filesystem::path& given, std::string_view contents,
-                     const std::function<void()>& beforeReplacing) {
-  // A link is followed, so the file it names is the one replaced and the link stays; a
-  // link that names nothing is replaced by the new file.
-  std::filesystem::path file = given;
-  struct stat link {};
-  if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code ignored;
-    if (std::filesystem::path target = std::filesystem::canonical(given, ignored); !ignored) file = target;
-  }
-  const bool exists = ::access(file.c_str(), F_OK) == 0;
+void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
+                     const std::function<void()>& beforeReplacing, FolderSync sync) {
+  // The name is looked at, never followed: a link there is replaced by the new file and
+  // the file it names is left as it was.
+  struct stat existing {};
+  const bool regular = ::lstat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   // A file the user may not write is write-protected, even in a folder that takes new files.
-  if (exists && ::access(file.c_str(), W_OK) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (regular && ::access(file.c_str(), W_OK) != 0) hostFileFailure(errno, FileAccess::Write);
   const std::filesystem::path folder = file.parent_path();
-  const mode_t mode = modeFor(file);
-  std::string pattern = (folder / ".cardminder-XXXXXX").string();
-  Descriptor fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) {
-    const int error = errno;
-    if (error == EACCES && exists) {
-      if (beforeReplacing) beforeReplacing();
-      overwriteInPlace(file, contents);
-      return;
-    }
-    creationFailure(error, folder);
-  }
-  TemporaryFile temporary(pattern);
-  fillAndClose(fd, mode, contents);
+  TemporaryFile temporary(folder);
+  fillAndClose(temporary.descriptor(), regular ? existing.st_mode & 07777 : newFileMode(), contents);
   if (beforeReplacing) beforeReplacing();
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
   temporary.keep();
-  syncFolder(folder);
+  syncFolderAfterRename(folder, sync);
 }
 
-bool createHostFile(const std::filesystem::path& file, std::string_view contents) {
+bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync) {
   const std::filesystem::path folder = file.parent_path();
-  std::string pattern = (folder / ".cardminder-XXXXXX").string();
-  Descriptor fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) creationFailure(errno, folder);
-  TemporaryFile temporary(pattern);  // removed on every way out: the name never takes it
-  fillAndClose(fd, modeFor(file), contents);
+  TemporaryFile temporary(folder);  // removed on every way out: the name never takes it
+  fillAndClose(temporary.descriptor(), newFileMode(), contents);
   // The name is taken only when nothing has it, in one step, so a file another program
   // puts there at the same moment is never written over.
   if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
@@ -265,21 +295,139 @@ bool createHostFile(const std::filesystem::path& file, std::string_view contents
       hostFileFailure(errno, FileAccess::Write);
     }
   }
-  syncFolder(folder);
+  syncFolderAfterRename(folder, sync);
   return true;
+}
+
+void keepHostBackup(const std::filesystem::path& file, const std::filesystem::path& backup, FolderSync sync) {
+  struct stat existing {};
+  if (::lstat(file.c_str(), &existing) != 0) {
+    if (errno == ENOENT) return;  // nothing to keep
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  if (S_ISREG(existing.st_mode)) {
+    // A save cut off between its two renames leaves the backup as a second name of the card
+    // file: it holds these bytes already (and a rename onto it would do nothing at all,
+    // leaving the temporary name behind).
+    struct stat kept {};
+    if (::lstat(backup.c_str(), &kept) == 0 && kept.st_dev == existing.st_dev && kept.st_ino == existing.st_ino) return;
+    // The old card file itself becomes the backup: a second name for it, put in place by a
+    // rename, so no byte is copied and nothing more waits for the disk.
+    TemporaryFile second(backup.parent_path());
+    second.release();
+    if (::link(file.c_str(), second.path().c_str()) == 0) {
+      if (::rename(second.path().c_str(), backup.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
+      second.keep();
+      syncFolderAfterRename(backup.parent_path(), sync);
+      return;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) hostFileFailure(errno, FileAccess::Write);
+  }
+  // A card file linked in from elsewhere, or a file system without second names: the
+  // backup is a copy of its bytes, a file of its own.
+  const std::optional<std::string> old = readHostFile(file);
+  if (old) replaceHostFile(backup, *old, {}, sync);
+}
+
+std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, std::size_t limit) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  struct stat status {};
+  StampedFile read{readRegularFile(fd.get(), limit, status), {}};
+  read.stamp = FileStamp{read.contents.size(), static_cast<std::uint64_t>(status.st_dev),
+                         static_cast<std::uint64_t>(status.st_ino),
+                         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                         bytesDigest(read.contents)};
+  return read;
+}
+
+std::optional<std::string> readHostFileToChange(const std::filesystem::path& file, std::size_t limit) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) {
+      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
+    }
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  struct stat status {};
+  return readRegularFile(fd.get(), limit, status);
+}
+
+bool isHostFolder(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void removeHostFile(const std::filesystem::path& file) {
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) hostFileFailure(errno, FileAccess::Write);
+}
+
+void syncHostFolder(const std::filesystem::path& folder) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return;  // the rename has happened; an unsyncable folder is no failure
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) hostFileFailure(errno, FileAccess::Write);
+}
+
+bool isLeftoverTemporaryName(std::string_view name) {
+  return name.size() == TemporaryPrefix.size() + 6 && name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix;
+}
+
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::filesystem::path& path = entry->path();
+    struct stat status {};
+    if (isLeftoverTemporaryName(path.filename().string()) && ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      ::unlink(path.c_str());
+    }
+  }
 }
 
 std::string passThroughTemporaryHostFile(std::string_view contents) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
-  std::string pattern = (folder / "cardminder-XXXXXX").string();
-  Descriptor fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) creationFailure(errno, folder);
-  const TemporaryFile temporary(pattern);  // removed on every way out, a failure included
-  if (const int failure = writeAll(fd.get(), contents)) hostFileFailure(failure, FileAccess::Write);
-  if (::lseek(fd.get(), 0, SEEK_SET) != 0) hostFileFailure(errno, FileAccess::Read);
-  return readAll(fd.get());
+  TemporaryFile temporary(folder, "cardminder-");  // removed on every way out, a failure included
+  const int fd = temporary.descriptor().get();
+  if (const int failure = writeAll(fd, contents)) hostFileFailure(failure, FileAccess::Write);
+  if (::lseek(fd, 0, SEEK_SET) != 0) hostFileFailure(errno, FileAccess::Read);
+  return readAll(fd);
 }
+
+EndSignalsHeld::EndSignalsHeld() {
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&ends, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ends, &before_);
+}
+
+EndSignalsHeld::~EndSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+void removeTemporaryFilesOnEndSignals() {
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryFilesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&action.sa_mask, signal);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+}
+
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > limit) return std::nullopt;
+  std::string bytes = readAll(fd.get(), limit);
+  if (bytes.size() > limit) return std::nullopt;
+  return bytes;
+}
+
 
 }  // namespace cardminder

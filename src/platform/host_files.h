@@ -1,6 +1,8 @@
-// Whole-file reads and all-or-nothing replacement of files on the host, with host error
-// numbers turned into the program's file messages (the program ends on a failure).
+// Whole-file reads and all-or-nothing replacement of files on the host (never through a
+// link), with host error numbers turned into the program's file messages.
 #pragma once
+
+#include <signal.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "core/card_file.h"
+#include "core/drives.h"
 
 namespace cardminder {
 
@@ -30,20 +33,80 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file, std::
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
                                            std::string_view suffix, std::string_view contents);
 
+// The temporary files of a write are named this and six more characters, in the folder of
+// the file they become.
+inline constexpr std::string_view TemporaryPrefix = ".cardminder-";
+
+// When the folder that a rename changed is flushed to the disk: at once, or by the caller
+// once every rename of its step is done (syncHostFolder).
+enum class FolderSync { Now, Deferred };
+
 // Writes `contents` to a new file in the same folder, flushes it to the disk and renames
-// it over `file`, so that a failure at any point leaves the old file as it was.
-// `beforeReplacing` runs once the new contents are safely on the disk and before the old
-// file is replaced (a failure in it leaves the old file too).
+// it over `file`, so that a failure at any point leaves the old file as it was. Nothing is
+// written through a link: a link at `file` is replaced and what it names stays as it was.
+// Nothing is written in place either: a folder that takes no new file is "Disk Write
+// Protect". `beforeReplacing` runs once the new contents are safely on the disk and before
+// the old file is replaced (a failure in it leaves the old file too).
 void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
-                     const std::function<void()>& beforeReplacing = {});
+                     const std::function<void()>& beforeReplacing = {}, FolderSync sync = FolderSync::Now);
 
 // Makes `file` with `contents` (written and flushed to the disk first) unless something
-// already has its name: then nothing is written and the answer is false. Failures end the
-// program as for replaceHostFile.
-bool createHostFile(const std::filesystem::path& file, std::string_view contents);
+// already has its name (a link included): then nothing is written and the answer is false.
+// Failures end the program as for replaceHostFile.
+bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync = FolderSync::Now);
+
+// Makes `backup` hold what `file` holds now (nothing when there is no `file`): a second
+// name of the file itself, or a copy where it is a link or the file system has no second
+// names; either is put in place by a rename.
+void keepHostBackup(const std::filesystem::path& file, const std::filesystem::path& backup, FolderSync sync);
+
+// The whole file with its stamp (size, device, inode, modification time, digest), or no
+// value when it does not exist; refused as readHostFile refuses.
+std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, std::size_t limit = CardFileByteLimit);
+
+// The whole file, read to be changed and written back: a link (the final name is not
+// followed) is refused, and anything readHostFile refuses; no value when it does not exist.
+std::optional<std::string> readHostFileToChange(const std::filesystem::path& file, std::size_t limit = CatalogByteLimit);
+
+// True when the path names a folder (following links), for a message that says so.
+bool isHostFolder(const std::filesystem::path& path);
+
+// Removes the file; one that is not there is no failure.
+void removeHostFile(const std::filesystem::path& file);
+
+// Flushes a folder's renames to the disk.
+void syncHostFolder(const std::filesystem::path& folder);
+
+// True for a name a temporary file of a write takes (TemporaryPrefix and six characters).
+bool isLeftoverTemporaryName(std::string_view name);
+
+// Removes the temporary files of writes that never finished (a program that died with them
+// open): only for a folder whose lock is held, where no write of a living program is open.
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
+
+// Holds the end signals (SIGHUP, SIGTERM, SIGINT) off while it lives: one that comes
+// meanwhile takes effect once it is gone.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld();
+  ~EndSignalsHeld();
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// For the commands: an end signal (SIGHUP, SIGTERM, SIGINT) removes the temporary files
+// that exist at that moment and ends the command with 128 + signal.
+void removeTemporaryFilesOnEndSignals();
 
 // Writes `contents` to a new private file (mkstemp, readable by the user alone) in the
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
+
+// The bytes of `file` when it is a regular file itself of at most `limit` bytes; no value
+// for a link (never followed), a larger file, anything else, or no file at all.
+std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit);
 
 }  // namespace cardminder

@@ -2,6 +2,8 @@
 // and typed characters.
 #include "platform/key_sequences.h"
 
+#include <utility>
+
 #include "core/cp437.h"
 
 namespace cardminder {
@@ -152,6 +154,100 @@ Key EscapeReader::key() const {
     case State::Complete: return key_;
     default: return scanKey(NoScanCode);  // a sequence cut short is still no typed text
   }
+}
+
+KeyDecoder::KeyDecoder(std::map<std::string, Key> sequences, bool utf8)
+    : sequences_(std::move(sequences)), utf8_(utf8) {}
+
+void KeyDecoder::arrived(std::string_view bytes, Clock::time_point at) {
+  bool first = true;
+  for (const char c : bytes) {
+    bytes_.push_back({static_cast<unsigned char>(c), at, first});
+    first = false;
+  }
+}
+
+KeyDecoder::Next KeyDecoder::next(Clock::time_point now) {
+  if (bytes_.empty()) return {};
+  // The bytes that belong with the first one: its read, and reads that came close behind.
+  std::string group(1, static_cast<char>(bytes_.front().value));
+  std::size_t end = 1;
+  for (; end < bytes_.size(); ++end) {
+    const Byte& byte = bytes_[end];
+    if (byte.startsRead && byte.at - bytes_[end - 1].at > SequenceGap) break;
+    group += static_cast<char>(byte.value);
+  }
+  // A group is complete once a read that does not join it has come, or once the time for
+  // one to join has passed.
+  const Clock::time_point joinBy = bytes_[end - 1].at + SequenceGap;
+  const bool final = end < bytes_.size() || now >= joinBy;
+  const std::optional<Decoded> decoded = decode(group, final);
+  if (!decoded) return {std::nullopt, joinBy};
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(decoded->length));
+  return {decoded->key, std::nullopt};
+}
+
+std::optional<KeyDecoder::Decoded> KeyDecoder::decode(const std::string& group, bool final) const {
+  const auto first = static_cast<unsigned char>(group[0]);
+  if (first == chr::Esc) return decodeEscape(group, final);
+  if (first >= 0x80 && utf8_) return decodeUtf8(group, final);
+  // One byte; without UTF-8 the byte's value is its character (ISO 8859-1).
+  return Decoded{typedKey(first).value_or(scanKey(NoScanCode)), 1};
+}
+
+std::optional<KeyDecoder::Decoded> KeyDecoder::decodeEscape(const std::string& group, bool final) const {
+  // The longest sequence of the terminal's keys the group starts with; none while the
+  // group may still grow into a longer one.
+  if (!final) {
+    const auto longer = sequences_.upper_bound(group);
+    if (longer != sequences_.end() && longer->first.starts_with(group)) return std::nullopt;
+  }
+  for (std::size_t length = group.size(); length >= 2; --length) {
+    const auto found = sequences_.find(group.substr(0, length));
+    if (found != sequences_.end()) return Decoded{found->second, length};
+  }
+  // Otherwise Alt with a character, a sequence the terminal's description does not know
+  // (one key without a character), or the Esc key alone.
+  EscapeReader reader;
+  for (std::size_t i = 1; i < group.size(); ++i) {
+    switch (reader.feed(static_cast<unsigned char>(group[i]))) {
+      case EscapeReader::Fed::More: continue;
+      case EscapeReader::Fed::Done: return Decoded{reader.key(), i + 1};
+      case EscapeReader::Fed::Returned: return Decoded{reader.key(), i};
+    }
+  }
+  if (!final) return std::nullopt;
+  return Decoded{reader.key(), group.size()};
+}
+
+std::optional<KeyDecoder::Decoded> KeyDecoder::decodeUtf8(const std::string& group, bool final) const {
+  const auto first = static_cast<unsigned char>(group[0]);
+  const Key refused = scanKey(NoScanCode);
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;  // the smallest character of that length: a longer form is not UTF-8
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2, code = first & 0x1F, least = 0x80;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3, code = first & 0x0F, least = 0x800;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4, code = first & 0x07, least = 0x10000;
+  } else {
+    return Decoded{refused, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == group.size()) {
+      if (!final) return std::nullopt;
+      return Decoded{refused, i};
+    }
+    const auto next = static_cast<unsigned char>(group[i]);
+    if ((next & 0xC0) != 0x80) return Decoded{refused, i};
+    code = code << 6 | (next & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return Decoded{refused, length};
+  // A character the code page has no glyph for is a key without a character: an entry
+  // beeps at it and stores nothing.
+  return Decoded{typedKey(code).value_or(refused), length};
 }
 
 }  // namespace cardminder

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/key.h"
@@ -62,6 +66,54 @@ class EscapeReader {
   enum class State { Escape, Csi, CsiBody, LinuxFunction, Ss3, Ss3Body, Complete };
   State state_ = State::Escape;
   Key key_ = Key::character(27);
+};
+
+// The keys in the bytes a terminal sent, in the order and the grouping they came in. A
+// terminal sends each key's bytes in one write, which arrives as one read: bytes of one
+// read belong together, and a later read joins them only when it came within SequenceGap
+// (a slow line may split a sequence). So Esc then 1 typed apart are two keys, also when
+// both waited unread while the program was busy, and Esc 1 sent at once is Alt-1 (F1).
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds SequenceGap{25};
+
+  // `sequences`: the escape sequences of the terminal's keys (as its description and the
+  // fallbacks name them) and their PC keys. `utf8`: characters come as UTF-8, else one
+  // byte each (as ISO 8859-1).
+  KeyDecoder(std::map<std::string, Key> sequences, bool utf8);
+
+  // The bytes one read of the terminal brought, and when.
+  void arrived(std::string_view bytes, Clock::time_point at);
+
+  struct Next {
+    std::optional<Key> key;
+    // No key yet, though bytes wait: they may be the start of a key whose rest is still on
+    // its way, and are read as they stand once this time has come.
+    std::optional<Clock::time_point> waitUntil;
+  };
+  Next next(Clock::time_point now);
+  bool empty() const { return bytes_.empty(); }
+
+ private:
+  struct Byte {
+    unsigned char value;
+    Clock::time_point at;
+    bool startsRead;
+  };
+  struct Decoded {
+    Key key;
+    std::size_t length;
+  };
+  // The key at the front of `group` (the bytes that belong together), or nothing when the
+  // group may be the start of a longer key and `final` is false.
+  std::optional<Decoded> decode(const std::string& group, bool final) const;
+  std::optional<Decoded> decodeEscape(const std::string& group, bool final) const;
+  std::optional<Decoded> decodeUtf8(const std::string& group, bool final) const;
+
+  std::map<std::string, Key> sequences_;
+  bool utf8_;
+  std::deque<Byte> bytes_;
 };
 
 }  // namespace cardminder

@@ -8,7 +8,7 @@
 #include <curses.h>
 
 #include <langinfo.h>
-#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -75,11 +76,6 @@ short cursesColour(int colour) {
 // terminals leave none spare.
 constexpr int BorderPairs16 = 8 * 16;
 constexpr int PairsNeeded16 = BorderPairs16 + 16;
-
-// Key codes given to sequences defined here; far above those curses hands out itself.
-constexpr int OwnKeyCodes = 0x6000;
-// How long the rest of an escape sequence already begun may take to come.
-constexpr int EscapeDelayMilliseconds = 25;
 
 // Box characters 179 to 218 by shape: Vertical, Horizontal, F/U/L/J corners (upper left,
 // upper right, lower left, lower right), E/R tees (left, right), T/B tees (top, bottom),
@@ -152,11 +148,6 @@ char asciiGlyph(std::uint8_t code) {
   return code == glyph::BlockLetter ? '=' : '?';
 }
 
-bool terminalGone() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 }  // namespace
 
 NcursesTerminal::NcursesTerminal() {
@@ -192,21 +183,30 @@ NcursesTerminal::NcursesTerminal() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(EscapeDelayMilliseconds);
+  // Every update is sent whole, even with keys waiting: the screen must be up before the
+  // program goes on to a printer or a drive.
+  typeahead(-1);
   leaveok(stdscr, TRUE);
   setUpColours();
   setUpKeys();
+  keypadMode(true);
+  input_ = std::make_unique<TerminalInput>(STDIN_FILENO);
 }
 
 NcursesTerminal::~NcursesTerminal() {
-  if (cursesActive.exchange(false)) leaveCurses();
+  input_.reset();
+  if (cursesActive.exchange(false)) {
+    keypadMode(false);
+    leaveCurses();
+  }
   delscreen(activeScreen);
   activeScreen = nullptr;
 }
 
 void NcursesTerminal::endShowingLastScreen() {
+  input_.reset();
   if (!cursesActive.exchange(false)) return;
+  keypadMode(false);
   leaveCurses();
   std::array<std::string, ScreenRows> rowTexts;
   int first = 0;
@@ -267,22 +267,26 @@ bool NcursesTerminal::followPen(std::uint8_t attr) {
 }
 
 void NcursesTerminal::setUpKeys() {
-  int ownCode = OwnKeyCodes;
+  std::map<std::string, Key> sequences;
+  const auto add = [&sequences](const std::string& sequence, Key key) {
+    // Only escape sequences need the table: a key of one byte (Backspace as DEL or
+    // Ctrl-H) is read as that typed character.
+    if (sequence.size() >= 2 && sequence[0] == '\033') sequences.try_emplace(sequence, key);
+  };
+  for (const TerminalKey& key : terminalKeys()) add(capability(std::string(key.capability).c_str()), key.key);
   for (const TerminalKey& key : terminalKeys()) {
-    if (const std::string sequence = capability(std::string(key.capability).c_str()); !sequence.empty()) {
-      if (const int code = key_defined(sequence.c_str()); code > 0) keys_.try_emplace(code, key.key);
-    }
-    for (const std::string_view fallback : key.fallbacks) {
-      if (fallback.empty()) continue;
-      const std::string sequence(fallback);
-      const int code = key_defined(sequence.c_str());
-      if (code > 0) {
-        keys_.try_emplace(code, key.key);
-      } else if (code == 0 && define_key(sequence.c_str(), ownCode) == OK) {
-        keys_.try_emplace(ownCode++, key.key);
-      }
-    }
+    for (const std::string_view fallback : key.fallbacks) add(std::string(fallback), key.key);
   }
+  // Every other key the description names is a key without a character.
+  for (int i = 0; strnames[i] != nullptr; ++i) {
+    if (strnames[i][0] == 'k') add(capability(strnames[i]), Key::scanCode(NoScanCode));
+  }
+  decoder_ = std::make_unique<KeyDecoder>(std::move(sequences), utf8_);
+}
+
+void NcursesTerminal::keypadMode(bool on) {
+  // Straight to the terminal: curses has nothing buffered between its updates.
+  writeToTerminal(capability(on ? "smkx" : "rmkx"));
 }
 
 std::optional<WindowView> NcursesTerminal::viewOf(const Screen& screen, CursorShape cursor) const {
@@ -410,6 +414,7 @@ void NcursesTerminal::present(const Screen& screen, CursorShape cursor) {
 }
 
 void NcursesTerminal::redrawEverything() {
+  keypadMode(true);
   fullRedraw_ = true;
   cursorShown_ = -1;
   view_ = viewOf(shown_, cursor_);
@@ -423,6 +428,7 @@ void NcursesTerminal::redrawEverything() {
 }
 
 void NcursesTerminal::suspend() {
+  keypadMode(false);
   leaveCurses();
   struct sigaction stop {};
   struct sigaction previous {};
@@ -440,77 +446,44 @@ void NcursesTerminal::suspend() {
   redrawEverything();
 }
 
-// An Esc that curses handed over as such: what came at once after it decides what key it
-// was (see EscapeReader); the rest of a sequence already begun may take a moment longer.
-Key NcursesTerminal::readEscape() {
-  EscapeReader reader;
-  for (;;) {
-    wtimeout(stdscr, reader.insideSequence() ? EscapeDelayMilliseconds : 0);
-    wint_t next = 0;
-    const int status = wget_wch(stdscr, &next);
-    if (status == ERR) return reader.key();
-    if (status == KEY_CODE_YES) {
-      ungetch(static_cast<int>(next));
-      return reader.key();
-    }
-    switch (reader.feed(static_cast<char32_t>(next))) {
-      case EscapeReader::Fed::More: continue;
-      case EscapeReader::Fed::Done: return reader.key();
-      case EscapeReader::Fed::Returned:
-        unget_wch(static_cast<wchar_t>(next));
-        return reader.key();
-    }
+void NcursesTerminal::followWindowSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
   }
-}
-
-std::optional<Key> NcursesTerminal::translate(int status, unsigned wide) {
-  if (status == KEY_CODE_YES) {
-    if (wide == KEY_RESIZE) {
-      redrawEverything();
-      return std::nullopt;
-    }
-    const auto found = keys_.find(static_cast<int>(wide));
-    return found != keys_.end() ? found->second : Key::scanCode(NoScanCode);
-  }
-  if (wide == control::EndOfFile) {  // Ctrl-Z
-    suspend();
-    return std::nullopt;
-  }
-  if (wide == control::Escape) return readEscape();
-  return typedKey(static_cast<char32_t>(wide));
+  redrawEverything();
 }
 
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   using std::chrono::steady_clock;
   for (;;) {
-    // curses hides an interrupted read and waits on, so no wait is longer than a second: a
-    // signal that ends the program is seen within that time. (The idle loops rest for at
-    // most half a second anyway, so this wakes only a line entry, once a second.)
-    constexpr std::chrono::milliseconds LongestWait(1000);
-    int wait = static_cast<int>(LongestWait.count());
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - steady_clock::now());
-      wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, LongestWait.count()));
+    for (TerminalInput::Read& read : input_->take()) decoder_->arrived(read.bytes, read.at);
+    if (input_->takeResize()) followWindowSize();
+    const KeyDecoder::Next next = decoder_->next(steady_clock::now());
+    if (next.key) {
+      if (*next.key != Key::character(control::EndOfFile)) return next.key;
+      suspend();  // Ctrl-Z
+      continue;
     }
-    wtimeout(stdscr, wait);
-    wint_t wide = 0;
-    const int status = wget_wch(stdscr, &wide);
-    // A signal that ends the program (a hang-up, a request to stop) cuts the wait short
-    // and ends the run here, through the program's one end path.
+    if (!next.waitUntil && input_->gone()) {
+      // The terminal went away: the hangup signal usually says so; should it not have
+      // come, the program ends as if it had, so that no loop waits on a terminal that is gone.
+      std::raise(SIGHUP);
+      endOnPendingSignal();
+      throw ProgramEnd{EndKind::Signal, {}, {}, SIGHUP};
+    }
+    const steady_clock::time_point now = steady_clock::now();
+    if (deadline && now >= *deadline && !next.waitUntil) return std::nullopt;
+    // No wait is longer than a second, so that a signal that ends the program (a request
+    // to stop) is seen within that time; the rest of a key on its way is waited for even
+    // by a poll, as it is part of a key already typed.
+    steady_clock::time_point until = now + std::chrono::seconds(1);
+    if (deadline) until = std::min(until, *deadline);
+    if (next.waitUntil) until = *next.waitUntil;
+    for (TerminalInput::Read& read : input_->wait(until)) decoder_->arrived(read.bytes, read.at);
+    // A signal that ends the program (a hang-up, a request to stop) ends the run here,
+    // through the program's one end path.
     endOnPendingSignal();
-    if (status == ERR) {
-      if (terminalGone()) {
-        // The terminal went away: the hangup signal usually says so; should it not have
-        // come, the program ends as if it had, so that no loop waits on a terminal that is gone.
-        std::raise(SIGHUP);
-        endOnPendingSignal();
-        throw ProgramEnd{EndKind::Signal, {}, {}, SIGHUP};
-      }
-      if (deadline && steady_clock::now() >= *deadline) return std::nullopt;
-      continue;  // another signal (a window size change) cut the wait short
-    }
-    if (std::optional<Key> key = translate(status, static_cast<unsigned>(wide))) return key;
-    if (deadline && steady_clock::now() >= *deadline) return std::nullopt;
   }
 }
 
@@ -526,6 +499,21 @@ std::optional<Key> NcursesTerminal::readKey(std::optional<std::chrono::milliseco
 void NcursesTerminal::rest(std::chrono::milliseconds timeout) {
   if (!waiting_.empty()) return;
   if (std::optional<Key> key = waitForKey(std::chrono::steady_clock::now() + timeout)) waiting_.push_back(*key);
+}
+
+bool NcursesTerminal::restWatchingForBreak(std::chrono::milliseconds timeout) {
+  // The Break is taken: the wait it ends is where it acts.
+  const auto isBreak = [](const Key& key) { return key.isBreak(); };
+  if (const auto kept = std::find_if(waiting_.begin(), waiting_.end(), isBreak); kept != waiting_.end()) {
+    waiting_.erase(kept);
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::optional<Key> key = waitForKey(deadline)) {
+    if (key->isBreak()) return true;
+    waiting_.push_back(*key);
+  }
+  return false;
 }
 
 void NcursesTerminal::beep() { ::beep(); }

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <deque>
-#include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/colour_pairs.h"
+#include "platform/key_sequences.h"
 #include "platform/terminal.h"
+#include "platform/terminal_input.h"
 #include "platform/window_view.h"
 
 namespace cardminder {
@@ -27,6 +29,7 @@ class NcursesTerminal final : public Terminal {
 
   void present(const Screen& screen, CursorShape cursor) override;
   std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) override;
+  bool restWatchingForBreak(std::chrono::milliseconds timeout) override;
   void rest(std::chrono::milliseconds timeout) override;
   void beep() override;
 
@@ -40,7 +43,11 @@ class NcursesTerminal final : public Terminal {
   using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
   void setUpColours();
+  // The key decoder for the sequences of the terminal's description and the fallbacks.
   void setUpKeys();
+  // Sends the keypad mode the description's key sequences are for (curses' own key
+  // reading, which would send it, is not used).
+  void keypadMode(bool on);
   // Pair 0 to the colours the console now writes in (see colour_pairs.h); true when the
   // pairs of cells on the screen changed with it.
   bool followPen(std::uint8_t attr);
@@ -53,12 +60,10 @@ class NcursesTerminal final : public Terminal {
   void placeCursor();
   void redrawEverything();
   void suspend();
+  void followWindowSize();
   // The next key from the terminal before the deadline (none: wait for ever); a resize
   // or a suspend is dealt with on the way and is no key.
   std::optional<Key> waitForKey(Deadline deadline);
-  std::optional<Key> translate(int status, unsigned wide);
-  // The key that an Esc curses did not know as a key's start begins.
-  Key readEscape();
 
   ColourMode colours_ = ColourMode::None;
   ColourPairs pairs_{16};
@@ -70,7 +75,8 @@ class NcursesTerminal final : public Terminal {
   int cursorShown_ = -1;     // the curs_set value in force (-1: not set yet)
   bool fullRedraw_ = true;   // the window does not show `shown_` yet
   std::deque<Key> waiting_;  // keys taken by rest() for the next readKey
-  std::map<int, Key> keys_;  // curses key codes -> PC keys
+  std::unique_ptr<KeyDecoder> decoder_;
+  std::unique_ptr<TerminalInput> input_;  // last: it stops reading before curses ends
 };
 
 }  // namespace cardminder

@@ -43,6 +43,7 @@ bool showCatalog(Program& program, std::string_view heading) {
     return false;
   }
   drive[0] = upperAscii(drive[0]);
+  console.present();  // up while the catalog is read
   readCatalog(program.drives, drivePath(program.app, CatalogName), [&console](const std::string& name) {
     console.printItems({PrintItem(name).zone()}, Ending::Stay);
     return true;

@@ -99,6 +99,7 @@ bool deleteCard(Program& program) {
 }
 
 void compactStore(Program& program) {
+  program.console.present();  // the working screen stays up while the file is written and read
   try {
     compactThroughFile(program);
   } catch (const ProgramEnd& fault) {

@@ -15,6 +15,7 @@ Step loadCardFile(Program& program) {
     console.moveTo(24, 25);
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
+    console.present();  // up while the catalog and the card file are read
     if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
       // Read into a store of its own: a file that fails leaves the cards in memory and the
       // work file's name as they were.
@@ -23,6 +24,7 @@ Step loadCardFile(Program& program) {
           readCardFile(program.drives, loaded, drivePath(program.app, name + std::string(CardFileExtension)));
       program.store = std::move(loaded);
       program.app.workFileName = name;
+      program.knownCardFile = Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       if (!read.shortfall.empty()) {
         showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +

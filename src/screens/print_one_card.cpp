@@ -19,10 +19,14 @@ Step printOneCard(Program& program) {
   c.printAt(PromptAt, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
   c.readNumber("");
 
-  c.printerLine({}, Ending::LineEnd);
-  sendCardFields(c, program.store.card(program.search.foundSlot));
-  sendFormFeedLine(c);
-  c.endPrintRun();
+  countedPrintRun(c, {"card sheet", "card sheets"}, 1, [&](int& sent) {
+    c.printerBlock([&] {
+      c.printerLine({}, Ending::LineEnd);
+      sendCardFields(c, program.store.card(program.search.foundSlot));
+      sendFormFeedLine(c);
+    });
+    ++sent;
+  });
 
   // Blank the prompt with its answer, and the function answer typed after the menu's prompt.
   c.blankAt(PromptAt, 69, Ending::LineEnd);

@@ -1,6 +1,7 @@
 // The print-out menu, the card sheets and the mailing labels.
 #include "screens/print_outs.h"
 
+#include "core/cp437.h"
 #include "core/glyphs.h"
 #include "screens/three_key_menu.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr int SheetsPerPage = 3;
 constexpr int EmptyLinesAfterSheet = 4;
 constexpr int EmptyLinesAfterLabel = 3;
+// A fault's reason is shown on one screen row.
+constexpr std::size_t ReasonWidth = 80;
 
 // Two empty lines and the two lines of the paper question, whose answer only starts the
 // print-out; then the screen that stays up while the printer is fed.
@@ -37,17 +40,22 @@ void cardSheets(Program& program) {
   int onThisPage = 0;
   const int last = program.store.recordCount() - 1;
   int slot = 0;
-  for (; slot <= last; ++slot) {
-    const ProspectCard& card = program.store.card(slot);
-    if (card.isEndMarker()) continue;
-    sendCardFields(c, card);
-    for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
-    if (++onThisPage == SheetsPerPage) {
-      sendFormFeedLine(c);
-      onThisPage = 0;
+  countedPrintRun(c, {"card sheet", "card sheets"}, cardsToPrint(program.store, last), [&](int& sent) {
+    for (; slot <= last; ++slot) {
+      const ProspectCard& card = program.store.card(slot);
+      if (card.isEndMarker()) continue;
+      // A sheet and the form feed that may end its page: one write.
+      c.printerBlock([&] {
+        sendCardFields(c, card);
+        for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
+        if (++onThisPage == SheetsPerPage) {
+          sendFormFeedLine(c);
+          onThisPage = 0;
+        }
+      });
+      ++sent;
     }
-  }
-  c.endPrintRun();
+  });
   showCount(c, slot, " RECORDS PRINTED");
 }
 
@@ -58,15 +66,19 @@ void mailingLabels(Program& program) {
 
   const int last = program.store.recordCount() - 1;
   int slot = 0;
-  for (; slot <= last; ++slot) {
-    const ProspectCard& card = program.store.card(slot);
-    if (card.isEndMarker()) continue;
-    c.printerLine({card[CardField::Name]}, Ending::LineEnd);
-    c.printerLine({card[CardField::Address]}, Ending::LineEnd);
-    c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
-    for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
-  }
-  c.endPrintRun();
+  countedPrintRun(c, {"label", "labels"}, cardsToPrint(program.store, last), [&](int& sent) {
+    for (; slot <= last; ++slot) {
+      const ProspectCard& card = program.store.card(slot);
+      if (card.isEndMarker()) continue;
+      c.printerBlock([&] {
+        c.printerLine({card[CardField::Name]}, Ending::LineEnd);
+        c.printerLine({card[CardField::Address]}, Ending::LineEnd);
+        c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
+        for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
+      });
+      ++sent;
+    }
+  });
   showCount(c, slot, " LABELS PRINTED");
 }
 
@@ -81,6 +93,24 @@ void sendCardFields(Console& console, const ProspectCard& card) {
 
 void sendFormFeedLine(Console& console) {
   console.printerLine({std::string(1, static_cast<char>(control::FormFeed))}, Ending::LineEnd);
+}
+
+int cardsToPrint(const CardStore& store, int last) {
+  int cards = 0;
+  for (int slot = 0; slot <= last; ++slot) cards += store.card(slot).isEndMarker() ? 0 : 1;
+  return cards;
+}
+
+void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUnits units) {
+  try {
+    console.endPrintRun();
+  } catch (const ProgramEnd&) {
+    // The first fault is the one to report; the job is over either way.
+  }
+  if (total == 0) return;  // nothing but a form feed was to go out
+  const std::string goneOut = std::to_string(sent) + " of " + std::to_string(total) + " " +
+                              (total == 1 ? units.one : units.many) + " went out";
+  end.detail = utf8Prefix(goneOut + "; " + (end.detail.empty() ? end.message : end.detail), ReasonWidth);
 }
 
 Step printOutMenu(Program& program) {

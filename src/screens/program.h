@@ -7,10 +7,9 @@
 
 #include "console/console.h"
 #include "core/card_store.h"
+#include "core/drives.h"
 
 namespace cardminder {
-
-class Drives;
 
 struct SearchState {
   std::string searchText;
@@ -34,6 +33,14 @@ struct Program {
     int fieldsEntered = 0;
   };
   std::optional<CardInEntry> cardInEntry{};
+  // The card file last loaded or saved, as it then stood on the disk: saving over it once
+  // another program has changed it asks first.
+  struct KnownCardFile {
+    char drive = 'A';
+    std::string name;
+    FileStamp stamp;
+  };
+  std::optional<KnownCardFile> knownCardFile{};
 };
 
 // The cards an abnormal end must keep: the store, with a card Add is typing counted in

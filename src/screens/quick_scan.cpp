@@ -51,14 +51,19 @@ void printerScan(Program& program) {
   c.drawFrame(10, 28, 12, 52);
   c.printAt(11, 30, {"S C A N N I N G . . . "}, Ending::LineEnd);
   const int last = program.store.recordCount();
-  for (int slot = 0; slot <= last; ++slot) {
-    const ProspectCard& card = program.store.card(slot);
-    if (card.isEndMarker()) continue;
-    scanLines(card, line);
-    line({});
-  }
-  sendFormFeedLine(c);
-  c.endPrintRun();
+  countedPrintRun(c, {"card", "cards"}, cardsToPrint(program.store, last), [&](int& sent) {
+    for (int slot = 0; slot <= last; ++slot) {
+      const ProspectCard& card = program.store.card(slot);
+      if (card.isEndMarker()) continue;
+      // A card's lines: one write.
+      c.printerBlock([&] {
+        scanLines(card, line);
+        line({});
+      });
+      ++sent;
+    }
+    sendFormFeedLine(c);
+  });
   for (int i = 0; i < 3; ++i) c.printItems({}, Ending::LineEnd);
   c.readNumber("PRESS <--' TO RETURN TO MAIN MENU");
 }

@@ -63,7 +63,7 @@ class CommandsTest : public ::testing::Test {
 
   Result exportCards(const std::string& cardFile, ExportFormat format = ExportFormat::Csv) {
     std::ostringstream out, err;
-    const int status = runExport({format, cardFile}, drives, out, err);
+    const int status = runExport({format, cardFile, {}}, drives, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -74,12 +74,7 @@ class CommandsTest : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  std::vector<ProspectCard> cardsIn(const std::string& path) {
-    CardStore store;
-    initialiseStore(store);
-    readCardFile(drives, store, path);
-    return storedCards(store);
-  }
+  std::vector<ProspectCard> cardsIn(const std::string& path) { return cardsOnDrive(drives, path); }
 
   const std::vector<ProspectCard> leads = {cardNamed("Smith, John"), cardNamed("Jones")};
   TempFolder top;
@@ -103,7 +98,8 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   breakDrivesCAndD();
   const Snapshot before = snapshot(data);
   const std::pair<std::string, std::string> cases[] = {
-      {"B:OTHER", "the catalog of drive B does not list OTHER"},  // on the drive, not in the catalog
+      {"B:OTHER", "the catalog of drive B does not list OTHER; it lists B:Leads\n"},  // on the drive, not in the catalog
+      {"A:LEADS", "the catalog of drive A does not list LEADS; it lists no card file\n"},
       {"C:LEADS", "reading the catalog of drive C: File not found"},
       {"D:LEADS", "reading the catalog of drive D: Disk not Ready"},
       {"B:A.B", "B:A.B names no card file"},
@@ -116,6 +112,12 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
     EXPECT_EQ(r.out, "") << cardFile;
     EXPECT_NE(r.err.find("cardminder: export: " + why), std::string::npos) << r.err;
   }
+  EXPECT_EQ(snapshot(data), before);
+  // Every name the catalog lists, each once, and none a card file cannot have.
+  writeText(data / "B" / "index.key", "Leads\r\nSECOND\r\n\r\nleads\r\nTwo words\r\nTHIRD\r\n");
+  const Result listing = exportCards("B:NOPE");
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_EQ(listing.err, "cardminder: export: the catalog of drive B does not list NOPE; it lists B:Leads, B:SECOND, B:THIRD\n");
   appendCatalog(drives, "A:index.key", "GHOST");  // listed, but its card file is missing
   const Result ghost = exportCards("A:ghost");
   EXPECT_EQ(ghost.status, 1);
@@ -142,7 +144,8 @@ TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {"Name\r\nA\r\n", "NEW", "NEW is not a card file on a drive"},
       {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
       {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
-      {"Name,Phone\r\n", "B:NEW", "in.csv, line 1, column 2: unknown column \"Phone\""},
+      {"Phone,Email\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
+      {"Name,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
       {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the Name ZZZ"},
       {"Name\r\n" + std::string(256, 'x') + "\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): 256 characters"},
       {"Name\r\nprice \xE2\x82\xAC\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): \xE2\x82\xAC (U+20AC) has no code page 437"},
@@ -175,6 +178,20 @@ TEST_F(CommandsTest, ImportWritesTheCardFileThenAddsItsNameToTheCatalog) {
   baker.name() = "Baker";
   EXPECT_EQ(cardsIn("B:NEWLEADS.REC"), (std::vector<ProspectCard>{adams, baker}));
   EXPECT_TRUE(catalogLists(drives, "B:index.key", "NewLeads"));  // so Load finds it as typed
+}
+
+TEST_F(CommandsTest, ImportSaysHowItReadAFileOfAnotherShape) {
+  const Result r = importCards("Name;Email;City\r\nAdams;a@example.com;Salem\r\n", "B:SEMI");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = (top / "in.csv").string();
+  EXPECT_EQ(r.err, "cardminder: import: " + file + ": read with semicolons (;) between the fields, as the first line has them\n"
+                   "cardminder: import: " + file + ": passed over the columns that name no field: column 2 \"Email\" (the fields are "
+                   "Name, Address, City, State, ZIP, Business phone, Home phone, Price range, Income, Cash down, Bedrooms, "
+                   "Style, Garage, Land, Area desired, Comments)\n");
+  ProspectCard adams;
+  adams.name() = "Adams";
+  adams[CardField::City] = "Salem";
+  EXPECT_EQ(cardsIn("B:SEMI.REC"), (std::vector<ProspectCard>{adams}));
 }
 
 TEST_F(CommandsTest, ReplaceWritesOverTheCardFileAndListsItsNameOnce) {
@@ -217,7 +234,8 @@ TEST(Commands, ImportOnTheFirstStartMakesTheDataFolderOnlyWhenItWrites) {
   EXPECT_TRUE(fs::exists(data / "D" / "index.key"));
 }
 
-// Every code a card field can hold, through the built program: export, import, export.
+// Every code a card field can hold, through the built program: export, import, export, and
+// export as vCards and import.
 TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   TempFolder top;
   const std::string dataOption = "--data=" + (top / "data").string();
@@ -250,6 +268,15 @@ TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   initialiseStore(store);
   readCardFile(drives, store, "C:COPY.REC");
   EXPECT_EQ(storedCards(store), cards);
+
+  // The same card file again through vCards, byte for byte.
+  const testing::ProgramRun vcards = testing::runCardminder({dataOption, "export", "--format", "vcard", "A:ORIGINAL"});
+  ASSERT_EQ(vcards.status, 0) << vcards.err;
+  writeText(top / "out.vcf", vcards.out);
+  const testing::ProgramRun vcardsIn = testing::runCardminder({dataOption, "import", (top / "out.vcf").string(), "D:COPY"});
+  ASSERT_EQ(vcardsIn.status, 0) << vcardsIn.err;
+  EXPECT_EQ(vcardsIn.err, "");
+  EXPECT_EQ(TempFolder::contents(top / "data" / "D" / "COPY.REC"), TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
 
   const testing::ProgramRun again = testing::runCardminder({dataOption, "import", (top / "out.csv").string(), "C:COPY"});
   EXPECT_EQ(again.status, 1);

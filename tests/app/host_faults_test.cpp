@@ -35,21 +35,6 @@ constexpr const char* SaveKept = "{F7}C{Enter}KEPT{Enter}";
 constexpr const char* ScanToTheFaultyPrinter = "{F3}{F2}";  // the fault comes at the first line
 constexpr const char* Quit = "{F5}y{Enter}QUIT{Enter}{F3}";
 
-// The message in front of " at address " on the first screen written, and the row below.
-struct Shown {
-  std::string message;
-  std::string reason;
-};
-Shown faultOn(const std::string& output) {
-  for (const std::vector<std::string>& screen : screensIn(output)) {
-    for (std::size_t r = 0; r + 1 < screen.size(); ++r) {
-      if (const std::size_t at = screen[r].find(" at address "); at != std::string::npos) {
-        return Shown{screen[r].substr(0, at), screen[r + 1]};
-      }
-    }
-  }
-  return {};
-}
 
 TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
   const TempFolder temp;
@@ -80,6 +65,8 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        "B:JUNK.REC: there is no such file", &allCards},
       {"a drive that is a file, not a folder", [](const fs::path& data) { writeFile(data / "B", "x"); }, LoadJunk, "",
        "Disk not Ready", "drive B (DATA/B): not a folder", &allCards},
+      {"a drive folder that is a loop of links", [](const fs::path& data) { fs::create_symlink("B", data / "B"); },
+       LoadJunk, "", "Disk not Ready", "drive B (DATA/B): Too many levels of symbolic links", &allCards},
       {"a card file that is a folder",
        [](const fs::path& data) {
          catalogListingJunk(data);
@@ -118,14 +105,18 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        [](const fs::path& data) { fs::create_directories(data / "A" / "cmtemp.$$$"); }, "{F2}1{Enter}ADAMS{Enter}{F4}y{Enter}",
        "", "Disk Media Error", "Card deleted; the temporary card file could not be written: drive A (DATA/A): Is a dir",
        &afterDelete},
+      // A print run's reason first says how much had gone out; a command's own last line on
+      // its standard error is its reason (here Debian's sh).
       {"a printer file in a folder that is not there", nullptr, ScanToTheFaultyPrinter, "DATA/no-such-folder/p.prn",
-       "Device Timeout", "printer DATA/no-such-folder/p.prn: No such file or directory", &allCards},
+       "Device Timeout", "0 of 4 cards went out; printer DATA/no-such-folder/p.prn: No such file or directory", &allCards},
       {"a printer command that fails", nullptr, ScanToTheFaultyPrinter, "|cat >/dev/null; echo no printer >&2; exit 1",
-       "Device Fault", "printer |cat >/dev/null; echo no printer >&2; exit 1", &allCards},
+       "Device Fault", "4 of 4 cards went out; no printer", &allCards},
       {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Timeout",
-       "printer |no-such-printer-command-here: the command was not found", &allCards},
+       "4 of 4 cards went out; sh: 1: no-such-printer-command-here: not found", &allCards},
+      {"a printer command that is killed", nullptr, ScanToTheFaultyPrinter, "|kill -9 $$", "Device Fault",
+       "4 of 4 cards went out; printer |kill -9 $$: the command was ended by signal 9", &allCards},
       {"a printer device that is full", nullptr, ScanToTheFaultyPrinter, "/dev/full", "Out of Paper",
-       "printer /dev/full: No space left on device", &allCards},
+       "0 of 4 cards went out; printer /dev/full: No space left on device", &allCards},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -143,7 +134,7 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
         printRun(data, std::string(LoadCards) + c.keys + "{Screen}{Enter}" + SaveKept + Quit, printer);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "") << "nothing goes to standard error";
-    const Shown shown = faultOn(run.out);
+    const ShownFaultRows shown = faultOn(run.out);
     EXPECT_EQ(shown.message, c.message) << run.out;
     // The reason row is cut to the screen; it begins with the file or device and the reason.
     std::string reason = withData(c.reason).substr(0, 79);
@@ -171,7 +162,7 @@ TEST(HostFaults, ASaveOverTheFileSizeLimitIsADiskFullAndLeavesTheOldFile) {
         setrlimit(RLIMIT_FSIZE, &limit);
       });
   EXPECT_EQ(run.status, 0) << run.err;
-  const Shown shown = faultOn(run.out);
+  const ShownFaultRows shown = faultOn(run.out);
   EXPECT_EQ(shown.message, "Disk full");
   EXPECT_TRUE(shown.reason.starts_with("drive B (" + data.string() + "/B): File too large")) << shown.reason;
   EXPECT_EQ(TempFolder::contents(data / "B" / "OLD.REC"), old);

@@ -127,7 +127,7 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
   const OptionsResult in = parse({"import", "--replace", "form.csv", "A:WEB", "--data", "/d"});
   ASSERT_TRUE(in.options) << in.err;
   ASSERT_TRUE(in.options->importRequest);
-  EXPECT_EQ(in.options->importRequest->csvFile, "form.csv");
+  EXPECT_EQ(in.options->importRequest->sourceFile, "form.csv");
   EXPECT_EQ(in.options->importRequest->target, "A:WEB");
   EXPECT_TRUE(in.options->importRequest->replace);
   EXPECT_EQ(in.options->dataFolder, "/d");
@@ -166,6 +166,47 @@ TEST(CommandOptions, PrinterTargetComesFromTheEnvironmentUnlessGiven) {
   EXPECT_NE(bare.err.find("CARDMINDER_PRINTER"), std::string::npos) << bare.err;
 }
 
+TEST(CommandOptions, PrinterEncodingAndTimeoutFromTheOptionOrTheEnvironment) {
+  const struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    PrinterEncoding encoding;
+    int timeout;
+  } cases[] = {
+      {{}, {}, PrinterEncoding::ByTarget, 30},
+      {{"--printer-encoding", "cp437"}, {}, PrinterEncoding::Cp437, 30},
+      {{"--printer-encoding", "UTF-8"}, {}, PrinterEncoding::Utf8, 30},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", "cp437"}}, PrinterEncoding::Cp437, 30},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", ""}}, PrinterEncoding::ByTarget, 30},
+      {{"--printer-encoding", "utf-8"}, {{"CARDMINDER_PRINTER_ENCODING", "cp437"}}, PrinterEncoding::Utf8, 30},
+      {{"--printer-timeout", "0"}, {}, PrinterEncoding::ByTarget, 0},
+      {{"--printer-timeout", "5"}, {}, PrinterEncoding::ByTarget, 5},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = parse(c.args, c.env);
+    ASSERT_TRUE(r.options.has_value()) << r.err;
+    EXPECT_EQ(r.options->printer.encoding, c.encoding) << r.err;
+    EXPECT_EQ(r.options->printer.commandTimeoutSeconds, c.timeout);
+  }
+  const struct Bad {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* named;
+  } bad[] = {
+      {{"--printer-encoding", "latin1"}, {}, "--printer-encoding"},
+      {{}, {{"CARDMINDER_PRINTER_ENCODING", "ebcdic"}}, "CARDMINDER_PRINTER_ENCODING"},
+      {{"--printer-timeout", "-1"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", "2.5"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", "99999999999"}, {}, "--printer-timeout"},
+      {{"--printer-timeout", ""}, {}, "--printer-timeout"},
+  };
+  for (const Bad& b : bad) {
+    const OptionsResult r = parse(b.args, b.env);
+    EXPECT_EQ(r.exitStatus, 2) << b.named;
+    EXPECT_NE(r.err.find(b.named), std::string::npos) << r.err;
+  }
+}
+
 TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
   const std::string help = parse({"--help"}, {{"HOME", "/home/agent"}, {"CARDMINDER_PRINTER", "|lp -d office"}}).out;
   EXPECT_NE(help.find("Data folder: /home/agent/.local/share/cardminder\n"), std::string::npos) << help;
@@ -178,6 +219,37 @@ TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
   EXPECT_NE(homeless.find("Printer: ./cardminder-data/printer.prn\n"), std::string::npos) << homeless;
   const std::string importHelp = parse({"import", "--help"}).out;
   EXPECT_NE(importHelp.find("--replace"), std::string::npos) << importHelp;
+}
+
+// --help says what the options beside it choose, in whatever order they stand.
+struct HelpCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  const char* data;     // the data folder lines
+  const char* printer;  // the printer lines
+};
+
+const HelpCase HelpCases[] = {
+    {"--data before --help", {"--data", "/tmp/x", "--help"}, {{"HOME", "/h"}},
+     "Data folder: /tmp/x\n  chosen by --data\n", "Printer: /tmp/x/printer.prn\n  chosen by the default"},
+    {"--data after --help", {"--help", "--data=/tmp/y"}, {{"HOME", "/h"}, {"CARDMINDER_DATA", "/c"}},
+     "Data folder: /tmp/y\n  chosen by --data\n", "Printer: /tmp/y/printer.prn\n"},
+    {"--printer over the variable", {"--printer", "|lp -d back", "--help"}, {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|lp"}},
+     "Data folder: /h/.local/share/cardminder\n  chosen by $HOME\n", "Printer: |lp -d back\n  chosen by --printer\n"},
+    {"the variables", {"--help"}, {{"CARDMINDER_DATA", "/c"}, {"CARDMINDER_PRINTER", "/dev/lp0"}},
+     "Data folder: /c\n  chosen by $CARDMINDER_DATA\n", "Printer: /dev/lp0\n  chosen by $CARDMINDER_PRINTER\n"},
+    {"XDG_DATA_HOME", {"--help"}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}},
+     "Data folder: /x/cardminder\n  chosen by $XDG_DATA_HOME\n", "Printer: /x/cardminder/printer.prn\n"},
+};
+
+TEST(CommandOptions, HelpShowsWhatTheOptionsBesideItChoose) {
+  for (const HelpCase& c : HelpCases) {
+    const OptionsResult r = parse(c.args, c.env);
+    EXPECT_EQ(r.exitStatus, 0) << c.name;
+    EXPECT_NE(r.out.find(c.data), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.printer), std::string::npos) << c.name << "\n" << r.out;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Card sheets and labels through a real print system: the test runs its own CUPS
-// scheduler with a raw queue whose device is a socket printer the test itself listens as,
-// and the program prints with lp. Each print run must arrive as one job, byte for byte
-// what the same run writes to a printer file.
+// scheduler whose queue's device is a socket printer the test itself listens as, and the
+// program prints with lp. Through a raw queue each print run must arrive as one job, byte
+// for byte what the same run writes to a printer file; through the print system's text
+// filter to a PDF printer, accented names must print as typed, page by page.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -17,9 +18,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <thread>
 
+#include "core/cp437.h"
 #include "support/print_runs.h"
 #include "support/temp_folder.h"
 
@@ -110,12 +113,17 @@ bool answers(int port) {
 }
 
 // The test's own CUPS scheduler: every folder it uses under `folder`, listening on
-// 127.0.0.1 only, with one raw queue whose device is socket://127.0.0.1:`printerPort`.
+// 127.0.0.1 only, with one queue whose device is socket://127.0.0.1:`printerPort`.
 // The machine's own CUPS configuration is never read or written.
 class Scheduler {
  public:
-  Scheduler(const fs::path& folder, int printerPort) {
-    for (const char* sub : {"root", "spool", "spool/tmp", "cache", "state", "log"}) fs::create_directories(folder / sub);
+  // A queue with `ppd` converts what it is sent through the print system's filters; one
+  // without passes the bytes through untouched.
+  Scheduler(const fs::path& folder, int printerPort, const std::optional<fs::path>& ppd = std::nullopt) {
+    for (const char* sub : {"root", "root/ppd", "spool", "spool/tmp", "cache", "state", "log"}) {
+      fs::create_directories(folder / sub);
+    }
+    if (ppd) fs::copy_file(*ppd, folder / "root" / "ppd" / (std::string(Queue) + ".ppd"));
     fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
     {
       Listener probe;  // a free port, given back for the scheduler to take
@@ -187,6 +195,39 @@ class Scheduler {
   int port_ = 0;
 };
 
+struct Jobs {
+  std::string sheets, labels;
+};
+
+// The card sheets and then the labels of the cards in `folder`/data, printed in one run of
+// the program with "lp `options`" through a scheduler of the test's own under
+// `folder`/cups (its queue with `ppd`, if given): the two jobs as the socket printer
+// received them; nothing, and the failure said, when they did not come.
+std::optional<Jobs> printedThroughCups(const fs::path& folder, const std::string& options,
+                                       const std::optional<fs::path>& ppd = std::nullopt) {
+  const Listener printer;
+  const Scheduler scheduler(folder / "cups", printer.port(), ppd);
+  if (!scheduler.waitUntilReady()) {
+    ADD_FAILURE() << "the scheduler did not start\n" << TempFolder::contents(folder / "cups" / "log" / "cupsd.out")
+                  << TempFolder::contents(folder / "cups" / "log" / "error_log");
+    return std::nullopt;
+  }
+  const std::string lp = "|lp -h 127.0.0.1:" + std::to_string(scheduler.port()) + " -d " + Queue + " " + options;
+  const ProgramRun run = printRun(folder / "data", std::string(LoadCards) + PrintSheets + PrintLabels, lp);
+  if (run.status != 3) {
+    ADD_FAILURE() << "the program ended with " << run.status << "\n" << run.err;
+    return std::nullopt;
+  }
+  const auto deadline = Clock::now() + JobLimit;
+  std::optional<std::string> sheets = printer.nextConnection(deadline);
+  std::optional<std::string> labels = printer.nextConnection(deadline);
+  if (!sheets || !labels) {
+    ADD_FAILURE() << "two jobs expected at the printer\n" << TempFolder::contents(folder / "cups" / "log" / "error_log");
+    return std::nullopt;
+  }
+  return Jobs{std::move(*sheets), std::move(*labels)};
+}
+
 TEST(PrintSystem, CardSheetsAndLabelsReachANetworkPrinterThroughCups) {
   if (!fs::exists("/usr/sbin/cupsd") || !onPath("lp")) {
     // CI installs cups and cups-client: there the test must run.
@@ -197,22 +238,10 @@ TEST(PrintSystem, CardSheetsAndLabelsReachANetworkPrinterThroughCups) {
   // The scheduler's jobs run as its own user, who must pass through to the spool.
   fs::permissions(temp.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
   writeCardsFolder(temp / "data", someCards());
-  const Listener printer;
-  const Scheduler scheduler(temp / "cups", printer.port());
-  ASSERT_TRUE(scheduler.waitUntilReady()) << TempFolder::contents(temp / "cups" / "log" / "cupsd.out")
-                                          << TempFolder::contents(temp / "cups" / "log" / "error_log");
+  const std::optional<Jobs> jobs = printedThroughCups(temp.path(), "-o raw");
+  ASSERT_TRUE(jobs);
 
-  const std::string lp = "|lp -h 127.0.0.1:" + std::to_string(scheduler.port()) + " -d " + Queue + " -o raw";
-  const ProgramRun run = printRun(temp / "data", std::string(LoadCards) + PrintSheets + PrintLabels, lp);
-  ASSERT_EQ(run.status, 3) << run.err;
-
-  const auto deadline = Clock::now() + JobLimit;
-  const std::optional<std::string> sheets = printer.nextConnection(deadline);
-  const std::optional<std::string> labels = printer.nextConnection(deadline);
-  ASSERT_TRUE(sheets && labels) << "two jobs expected at the printer\n"
-                                << TempFolder::contents(temp / "cups" / "log" / "error_log");
-
-  for (const auto& [keys, received] : {std::pair{PrintSheets, *sheets}, std::pair{PrintLabels, *labels}}) {
+  for (const auto& [keys, received] : {std::pair{PrintSheets, jobs->sheets}, std::pair{PrintLabels, jobs->labels}}) {
     const fs::path file = temp / "printer.prn";
     fs::remove(file);
     printRun(temp / "data", std::string(LoadCards) + keys, file.string());
@@ -220,6 +249,166 @@ TEST(PrintSystem, CardSheetsAndLabelsReachANetworkPrinterThroughCups) {
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(received == expected) << keys << ": " << received.size() << " bytes received, " << expected.size()
                                       << " in the printer file";
+  }
+}
+
+// What a command writes on its standard output.
+std::string outputOf(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The characters of a TrueType font by glyph index, from its Unicode cmap (format 4).
+// The print system's text filter embeds its font by glyph index with no table back to the
+// characters, so pdftotext gives each glyph's index as the character: this turns them back.
+class FontCharacters {
+ public:
+  explicit FontCharacters(const fs::path& fontFile) : font_(TempFolder::contents(fontFile)) {
+    const std::size_t tables = u16(4);
+    std::size_t cmap = 0;
+    for (std::size_t i = 0; i < tables; ++i) {
+      if (font_.compare(12 + 16 * i, 4, "cmap") == 0) cmap = u32(12 + 16 * i + 8);
+    }
+    if (cmap == 0) return;
+    for (std::size_t i = 0, count = u16(cmap + 2); i < count; ++i) {
+      const std::size_t record = cmap + 4 + 8 * i;
+      const std::size_t sub = cmap + u32(record + 4);
+      if (u16(record) == 3 && u16(record + 2) == 1 && u16(sub) == 4) readFormat4(sub);
+    }
+  }
+
+  bool empty() const { return characters_.empty(); }
+
+  // pdftotext's text with every glyph index turned back into its character; its own line
+  // and page ends stay. A glyph whose index is the code of a line or page end (in DejaVu
+  // Sans Mono those of ' and )) cannot be told from one, so such a character in the cards
+  // would read as a line or page end and fail the comparison, never pass it.
+  std::string decode(const std::string& text) const {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::optional<char32_t> glyph = nextUtf8(text, at);
+      if (!glyph) continue;
+      const auto found = characters_.find(*glyph);
+      appendUtf8(out, *glyph == '\n' || *glyph == '\f' || found == characters_.end() ? *glyph : found->second);
+    }
+    return out;
+  }
+
+ private:
+  std::size_t u16(std::size_t at) const {
+    if (at + 2 > font_.size()) return 0;
+    return static_cast<std::size_t>(static_cast<unsigned char>(font_[at])) << 8 | static_cast<unsigned char>(font_[at + 1]);
+  }
+  std::size_t u32(std::size_t at) const { return u16(at) << 16 | u16(at + 2); }
+
+  void readFormat4(std::size_t sub) {
+    const std::size_t segments = u16(sub + 6) / 2;
+    const std::size_t ends = sub + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                      offsets = deltas + 2 * segments;
+    for (std::size_t i = 0; i < segments; ++i) {
+      const std::size_t end = u16(ends + 2 * i), delta = u16(deltas + 2 * i), offset = u16(offsets + 2 * i);
+      for (std::size_t c = u16(starts + 2 * i); c <= end && c != 0xFFFF; ++c) {
+        std::size_t glyph = offset == 0 ? c : u16(offsets + 2 * i + offset + 2 * (c - u16(starts + 2 * i)));
+        if (glyph == 0) continue;
+        glyph = (glyph + delta) & 0xFFFF;
+        characters_.emplace(static_cast<char32_t>(glyph), static_cast<char32_t>(c));  // the lowest code keeps it
+      }
+    }
+  }
+
+  std::string font_;
+  std::map<char32_t, char32_t> characters_;
+};
+
+// The printed lines of each page, blank lines and blanks at line ends left out: from the
+// program's printer file (CR LF lines, a form feed starts a page) or from pdftotext (a
+// form feed ends each page).
+std::vector<std::vector<std::string>> pagesOf(const std::string& text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::string line;
+  const auto endLine = [&] {
+    line.erase(line.find_last_not_of(" \r") + 1);
+    if (!line.empty()) pages.back().push_back(line);
+    line.clear();
+  };
+  for (const char c : text) {
+    if (c == '\n') {
+      endLine();
+    } else if (c == '\f') {
+      endLine();
+      pages.emplace_back();
+    } else {
+      line += c;
+    }
+  }
+  endLine();
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
+  const fs::path ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+  const std::string font = outputOf("fc-match -f '%{file}' monospace 2>/dev/null");
+  if (!fs::exists("/usr/sbin/cupsd") || !onPath("lp") || !fs::exists(ppd) || !onPath("pdftotext") || font.empty() ||
+      !fs::exists("/usr/lib/cups/filter/texttopdf")) {
+    if (std::getenv("CI") != nullptr) {
+      FAIL() << "cupsd, lp, the PDF printer, pdftotext or a font is missing "
+                "(Debian packages cups, cups-client, cups-filters, poppler-utils, fontconfig, fonts-dejavu-core)";
+    }
+    GTEST_SKIP() << "cupsd, lp, cups-filters, pdftotext or a monospace font is not installed";
+  }
+  const FontCharacters glyphs(font);
+  ASSERT_FALSE(glyphs.empty()) << font;
+
+  const TempFolder temp;
+  fs::permissions(temp.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  // Code page 437 inside: José Müller, Zoë Ñúñez, François Étienne, Börje Äberg.
+  std::vector<ProspectCard> cards;
+  for (const char* name : {"Jos\x82 M\x81ller", "Zo\x89 \xA5\xA3\xA4" "ez", "Fran\x87ois \x90tienne", "B\x94rje \x8E" "berg"}) {
+    cards.push_back(cardNamed(name));
+    cards.back()[CardField::City] = "Montr\x82" "al";
+  }
+  writeCardsFolder(temp / "data", cards);
+  // Text as the print system gets it from any program: no "-o raw". Small enough type for
+  // a page of three sheets and an 80-character line.
+  const std::optional<Jobs> jobs = printedThroughCups(temp.path(), "-o cpi=12 -o lpi=8", ppd);
+  ASSERT_TRUE(jobs);
+
+  int job = 0;
+  for (const auto& [keys, received] : {std::pair{PrintSheets, jobs->sheets}, std::pair{PrintLabels, jobs->labels}}) {
+    SCOPED_TRACE(keys);
+    const std::size_t start = received.find("%PDF-");  // after the printer language's job header
+    ASSERT_NE(start, std::string::npos) << "a PDF from the PDF printer";
+    const fs::path pdf = temp / ("job" + std::to_string(++job) + ".pdf");
+    TempFolder::write(pdf, received.substr(start));
+    const std::string printed = glyphs.decode(outputOf("pdftotext '" + pdf.string() + "' -"));
+
+    const fs::path file = temp / "printer.prn";
+    fs::remove(file);
+    printRun(temp / "data", std::string(LoadCards) + keys, file.string());
+    const std::vector<std::vector<std::string>> expected = pagesOf(TempFolder::contents(file));
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::vector<std::string>> pages = pagesOf(printed);
+    EXPECT_EQ(pages, expected) << printed;
+    if (keys == PrintSheets) {
+      // Three sheets, the form feed, the fourth sheet: two pages of sixteen lines a sheet.
+      ASSERT_EQ(pages.size(), 2u) << printed;
+      EXPECT_EQ(pages[0].size(), 48u);
+      EXPECT_EQ(pages[0][0], "1.  NAME        :Jos\u00e9 M\u00fcller");
+      EXPECT_EQ(pages[0][18], "3.  CITY        :Montr\u00e9al");
+      EXPECT_EQ(pages[1][0], "1.  NAME        :B\u00f6rje \u00c4berg");
+    } else {
+      ASSERT_EQ(pages.size(), 1u) << printed;
+      ASSERT_EQ(pages[0].size(), 12u) << "three lines a label";
+      EXPECT_EQ(std::vector<std::string>(pages[0].begin() + 3, pages[0].begin() + 6),
+                (std::vector<std::string>{"Zo\u00eb \u00d1\u00fa\u00f1" "ez", "Zo\u00eb \u00d1\u00fa\u00f1" "ez-field2",
+                                          "Montr\u00e9al, Zo\u00eb \u00d1\u00fa\u00f1" "ez-field4  Zo\u00eb \u00d1\u00fa\u00f1" "ez-field5"}));
+    }
   }
 }
 

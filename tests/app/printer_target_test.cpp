@@ -82,6 +82,54 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
   }
 }
 
+TEST(PrinterTarget, AFaultSaysWhyAndHowMuchHadGoneOut) {
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", someCards());
+  const struct Case {
+    std::string keys;
+    std::string target;
+    std::vector<std::string> more;
+    const char* message;
+    std::string reason;
+  } cases[] = {
+      {PrintSheets, "/dev/full", {}, "Out of Paper",
+       "0 of 4 card sheets went out; printer /dev/full: No space left on device"},
+      {PrintLabels, "|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", {},
+       "Device Fault", "4 of 4 labels went out; lp: Error - no default destination available."},
+      // The fault comes as the run ends, before the scan's return prompt.
+      {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
+       "4 of 4 cards went out; printer |cat >/dev/null; exec sleep 60: still running 1 s"},
+  };
+  for (const Case& c : cases) {
+    if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
+    const ProgramRun run = printRun(temp / "data", LoadCards + c.keys + "{Screen}", c.target, c.more);
+    EXPECT_EQ(run.status, 3) << c.target << ": the program goes on until the keys run out";
+    const ShownFaultRows shown = faultOn(run.out);
+    EXPECT_EQ(shown.message, c.message) << run.out;
+    std::string cut = c.reason.substr(0, 79);  // cut to the screen row, and its trailing blanks
+    cut.erase(cut.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown.reason, cut);
+  }
+}
+
+TEST(PrinterTarget, AnEndSignalEndsTheWaitForAPrinterCommandAtOnce) {
+  // The run is sent and its input closed; the command will not end by itself and the
+  // program waits for ever: SIGTERM must end the program now, as that signal.
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", someCards());
+  std::ofstream(temp / "keys") << "{Enter}n" << LoadCards << PrintSheets;
+  const fs::path sent = temp / "sent";
+  PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
+                                            "--printer-timeout", "0", "--printer",
+                                            "|cat >/dev/null; touch '" + sent.string() + "'; exec sleep 60"});
+  for (int tries = 0; tries < 500 && !fs::exists(sent); ++tries) session.readFor(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(sent)) << session.output();
+  session.readFor(std::chrono::milliseconds(100));
+  ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(5)), 128 + SIGTERM) << session.output();
+  EXPECT_EQ(session.output().find("Device"), std::string::npos) << session.output();
+}
+
 TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKeptFirst) {
   // Card sheets of a nearly full store fill the pipe long before a slow command reads
   // them, so the program waits in a write when the signal comes: it must end as asked,

@@ -99,6 +99,10 @@ class LockWatchingDrives final : public Drives {
     note("write " + file.name, file.drive);
     inner.replaceFile(file, contents);
   }
+  void removeFile(const DriveFile& file) override {
+    note("remove " + file.name, file.drive);
+    inner.removeFile(file);
+  }
   std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
   std::unique_ptr<DriveLock> lock(char drive) override {
     if (drive != 'A') return nullptr;
@@ -314,6 +318,49 @@ TEST(Rescue, ANameTakenByAFifoOrAFolderIsPassedOverWithoutWaiting) {
   const std::optional<Rescue> rescue = rescueCards(storeOf({cardNamed("BROWN")}), site, failure);
   ASSERT_TRUE(rescue) << failure;
   EXPECT_EQ(rescue->place, "A:RESCUE03.REC (RESCUE03.REC)");
+}
+
+}  // namespace
+}  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+// Drives whose every read throws what a host out of memory, or a fault of the program's
+// own making, would throw.
+template <class Failure>
+class ThrowingDrives final : public Drives {
+ public:
+  std::optional<std::string> readFile(const DriveFile&) override { throw Failure("no room"); }
+  void replaceFile(const DriveFile&, std::string_view) override { throw Failure("no room"); }
+  void removeFile(const DriveFile&) override { throw Failure("no room"); }
+  std::string passThroughPrivateFile(std::string_view) override { throw Failure("no room"); }
+};
+
+struct NoMemory : std::bad_alloc {
+  explicit NoMemory(const char*) {}
+};
+
+template <class Failure>
+void expectEndThroughTheOneEndPath(const std::string& message) {
+  testing::Harness h("B{Enter}");
+  ThrowingDrives<Failure> failing;
+  Program program{h.console(), failing, storeOf({cardNamed("KEPT")}), {}, {}};
+  program.cardsChanged = true;
+  const std::optional<ProgramEnd> end = runProgram(program, Step::LoadCardFile);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->kind, EndKind::Fatal);
+  EXPECT_EQ(end->message, message);
+  h.program.store = program.store;
+  h.program.cardsChanged = program.cardsChanged;
+  EXPECT_EQ(h.finish(*end), 1);
+  EXPECT_TRUE(h.drives.contents('A', "RESCUE01.REC")) << "the cards are kept: " << h.errText;
+  EXPECT_NE(h.errText.find(message + " at address "), std::string::npos) << h.errText;
+}
+
+TEST(Rescue, AnExceptionThatEscapesAScreenEndsThroughTheOneEndPath) {
+  expectEndThroughTheOneEndPath<NoMemory>("Out of memory");
+  expectEndThroughTheOneEndPath<std::runtime_error>("Internal error");
 }
 
 }  // namespace

@@ -62,6 +62,30 @@ TEST(PrinterChannelAlone, EachCallIsOneWriteAndAnEmptyOneTouchesNoPrinter) {
   EXPECT_EQ(printer.writes, 1);
 }
 
+TEST(PrinterChannelAlone, HeldLinesGoOutInOneWriteByTheSameRules) {
+  MemoryPrinter printer;
+  PrinterChannel channel(printer);
+  channel.hold();
+  channel.line({{std::string(79, 'a')}}, Ending::Stay);
+  channel.line({{"bc"}}, Ending::LineEnd);
+  channel.line({{"\x0c"}}, Ending::LineEnd);
+  EXPECT_EQ(printer.writes, 0) << "nothing goes out while the lines are held";
+  EXPECT_EQ(channel.column(), 0);
+  channel.sendHeld();
+  EXPECT_EQ(printer.written, std::vector<std::string>{std::string(79, 'a') + "\r\nbc\r\n\x0c\r\n"});
+  channel.line({{"next"}}, Ending::Stay);
+  EXPECT_EQ(printer.writes, 2) << "lines go out as they come again";
+
+  channel.hold();
+  channel.line({{"dropped"}}, Ending::LineEnd);
+  channel.dropHeld();
+  channel.hold();
+  channel.line({{"kept"}}, Ending::Stay);
+  channel.endRun();
+  EXPECT_EQ(printer.jobs, std::vector<std::string>{std::string(79, 'a') + "\r\nbc\r\n\x0c\r\nnextkept"})
+      << "the end of the run sends what is held";
+}
+
 TEST(PrinterChannelAlone, TheRunEndsAtThePrinterAndTheColumnStays) {
   MemoryPrinter printer;
   PrinterChannel channel(printer);

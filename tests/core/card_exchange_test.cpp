@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/card_file.h"
+#include "core/cp437.h"
 #include "support/storage_fixtures.h"
 
 namespace cardminder {
@@ -70,6 +71,69 @@ TEST(CardExchange, ImportFindsColumnsByNameInAnyOrderAndCase) {
   EXPECT_EQ(back.cards[1][CardField::Comments], "caf\x82 \xC9");  // é and ╔ in code page 437
 }
 
+// The file as a Windows program saves "Unicode text": UTF-16 with its byte-order mark.
+std::string utf16(std::string_view utf8, bool littleEndian) {
+  std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  const auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += littleEndian ? low : high;
+    out += littleEndian ? high : low;
+  };
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t c = *nextUtf8(utf8, at);
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
+  ProspectCard jose;
+  jose.name() = "Jos\x82 M\x81ller";  // José Müller in code page 437
+  jose[CardField::City] = "Boston; MA";
+  ProspectCard adams;
+  adams.name() = "Adams";
+  adams[CardField::City] = "Salem, MA";
+  const std::string josePlain = "Name,Email,City\r\nJos\xC3\xA9 M\xC3\xBCller,jose@example.com \xF0\x9F\x98\x80,Boston; MA\r\n";
+  const struct {
+    std::string csv;
+    std::vector<ProspectCard> cards;
+    std::vector<std::string> notes;  // how each note starts
+  } cases[] = {
+      {josePlain, {jose}, {"passed over the columns that name no field: column 2 \"Email\" (the fields are Name, "}},
+      {utf16(josePlain, true), {jose}, {"passed over the columns that name no field: column 2 \"Email\""}},
+      {utf16(josePlain, false), {jose}, {"passed over the columns that name no field: column 2 \"Email\""}},
+      {"\xEF\xBB\xBFName;City;State\r\n\"Adams\";Salem, MA;\r\n", {adams}, {"read with semicolons (;) between the fields"}},
+      {"Name\tCity\nAdams\tSalem, MA\n", {adams}, {"read with tabs between the fields"}},
+      {utf16("Name\tCity\r\nAdams\tSalem, MA\r\n", true), {adams}, {"read with tabs between the fields"}},
+      // A semicolon in a title the comma parts does not make it a semicolon file, and a
+      // comma in one the semicolons part does not make it a comma file.
+      {"Name,Notes; misc,City\r\nAdams,x;y,\"Salem, MA\"\r\n", {adams}, {"passed over the columns that name no field: column 2 \"Notes; misc\""}},
+      {"Name;Address, line 2;City\r\nAdams;;Salem, MA\r\n", {adams}, {"read with semicolons (;) between the fields", "passed over the columns that name no field: column 2 \"Address, line 2\""}},
+      // Empty columns a spreadsheet leaves at the end; a row with text only where nothing
+      // is read gives no card.
+      {"Name,City,,\r\n,,x,\r\nAdams,\"Salem, MA\",,\r\n", {adams}, {"passed over the columns that name no field: column 3 \"\", column 4 \"\""}},
+      {"Name,City\r\nAdams,\"Salem, MA\"\r\n", {adams}, {}},
+      {std::string("\xFF\xFE", 2), {}, {}},
+  };
+  for (const auto& c : cases) {
+    const CsvCards back = cardsFromCsv(c.csv);
+    if (c.cards.empty()) {
+      ASSERT_TRUE(back.refusal) << ::testing::PrintToString(c.csv);
+      EXPECT_EQ(back.refusal->rfind("line 1: the file is empty", 0), 0u) << *back.refusal;
+      continue;
+    }
+    ASSERT_FALSE(back.refusal) << *back.refusal;
+    EXPECT_EQ(back.cards, c.cards) << ::testing::PrintToString(c.csv);
+    ASSERT_EQ(back.notes.size(), c.notes.size()) << ::testing::PrintToString(back.notes);
+    for (std::size_t n = 0; n < c.notes.size(); ++n) EXPECT_EQ(back.notes[n].rfind(c.notes[n], 0), 0u) << back.notes[n];
+  }
+}
+
 TEST(CardExchange, AFullCardFileIsTakenAndOneCardMoreIsRefused) {
   std::string csv = "Name\r\n";
   for (int i = 0; i < MaxCardsLimit; ++i) csv += "card" + std::to_string(i) + "\r\n";
@@ -90,8 +154,8 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
     std::string refusal;  // how the refusal starts
   } cases[] = {
       {"", "line 1: the file is empty"},
-      {"Name,Phone\r\n", "line 1, column 2: unknown column \"Phone\""},
-      {"Name,City,\r\n", "line 1, column 3: unknown column \"\""},
+      {"Phone,Email\r\n555-1234,a@b.com\r\n", "line 1: no column of the first line names a field"},
+      {"Phone;Email\r\n", "line 1: no column of the first line names a field"},
       {"Name,city,CITY\r\n", "line 1, column 3: the column \"City\" is already column 2"},
       {"Name,City\r\nA,\"Boston\r\n", "line 2, column 2: a quote opens a field that is never closed"},
       {"Name,City\r\n\"A\"x,Boston\r\n", "line 2, column 1: text follows the closing quote"},
@@ -104,6 +168,17 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
       {"Name,City\r\nA,\xE2\x99\xAA\r\n", "line 2, column 2 (City): \xE2\x99\xAA (U+266A) cannot be kept"},  // ♪, code 13
       {"Name,City\r\nA,\xE2\x86\x92\r\n", "line 2, column 2 (City): \xE2\x86\x92 (U+2192) cannot be kept"},  // →, code 26
       {"Name,City\r\nA,\xC3(\r\n", "line 2, column 2 (City): the bytes are not UTF-8"},
+      // Windows-1252, as a spreadsheet saves "CSV" by default: in a field, in a column that
+      // is passed over, in the header.
+      {"Name,City\r\nA,Boston\r\nJos\xE9,Boston\r\n", "line 3, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      {"Name,Email\r\nA,caf\xE9@x.com\r\n", "line 2, column 2: the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      {"Name,R\xE9gion\r\n", "line 1, column 2: the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      {"Name;City\r\nA;B;C\r\n", "line 2, column 3: more fields than the 2 columns"},
+      {"Name\tCity\r\nA\t\"B\r\n", "line 2, column 2: a quote opens a field that is never closed"},
+      // UTF-16 that stops being UTF-16: an odd byte at the end, a lone half of a pair.
+      {std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0", 15), "line 2: the UTF-16 text ends in half a character: save it as CSV UTF-8"},
+      {std::string("\xFE\xFF\0N\0\n\0\r\0\n\xDC\0", 12), "line 3: half of a UTF-16 surrogate pair stands alone"},
+      {std::string("\xFF\xFEN\0\r\0\x3D\xD8\x41\0", 10), "line 2: half of a UTF-16 surrogate pair stands alone"},
       {"City,Name\r\nBoston," + e255 + "\xC3\xA9\r\n", "line 2, column 2 (Name): 256 characters; a field holds at most 255"},
       {"City,Name\r\nBoston,ZZZ\r\n", "line 2, column 2 (Name): the Name ZZZ marks the end of a card file"},
       {"City,Name\r\nBoston,\r\n", "line 2, column 2 (Name): a card needs a Name"},

@@ -95,5 +95,24 @@ TEST(CodePage, Utf8OfEveryGlyphReadsBack) {
   }
 }
 
+// Every capital letter of the code page and its small letter, and the codes that have no
+// small letter of their own there (ß, µ, the small letters without a capital, the signs)
+// or are no letter at all.
+TEST(CodePage, SmallLettersFoldEveryCapitalOfTheCodePage) {
+  const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x9A\x90\x8E\x8F\x92\x99\xA5\xE4\xE8";  // Ç Ü É Ä Å Æ Ö Ñ Σ Φ
+  const std::string smalls = "abcdefghijklmnopqrstuvwxyz\x87\x81\x82\x84\x86\x91\x94\xA4\xE5\xED";    // ç ü é ä å æ ö ñ σ φ
+  EXPECT_EQ(smallLetters(capitals), smalls);
+  EXPECT_EQ(smallLetters(smalls), smalls);
+  std::string unchanged = std::string("\0", 1) + "@[`{09 ,\x83\x85\x98\xE1\xE2\xE3\xE6\xE9\xEA\xC9\xFF\x9B\xAE";  // â à ÿ ß Γ π µ Θ Ω ╔
+  EXPECT_EQ(smallLetters(unchanged), unchanged);
+  // Nothing else moves: each code is itself or one of the capitals above.
+  for (int code = 1; code <= 255; ++code) {
+    const std::string one(1, static_cast<char>(code));
+    if (capitals.find(one) == std::string::npos) {
+      EXPECT_EQ(smallLetters(one), one) << code;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cardminder

@@ -69,6 +69,29 @@ TEST(Csv, RecordsEndAtEveryKindOfLineEnd) {
   }
 }
 
+TEST(Csv, FieldsArePartedByTheSeparatorGiven) {
+  const struct {
+    std::string bytes;
+    char separator;
+    Rows rows;
+  } cases[] = {
+      {"a;b,c\r\n\"x;y\";z\r\n", ';', {{"a", "b,c"}, {"x;y", "z"}}},
+      {"a\tb c\r\n\"x\ty\"\t\r\n", '\t', {{"a", "b c"}, {"x\ty", ""}}},
+      {"a;b\tc,d\r\n", ',', {{"a;b\tc", "d"}}},
+  };
+  for (const auto& c : cases) {
+    const CsvTable table = readCsv(c.bytes, c.separator);
+    EXPECT_FALSE(table.problem) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(textsOf(table), c.rows) << testing::PrintToString(c.bytes);
+    const std::optional<CsvRecord> first = firstCsvRecord(c.bytes, c.separator);
+    ASSERT_TRUE(first) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(textsOf({{*first}, {}}), Rows{c.rows.front()});
+  }
+  EXPECT_TRUE(readCsv("\"a\";b\r\n", ',').problem);  // text after the closing quote
+  EXPECT_FALSE(firstCsvRecord("\"a\";b\r\n", ','));
+  EXPECT_FALSE(firstCsvRecord("", ';'));
+}
+
 TEST(Csv, LinesAreCountedThroughQuotedLineEnds) {
   const CsvTable table = readCsv("h1,h2\r\n\"two\r\nlines\",x\r\nlast,y\n");
   ASSERT_EQ(table.records.size(), 3u);

@@ -70,6 +70,23 @@ TEST_F(HostBackup, AFailedSaveLeavesTheCardFileAndItsBackupAsTheyWere) {
   EXPECT_EQ(names, (std::vector<std::string>{"CARDS.BAK", "CARDS.REC", "index.key"})) << "no temporary file is left";
 }
 
+// A save cut off between putting the backup in place and putting the card file in place
+// leaves both names on the old card file. The next save keeps that as the backup and
+// leaves no temporary name behind.
+TEST_F(HostBackup, ABackupThatIsStillTheCardFileIsKeptAndNoTemporaryNameStays) {
+  const CardStore first = storeOf({cardNamed("SMITH")});
+  writeCardFileKeepingBackup(drives, first, "A:CARDS.REC");
+  fs::create_hard_link(data / "A" / "CARDS.REC", data / "A" / "CARDS.BAK");
+  const CardStore second = storeOf({cardNamed("JONES")});
+  writeCardFileKeepingBackup(drives, second, "A:CARDS.REC");
+  EXPECT_EQ(TempFolder::contents(data / "A" / "CARDS.REC"), cardFileBytes(second));
+  EXPECT_EQ(TempFolder::contents(data / "A" / "CARDS.BAK"), cardFileBytes(first));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(data / "A")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CARDS.BAK", "CARDS.REC", "index.key"}));
+}
+
 TEST_F(HostBackup, TwoProgramsAppendingToOneCatalogKeepEveryName) {
   constexpr int Rounds = 40;
   constexpr int Programs = 4;

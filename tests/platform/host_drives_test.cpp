@@ -110,6 +110,28 @@ TEST_F(HostDrivesTest, ADriveThatIsAFileStaysNotReady) {
   EXPECT_EQ(fatalMessage([&] { drives.readFile({'C', "index.key"}); }), "Disk not Ready");
 }
 
+TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherDrives) {
+  fs::create_directories(data);
+  fs::create_symlink("B", data / "B");  // a link to itself: a loop
+  fs::create_symlink("loop-c", data / "C");
+  fs::create_symlink("C", data / "loop-c");
+  HostDrives drives(data, {{'D', data / "B" / "inside"}});
+  drives.prepare();
+  EXPECT_TRUE(fs::exists(data / "A" / "index.key")) << "drive A is made as always";
+  for (const char drive : {'B', 'C', 'D'}) {
+    SCOPED_TRACE(drive);
+    try {
+      drives.readFile({drive, "index.key"});
+      ADD_FAILURE() << "read a drive behind a loop of links";
+    } catch (const ProgramEnd& end) {
+      EXPECT_TRUE(end.isHostFault());
+      EXPECT_EQ(end.message, "Disk not Ready");
+      EXPECT_TRUE(end.detail.starts_with(std::string("drive ") + drive + " (")) << end.detail;
+    }
+  }
+  EXPECT_TRUE(drives.readFile({'A', "index.key"}).has_value());
+}
+
 TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
   HostDrives drives(data, {});
   drives.prepare();
@@ -239,17 +261,18 @@ TEST_F(HostDrivesTest, AFailedWriteLeavesTheLastGoodFile) {
   EXPECT_EQ(entries(data / "A"), (std::set<std::string>{"index.key", "CARDS.REC"})) << "no temporary file is left";
 }
 
-TEST_F(HostDrivesTest, ALinkedFileIsReplacedWhereItLives) {
+TEST_F(HostDrivesTest, ALinkAtTheNameIsReplacedAndWhatItNamesIsLeftAsItWas) {
   HostDrives drives(data, {});
   drives.prepare();
   fs::create_directories(root / "shared");
-  writeText(root / "shared" / "index.key", "OLD\r\n\x1a");
-  fs::remove(data / "B" / "index.key");
-  fs::create_symlink(root / "shared" / "index.key", data / "B" / "index.key");
-  drives.replaceFile({'B', "INDEX.KEY"}, "NEW");
-  EXPECT_TRUE(fs::is_symlink(data / "B" / "index.key")) << "the link stays";
-  EXPECT_EQ(fileText(root / "shared" / "index.key"), "NEW");
-  EXPECT_EQ(entries(root / "shared"), std::set<std::string>{"index.key"}) << "no temporary file is left";
+  writeText(root / "shared" / "CARDS.REC", "OLD\r\n\x1a");
+  fs::create_symlink(root / "shared" / "CARDS.REC", data / "B" / "CARDS.REC");
+  EXPECT_EQ(drives.readFile({'B', "cards.rec"}), "OLD\r\n\x1a") << "reading follows the link";
+  drives.replaceFile({'B', "CARDS.REC"}, "NEW");
+  EXPECT_FALSE(fs::is_symlink(data / "B" / "CARDS.REC"));
+  EXPECT_EQ(fileText(data / "B" / "CARDS.REC"), "NEW");
+  EXPECT_EQ(fileText(root / "shared" / "CARDS.REC"), "OLD\r\n\x1a");
+  EXPECT_EQ(entries(root / "shared"), std::set<std::string>{"CARDS.REC"}) << "no temporary file is left";
 }
 
 // Runs `action` as an ordinary user (the tests may run as root, whom permissions do not stop)
@@ -289,11 +312,12 @@ TEST_F(HostDrivesTest, PermissionsOfTheFileAndTheFolderDecideWriteProtection) {
   EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "LOCKED.REC"}, "new"); }), "Disk Write Protect");
   EXPECT_EQ(fileText(b / "LOCKED.REC"), "old");
 
-  // A folder that takes no new file still lets a file that may be written be saved over.
+  // A folder that takes no new file takes no save: nothing is written over in place, where
+  // a full disk would leave half a card file.
   fs::permissions(b, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                          fs::perms::others_read | fs::perms::others_exec);
-  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "OPEN.REC"}, "new"); }), NoFailure);
-  EXPECT_EQ(fileText(b / "OPEN.REC"), "new");
+  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "OPEN.REC"}, "new"); }), "Disk Write Protect");
+  EXPECT_EQ(fileText(b / "OPEN.REC"), "old");
   EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "FRESH.REC"}, "new"); }), "Disk Write Protect");
   fs::permissions(b, fs::perms::all);
 }

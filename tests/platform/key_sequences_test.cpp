@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace cardminder {
 namespace {
@@ -94,6 +97,106 @@ TEST(TypedKey, CharactersAsTheDisplaysCodes) {
       {U'\u20ac', std::nullopt},         // € has no glyph in the code page
   };
   for (const auto& [typed, key] : cases) EXPECT_EQ(typedKey(typed), key) << static_cast<unsigned>(typed);
+}
+
+// ---------------------------------------------------------------- the decoder
+
+using namespace std::chrono_literals;
+using Clock = KeyDecoder::Clock;
+
+// A few sequences as a terminal description gives them (xterm in keypad mode).
+std::map<std::string, Key> xtermKeys() {
+  return {{"\033OP", Key::function(1)},        {"\033[15~", Key::function(5)},
+          {"\033OA", Key::scanCode(scan::Up)}, {"\033[1;5D", Key::scanCode(scan::CtrlLeft)},
+          {"\033[3~", Key::scanCode(scan::Del)}};
+}
+
+struct Arrival {
+  std::string bytes;
+  std::chrono::milliseconds at;  // after the first read
+};
+
+struct DecodeCase {
+  const char* name;
+  std::vector<Arrival> reads;
+  std::vector<Key> keys;  // read once every byte has come and no more can join
+  bool utf8 = true;
+};
+
+Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
+const Key Esc = Key::character(27);
+
+const DecodeCase DecodeCases[] = {
+    {"Esc and 1 in one read are Alt-1, F1", {{"\0331", 0ms}}, {Key::function(1)}},
+    {"Esc then 1 a moment later are two keys", {{"\033", 0ms}, {"1", 300ms}}, {Esc, ch('1')}},
+    {"a sequence split by a slow line is one key", {{"\033[1", 0ms}, {"5~", 5ms}}, {Key::function(5)}},
+    {"a sequence of the description", {{"\033OA", 0ms}}, {Key::scanCode(scan::Up)}},
+    {"sequences one after another in one read",
+     {{"\033OA\033[3~\033[1;5D", 0ms}},
+     {Key::scanCode(scan::Up), Key::scanCode(scan::Del), Key::scanCode(scan::CtrlLeft)}},
+    {"a burst typed apart keeps its Esc", {{"abc", 0ms}, {"\033", 100ms}, {"de", 400ms}},
+     {ch('a'), ch('b'), ch('c'), Esc, ch('d'), ch('e')}},
+    {"Esc typed twice", {{"\033", 0ms}, {"\033", 200ms}}, {Esc, Esc}},
+    {"Esc before a sequence in one read", {{"\033\033OP", 0ms}}, {Esc, Key::function(1)}},
+    {"an unknown sequence is one key without a character", {{"\033[99~x", 0ms}}, {Key::scanCode(NoScanCode), ch('x')}},
+    {"Esc and [ apart are Esc and the bracket", {{"\033", 0ms}, {"[A", 300ms}}, {Esc, ch('['), ch('A')}},
+    {"a sequence cut short and nothing after", {{"\033[1", 0ms}}, {Key::scanCode(NoScanCode)}},
+    {"UTF-8 in the code page", {{"\xc3\xa9\xcf\x80", 0ms}}, {Key::character(130), Key::character(227)}},
+    {"UTF-8 split between reads", {{"\xe2\x96", 0ms}, {"\x91", 3ms}}, {Key::character(176)}},
+    {"characters outside the code page are keys without a character",
+     {{"\xe2\x80\x9cq\xe2\x80\x9d", 0ms}},
+     {Key::scanCode(NoScanCode), ch('q'), Key::scanCode(NoScanCode)}},
+    {"a stray continuation byte", {{"\x80" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
+    {"an overlong form", {{"\xe0\x80\xaf" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
+    {"a character cut short by the next one", {{"\xe2\x82" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
+    {"a character cut short by time", {{"\xe2\x82", 0ms}, {"a", 300ms}}, {Key::scanCode(NoScanCode), ch('a')}},
+    {"one byte a character without UTF-8", {{"\xe9", 0ms}}, {Key::character(130)}, false},
+    {"Ctrl-C and DEL", {{"\x03\x7f", 0ms}}, {Key::ctrlBreak(), Key::character(8)}},
+};
+
+TEST(KeyDecoder, ReadsKeysInTheGroupingTheyCameIn) {
+  for (const DecodeCase& c : DecodeCases) {
+    KeyDecoder decoder(xtermKeys(), c.utf8);
+    const Clock::time_point start{};
+    for (const Arrival& read : c.reads) decoder.arrived(read.bytes, start + read.at);
+    const Clock::time_point later = start + c.reads.back().at + 1s;
+    std::vector<Key> keys;
+    while (const std::optional<Key> key = decoder.next(later).key) keys.push_back(*key);
+    EXPECT_EQ(keys, c.keys) << c.name;
+    EXPECT_TRUE(decoder.empty()) << c.name;
+  }
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfAKeyOnlyWhileItCanStillCome) {
+  const Clock::time_point start{};
+  struct WaitCase {
+    const char* name;
+    std::string bytes;
+  };
+  const WaitCase cases[] = {
+      {"a lone Esc", "\033"},
+      {"the start of a known sequence", "\033O"},
+      {"an unknown sequence begun", "\033[12"},
+      {"the first byte of a character", "\xe2"},
+  };
+  for (const WaitCase& c : cases) {
+    KeyDecoder decoder(xtermKeys(), true);
+    decoder.arrived(c.bytes, start);
+    const KeyDecoder::Next soon = decoder.next(start + 5ms);
+    EXPECT_FALSE(soon.key) << c.name;
+    EXPECT_EQ(soon.waitUntil, start + KeyDecoder::SequenceGap) << c.name;
+    const KeyDecoder::Next after = decoder.next(start + KeyDecoder::SequenceGap);
+    EXPECT_TRUE(after.key) << c.name << ": read as it stands once nothing more can join it";
+    EXPECT_FALSE(after.waitUntil) << c.name;
+  }
+  // A complete key is given at once, though more could still join the read.
+  KeyDecoder decoder(xtermKeys(), true);
+  decoder.arrived("\0331", start);
+  EXPECT_EQ(decoder.next(start).key, Key::function(1));
+  decoder.arrived("x", start);
+  EXPECT_EQ(decoder.next(start).key, ch('x'));
+  EXPECT_EQ(decoder.next(start).key, std::nullopt);
+  EXPECT_EQ(decoder.next(start).waitUntil, std::nullopt) << "nothing waits";
 }
 
 }  // namespace

@@ -1,8 +1,17 @@
 // The host printers: a file that print runs are appended to, a command each run is piped
-// to, and the printer faults that end the program.
+// to, the printer faults with their reasons, and the printer's encoding.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "platform/printer.h"
 #include "core/program_end.h"
@@ -97,6 +106,181 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
                 printer->endRun();
               }),
               "Out of Paper");
+  }
+}
+
+// How a print run ended: the fault's message and reason, or nothing.
+struct Fault {
+  std::string message;
+  std::string detail;
+};
+
+template <class Action>
+std::optional<Fault> faultOf(Action&& action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail};
+  }
+  return std::nullopt;
+}
+
+// True while the process is there and not a zombie.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
+  const std::string f = folder_.path().string();
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  const std::string aMegabyte(1 << 20, 'x');
+  const struct Case {
+    const char* what;
+    std::string target;
+    int timeout;
+    std::string bytes;
+    const char* message;
+    std::string detail;  // "" when the case checks `detailHas` only
+    std::string detailHas = {};
+  } cases[] = {
+      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Device Timeout",
+       "printer " + f + "/no/such/p.prn: No such file or directory"},
+      {"a FIFO that nothing reads: no wait", f + "/fifo", 30, "x", "Device Timeout",
+       "printer " + f + "/fifo: no program reads from this FIFO"},
+      {"a device that is full", "/dev/full", 30, "x", "Out of Paper", "printer /dev/full: No space left on device"},
+      {"a command that fails and says why",
+       "|cat >/dev/null; echo 'lp: looking for the printer' >&2; printf 'lp: The printer is not ready.\\r\\n\\n' >&2; exit 1",
+       30, "x", "Device Fault", "lp: The printer is not ready."},
+      {"its last line is cut to the screen row", "|cat >/dev/null; printf 'lp:%0100d\\n' 7 >&2; exit 2", 30, "x",
+       "Device Fault", "lp:" + std::string(77, '0')},
+      {"a command that fails without a word", "|cat >/dev/null; exit 1", 30, "x", "Device Fault",
+       "printer |cat >/dev/null; exit 1: the command exited with status 1"},
+      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Timeout", "",
+       "no-such-printer-command-here"},
+      {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
+       "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
+      {"a command that never exits", "|cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60", 1, "x", "Device Timeout",
+       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: still running 1 second after the print run"},
+      {"a command that never reads", "|echo $$ >" + f + "/pid; exec sleep 60", 1, aMegabyte, "Device Timeout",
+       "printer |echo $$ >" + f + "/pid; exec sleep 60: took no input for 1 second"},
+      {"a command that only talks on its standard error", "|exec yes chatter >&2", 1, aMegabyte, "Device Timeout",
+       "printer |exec yes chatter >&2: took no input for 1 second"},
+      // SIGTERM does not end it, nor the child it waits for: SIGKILL to the group does.
+      {"a command that will not end", "|trap '' TERM; cat >/dev/null; sleep 60 & echo $! >" + f + "/pid; wait", 1, "x",
+       "Device Timeout", "", "still running 1 second after the print run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
+    fs::remove(folder_ / "pid");
+    const auto printer = makePrinter(c.target, PrinterSettings{PrinterEncoding::ByTarget, c.timeout});
+    const std::optional<Fault> fault = faultOf([&] {
+      printer->write(c.bytes);
+      printer->endRun();
+    });
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->message, c.message);
+    if (!c.detail.empty()) {
+      EXPECT_EQ(fault->detail, c.detail);
+    }
+    EXPECT_NE(fault->detail.find(c.detailHas), std::string::npos) << fault->detail;
+    EXPECT_EQ(faultOf([&] { printer->endRun(); }), std::nullopt) << "the fault left no job open";
+    if (fs::exists(folder_ / "pid")) {
+      const pid_t pid = std::stoi(contents(folder_ / "pid"));
+      EXPECT_FALSE(running(pid)) << "the command and what it started are ended";
+    }
+  }
+}
+
+TEST_F(PrinterTest, ACommandThatSaysMuchOnStandardErrorStillTakesTheWholeRun) {
+  // It writes far more than a pipe holds on standard error before it reads its input.
+  const fs::path out = folder_ / "out";
+  const auto printer = makePrinter("|yes 'chatter chatter' | head -c 300000 >&2; cat > '" + out.string() + "'",
+                                   PrinterSettings{PrinterEncoding::ByTarget, 5});
+  const std::string run(1 << 20, 'p');
+  EXPECT_EQ(faultOf([&] {
+              printer->write(run);
+              printer->endRun();
+            }),
+            std::nullopt);
+  EXPECT_EQ(contents(out), run);
+}
+
+// A pseudo-terminal standing for a printer port: a character device, raw, so that the
+// bytes read from its master side are the bytes the printer wrote.
+class PortStandIn {
+ public:
+  PortStandIn() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    side_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    ::tcgetattr(side_, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(side_, TCSANOW, &raw);
+  }
+  ~PortStandIn() {
+    if (side_ >= 0) ::close(side_);
+    if (master_ >= 0) ::close(master_);
+  }
+  PortStandIn(const PortStandIn&) = delete;
+  PortStandIn& operator=(const PortStandIn&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string received() const {
+    std::string bytes;
+    char buffer[4096];
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 200) == 1) {
+      const ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  int side_ = -1;
+  std::string path_;
+};
+
+TEST_F(PrinterTest, TextIsUtf8ForCommandsAndFilesAndCodePage437ForADevice) {
+  // é, ü and a line-drawing character, among control codes that pass as they are.
+  const std::string cards = "Jos\x82 M\x81ller \xc4\x0c\x1b\x7f\r\n";
+  const std::string utf8 = "Jos\xc3\xa9 M\xc3\xbcller \xe2\x94\x80\x0c\x1b\x7f\r\n";
+  PortStandIn port;
+  ASSERT_FALSE(port.path().empty());
+  const fs::path file = folder_ / "printer.prn";
+  const fs::path out = folder_ / "piped";
+  const std::string command = "|cat >> '" + out.string() + "'";
+  const struct Case {
+    const char* what;
+    std::string target;
+    PrinterEncoding encoding;
+    std::string expected;
+  } cases[] = {
+      {"a file", file.string(), PrinterEncoding::ByTarget, utf8},
+      {"a file, code page 437 chosen", file.string(), PrinterEncoding::Cp437, cards},
+      {"a command", command, PrinterEncoding::ByTarget, utf8},
+      {"a command, code page 437 chosen", command, PrinterEncoding::Cp437, cards},
+      {"a character device", port.path(), PrinterEncoding::ByTarget, cards},
+      {"a character device, UTF-8 chosen", port.path(), PrinterEncoding::Utf8, utf8},
+  };
+  for (const Case& c : cases) {
+    fs::remove(file);
+    fs::remove(out);
+    const auto printer = makePrinter(c.target, PrinterSettings{c.encoding, 30});
+    printer->write(cards.substr(0, 5));
+    printer->write(cards.substr(5));
+    printer->endRun();
+    const std::string got = c.target == port.path() ? port.received() : contents(c.target == command ? out : file);
+    EXPECT_EQ(got, c.expected) << c.what;
   }
 }
 

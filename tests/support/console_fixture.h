@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/cp437.h"
+#include "core/program_end.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
@@ -22,21 +23,42 @@ namespace cardminder::testing {
 class MemoryPrinter final : public Printer {
  public:
   void write(std::string_view data) override {
+    ++writes;
+    if (writes == failingWrite) fault();
     bytes += data;
     unfinished += data;
-    ++writes;
+    written.emplace_back(data);
   }
   void endRun() override {
     ++runsEnded;
-    // A run that sent nothing gives no job, as a piped printer command is never started.
-    if (!unfinished.empty()) jobs.push_back(std::move(unfinished));
-    unfinished.clear();
+    if (failAtEnd && !unfinished.empty()) fault();
+    closeJob();
   }
   std::string bytes;
   int writes = 0;
   int runsEnded = 0;
-  std::vector<std::string> jobs;  // the bytes of each finished print run that sent any
-  std::string unfinished;         // sent since the last end of a run
+  std::vector<std::string> jobs;     // the bytes of each finished print run that sent any
+  std::string unfinished;            // sent since the last end of a run
+  std::vector<std::string> written;  // each write's bytes
+  // A printer fault, as the host printers raise one: on this write (counting from 1, the
+  // write's bytes not taken) or at the end of a run that sent something. Like theirs, it
+  // leaves no job open.
+  int failingWrite = 0;
+  bool failAtEnd = false;
+  static constexpr const char* FaultReason = "the printer in memory failed";
+
+ private:
+  void closeJob() {
+    // A run that sent nothing gives no job, as a piped printer command is never started.
+    if (!unfinished.empty()) jobs.push_back(std::move(unfinished));
+    unfinished.clear();
+  }
+  [[noreturn]] void fault() {
+    failAtEnd = false;
+    failingWrite = 0;
+    closeJob();
+    fatalErrorWith("Device Fault", FaultReason);
+  }
 };
 
 inline std::vector<ScriptEvent> scriptEvents(std::string_view keys) {

@@ -38,6 +38,12 @@ void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents)
   ++writes_;
 }
 
+void MemoryDrives::removeFile(const DriveFile& file) {
+  Folder& held = folder(file.drive);
+  if (protected_.contains(file.drive)) fatalError("Disk Write Protect");
+  if (const auto entry = find(held, file.name); entry != held.end()) held.erase(entry);
+}
+
 std::string MemoryDrives::passThroughPrivateFile(std::string_view contents) {
   privateFiles_.emplace_back(contents);
   return privateFiles_.back();

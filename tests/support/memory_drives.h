@@ -19,6 +19,7 @@ class MemoryDrives final : public Drives {
 
   std::optional<std::string> readFile(const DriveFile& file) override;
   void replaceFile(const DriveFile& file, std::string_view contents) override;
+  void removeFile(const DriveFile& file) override;
   std::string passThroughPrivateFile(std::string_view contents) override;
 
   // A drive that holds no file at all, not even a catalog.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/card_exchange.h"
+#include "core/card_file.h"
 #include "core/card_store.h"
 #include "core/cp437.h"
 #include "support/text.h"
@@ -35,6 +36,14 @@ inline std::vector<ProspectCard> fullCards() {
 // A store with the given cards in slots 0 upward and the end marker after them.
 inline CardStore storeOf(const std::vector<ProspectCard>& cards) { return storeHolding(cards); }
 
+// The cards of a card file on a drive, as Load reads them.
+inline std::vector<ProspectCard> cardsOnDrive(Drives& drives, const std::string& path) {
+  CardStore store;
+  initialiseStore(store);
+  readCardFile(drives, store, path);
+  return storedCards(store);
+}
+
 // Data as the system closes a file: the end mark, then padding to whole 128-byte blocks.
 inline std::string padded(std::string data) {
   data.push_back('\x1a');
@@ -50,6 +59,23 @@ inline std::vector<std::vector<std::string>> screensIn(const std::string& output
     screens.back().push_back(testing::trimmedRight(line));
   }
   return screens;
+}
+
+// The fault screen in a scripted run's output: the message in front of " at address " on
+// the first screen that shows one, and the reason on the row below; empty when none does.
+struct ShownFaultRows {
+  std::string message;
+  std::string reason;
+};
+inline ShownFaultRows faultOn(const std::string& output) {
+  for (const std::vector<std::string>& screen : screensIn(output)) {
+    for (std::size_t r = 0; r + 1 < screen.size(); ++r) {
+      if (const std::size_t at = screen[r].find(" at address "); at != std::string::npos) {
+        return ShownFaultRows{screen[r].substr(0, at), screen[r + 1]};
+      }
+    }
+  }
+  return {};
 }
 
 // A row of text pieces at the given columns, trailing blanks cut.

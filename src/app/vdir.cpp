@@ -1,0 +1,161 @@
+// The vdir export (one vCard file a card, rewritten only where its bytes change) and the
+// reading of vCard files and vdir folders for the import.
+#include "app/vdir.h"
+
+#include "app/import.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "core/cp437.h"
+#include "core/drives.h"
+#include "core/vcard.h"
+#include "platform/host_files.h"
+
+namespace cardminder {
+namespace {
+
+constexpr std::string_view VcardExtension = ".vcf";
+
+// FNV-1a, 64 bits: a stable digest of short texts, written as 16 hex digits.
+std::string digest(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  constexpr std::string_view Digits = "0123456789abcdef";
+  std::string hex(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = Digits[hash & 0xF];
+  return hex;
+}
+
+bool endsWithLetterCaseAside(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && sameFileName(text.substr(text.size() - end.size()), end);
+}
+
+// The names in the folder that end in .vcf (letter case aside), hidden files left out, in
+// byte order.
+std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) hostFileFailure(error.value(), FileAccess::Read);
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.front() != '.' && endsWithLetterCaseAside(name, VcardExtension)) names.push_back(name);
+  }
+  if (error) hostFileFailure(error.value(), FileAccess::Read);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ProspectCard inUtf8(const ProspectCard& card) {
+  ProspectCard out;
+  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
+  return out;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperAscii(c);
+  return out;
+}
+
+}  // namespace
+
+std::string vdirUid(std::string_view cardFile, std::string_view name, int ordinal) {
+  std::string card(name);
+  card += '\n';
+  card += std::to_string(ordinal);
+  return "cardminder-" + digest(cardFile) + "-" + digest(card);
+}
+
+VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
+                    const std::vector<ProspectCard>& cards) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  VdirWrite result;
+  std::set<std::string> kept;
+  std::map<std::string, int> ordinals;  // cards met so far with each NAME
+  for (const ProspectCard& card : cards) {
+    const std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
+    const std::string name = uid + std::string(VcardExtension);
+    const std::string bytes = vcardOf(inUtf8(card), uid, cardFile);
+    kept.insert(name);
+    // An unchanged file keeps its time and its place in a sync tool's records.
+    if (readRegularHostFile(folder / name, ImportByteLimit) == bytes) {
+      ++result.unchanged;
+      continue;
+    }
+    replaceHostFile(folder / name, bytes);  // a link at the name is replaced, never written through
+    ++result.written;
+  }
+  for (const std::string& name : vcardFileNames(folder)) {
+    if (kept.contains(name)) continue;
+    const std::optional<std::string> bytes = readRegularHostFile(folder / name, ImportByteLimit);
+    if (!bytes || exportedCardFileOf(*bytes) != cardFile) continue;
+    if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT) hostFileFailure(errno, FileAccess::Write);
+    ++result.removed;
+  }
+  return result;
+}
+
+bool isVcardSource(const std::filesystem::path& source, const std::optional<std::string>& bytes) {
+  if (!bytes) return true;  // a folder
+  const std::string name = source.filename().string();
+  if (endsWithLetterCaseAside(name, VcardExtension) || endsWithLetterCaseAside(name, ".vcard")) return true;
+  std::string_view text = *bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
+  return text.size() >= 11 && sameFileName(text.substr(0, 11), "BEGIN:VCARD");
+}
+
+VcardCards cardsFromVdir(const std::filesystem::path& folder) {
+  struct Found {
+    ProspectCard card;
+    std::string key;  // the NAME in capitals, for the order
+  };
+  std::vector<Found> found;
+  VcardCards result;
+  const std::vector<std::string> names = vcardFileNames(folder);
+  if (names.empty()) return {{}, {}, folder.string() + " holds no .vcf file"};
+  for (const std::string& name : names) {
+    const std::filesystem::path file = folder / name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) continue;
+    const std::optional<std::string> bytes = readHostFile(file, ImportByteLimit);
+    if (!bytes) continue;  // gone since the folder was listed
+    VcardCards cards = cardsFromVcards(*bytes);
+    if (cards.refusal) return {{}, {}, file.string() + ", " + *cards.refusal};
+    for (const std::string& passed : cards.passedOver) {
+      if (std::find(result.passedOver.begin(), result.passedOver.end(), passed) == result.passedOver.end()) {
+        result.passedOver.push_back(passed);
+      }
+    }
+    for (ProspectCard& card : cards.cards) found.push_back({card, upperCase(card.name())});
+  }
+  if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
+    return {{}, {}, folder.string() + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
+                        std::to_string(MaxCardsLimit)};
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+  for (Found& f : found) result.cards.push_back(std::move(f.card));
+  return result;
+}
+
+void tellPassedOver(std::ostream& err, std::string_view command, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  err << "cardminder: " << command << ": passed over, as no card field takes them:";
+  for (std::size_t i = 0; i < names.size(); ++i) err << (i == 0 ? " " : ", ") << names[i];
+  err << "\n";
+}
+
+}  // namespace cardminder

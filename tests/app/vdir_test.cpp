@@ -1,0 +1,257 @@
+// The vdir export and the vCard import on host folders: one file a card under a UID that
+// lasts, files rewritten only when their bytes change, the files of other card files and
+// of other programs never touched, a link at a card's name never written through; the
+// import of a vdir folder and of a vCard file, its refusals leaving the data folder as it
+// was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/export.h"
+#include "app/import.h"
+#include "app/vdir.h"
+#include "core/card_exchange.h"
+#include "core/card_file.h"
+#include "core/vcard.h"
+#include "platform/host_drives.h"
+#include "support/run_program.h"
+#include "support/storage_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace cardminder {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// The .vcf files of a folder: name -> inode, which a rewrite through a new file changes.
+std::map<std::string, ino_t> inodes(const fs::path& folder) {
+  std::map<std::string, ino_t> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) == 0) found[entry.path().filename().string()] = status.st_ino;
+  }
+  return found;
+}
+
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) {
+      found[fs::relative(entry.path(), folder).string()] = TempFolder::contents(entry.path());
+    }
+  }
+  return found;
+}
+
+class VdirTest : public ::testing::Test {
+ protected:
+  VdirTest() : data(top / "data"), vdir(top / "vdir"), drives(data, {}) {
+    drives.prepare();
+    save("B:LEADS", cards);
+  }
+
+  void save(const std::string& name, const std::vector<ProspectCard>& stored) {
+    writeCardFile(drives, storeOf(stored), name + ".REC");
+    if (!catalogLists(drives, std::string(1, name[0]) + ":index.key", name.substr(2))) {
+      appendCatalog(drives, std::string(1, name[0]) + ":index.key", name.substr(2));
+    }
+  }
+
+  struct Result {
+    int status;
+    std::string out;
+    std::string err;
+  };
+
+  Result exportVdir(const std::string& cardFile, const fs::path& folder) {
+    std::ostringstream out, err;
+    const int status = runExport({ExportFormat::Vdir, cardFile, folder.string()}, drives, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  Result importFrom(const fs::path& source, const std::string& target, bool replace = false) {
+    std::ostringstream out, err;
+    const int status = runImport({source.string(), target, replace}, drives, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  std::vector<ProspectCard> cardsIn(const std::string& path) { return cardsOnDrive(drives, path); }
+
+  std::string summary(int cardCount, int written, int unchanged, int removed) {
+    return "cardminder: " + std::to_string(cardCount) + " cards in " + vdir.string() + ": " + std::to_string(written) +
+           " written, " + std::to_string(unchanged) + " unchanged, " + std::to_string(removed) + " removed\n";
+  }
+
+  std::vector<ProspectCard> cards = {cardNamed("Smith"), cardNamed("Jones"), cardNamed("Smith"), cardNamed("Caf\x82")};
+  TempFolder top;
+  fs::path data;
+  fs::path vdir;
+  HostDrives drives;
+};
+
+TEST_F(VdirTest, WritesOneVcardFileACardUnderAUidThatLasts) {
+  const Result r = exportVdir("b:leads", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+  const std::vector<std::string> uids = {vdirUid("B:LEADS", "Smith", 1), vdirUid("B:LEADS", "Jones", 1),
+                                         vdirUid("B:LEADS", "Smith", 2), vdirUid("B:LEADS", "Caf\x82", 1)};
+  EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), 4u) << "a repeated NAME gets its own UID";
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    ProspectCard utf8;
+    for (std::size_t f = 0; f < utf8.fields.size(); ++f) utf8.fields[f] = cp437ToUtf8(cards[i].fields[f]);
+    EXPECT_EQ(TempFolder::contents(vdir / (uids[i] + ".vcf")), vcardOf(utf8, uids[i], "B:LEADS")) << i;
+  }
+  EXPECT_EQ(inodes(vdir).size(), 4u);
+  // The UID stands for the card file and the NAME: another card file's Smith is another card.
+  EXPECT_NE(vdirUid("C:LEADS", "Smith", 1), uids[0]);
+  EXPECT_EQ(vdirUid("B:LEADS", "Smith", 1), uids[0]);
+}
+
+TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOwnFiles) {
+  ASSERT_EQ(exportVdir("B:LEADS", vdir).status, 0);
+  // Files that are not this card file's: a phone's card, another card file's export, a
+  // note, and a vCard whose mark is in a second card.
+  save("C:OTHER", {cardNamed("Other")});
+  ASSERT_EQ(exportVdir("C:OTHER", vdir).status, 0);
+  TempFolder::write(vdir / "phone-1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Smith\r\nUID:phone-1\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "notes.txt", "X-CARDMINDER-CARDFILE:B:LEADS\r\n");
+  TempFolder::write(vdir / "two.vcf", vcardOf(cardNamed("A"), "a", "B:LEADS") + vcardOf(cardNamed("B"), "b", "B:LEADS"));
+  const std::map<std::string, ino_t> before = inodes(vdir);
+  const std::map<std::string, std::string> bytesBefore = contentsOf(vdir);
+
+  const Result again = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, summary(4, 0, 4, 0));
+  EXPECT_EQ(inodes(vdir), before) << "no file was rewritten";
+
+  // Jones edited, the second Smith gone: Jones's file is rewritten, that Smith's removed.
+  std::vector<ProspectCard> edited = {cards[0], cards[1], cards[3]};
+  edited[1][CardField::HomePhone] = "555-0000";
+  save("B:LEADS", edited);
+  const Result third = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(third.out, summary(3, 1, 2, 1));
+  std::map<std::string, ino_t> expected = before;
+  expected.erase(vdirUid("B:LEADS", "Smith", 2) + ".vcf");
+  const std::string jones = vdirUid("B:LEADS", "Jones", 1) + ".vcf";
+  const std::map<std::string, ino_t> after = inodes(vdir);
+  EXPECT_NE(after.at(jones), before.at(jones));
+  expected[jones] = after.at(jones);
+  EXPECT_EQ(after, expected);
+  std::map<std::string, std::string> bytesAfter = contentsOf(vdir);
+  for (const char* untouched : {"phone-1.vcf", "notes.txt", "two.vcf"}) {
+    EXPECT_EQ(bytesAfter[untouched], bytesBefore.at(untouched)) << untouched;
+  }
+  EXPECT_NE(bytesAfter[jones].find("TEL;VALUE=text;TYPE=home:555-0000\r\n"), std::string::npos);
+  EXPECT_EQ(bytesAfter[vdirUid("C:OTHER", "Other", 1) + ".vcf"], bytesBefore.at(vdirUid("C:OTHER", "Other", 1) + ".vcf"));
+}
+
+TEST_F(VdirTest, ALinkAtACardsNameIsReplacedAndNeverWrittenThrough) {
+  fs::create_directories(vdir);
+  const fs::path outside = top / "precious.txt";
+  TempFolder::write(outside, "keep me");
+  const fs::path name = vdir / (vdirUid("B:LEADS", "Jones", 1) + ".vcf");
+  fs::create_symlink(outside, name);
+  const Result r = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TempFolder::contents(outside), "keep me");
+  EXPECT_FALSE(fs::is_symlink(name));
+  EXPECT_NE(TempFolder::contents(name).find("FN:Jones\r\n"), std::string::npos);
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+}
+
+TEST_F(VdirTest, ExportRefusalsAndUsageErrors) {
+  TempFolder::write(top / "afile", "x");
+  const Result notFolder = exportVdir("B:LEADS", top / "afile");
+  EXPECT_EQ(notFolder.status, 1);
+  EXPECT_NE(notFolder.err.find("cardminder: export: " + (top / "afile").string() + " is not a folder"), std::string::npos)
+      << notFolder.err;
+  const Result notListed = exportVdir("B:NOPE", vdir);
+  EXPECT_EQ(notListed.status, 1);
+  EXPECT_FALSE(fs::exists(vdir)) << "nothing is made for a card file that is not there";
+
+  const std::string dataOption = "--data=" + data.string();
+  const struct {
+    std::vector<std::string> args;
+    std::string why;
+  } usage[] = {
+      {{dataOption, "export", "--format", "vdir", "B:LEADS"}, "export --format vdir needs the folder DIR"},
+      {{dataOption, "export", "B:LEADS", vdir.string()}, "a folder (" + vdir.string() + ") goes with --format vdir"},
+  };
+  for (const auto& u : usage) {
+    const testing::ProgramRun run = testing::runCardminder(u.args);
+    EXPECT_EQ(run.status, 2) << u.why;
+    EXPECT_NE(run.err.find(u.why), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(vdir));
+}
+
+TEST_F(VdirTest, ImportOfAVdirOrdersItsCardsByNameAndNamesWhatItPassesOver) {
+  ASSERT_EQ(exportVdir("B:LEADS", vdir).status, 0);
+  TempFolder::write(vdir / "phone-1.vcf",
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:adams\r\nEMAIL:a@b.c\r\nORG:x\r\nTEL;TYPE=CELL:1\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "phone-2.VCF", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Baker\r\nEMAIL:b@b.c\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "readme.txt", "not a vCard");
+  fs::create_directories(vdir / "sub.vcf");
+  const Result r = importFrom(vdir, "C:PHONE");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cardminder: 6 cards written to C:PHONE.REC\n");
+  EXPECT_EQ(r.err, "cardminder: import: passed over, as no card field takes them: EMAIL, ORG\n");
+  ProspectCard adams, baker;
+  adams.name() = "adams";
+  adams[CardField::HomePhone] = "1";
+  baker.name() = "Baker";
+  EXPECT_EQ(cardsIn("C:PHONE.REC"), (std::vector<ProspectCard>{adams, baker, cards[3], cards[1], cards[0], cards[2]}));
+}
+
+TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
+  fs::create_directories(top / "empty");
+  fs::create_directories(top / "many");
+  for (int i = 0; i <= MaxCardsLimit; ++i) {
+    TempFolder::write(top / "many" / (std::to_string(i) + ".vcf"), vcardOf(cardNamed("card " + std::to_string(i))));
+  }
+  fs::create_directories(top / "bad");
+  TempFolder::write(top / "bad" / "a.vcf", vcardOf(cardNamed("fine")));
+  TempFolder::write(top / "bad" / "b.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE2\x82\xAC\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "cut.vcf", "BEGIN:VCARD\r\nFN:A\r\n");
+  TempFolder::write(top / "ok.vcf", vcardOf(cardNamed("New")));
+  const struct {
+    fs::path source;
+    std::string target;
+    std::string why;
+  } cases[] = {
+      {top / "empty", "C:NEW", (top / "empty").string() + " holds no .vcf file"},
+      {top / "many", "C:NEW", (top / "many").string() + " holds 61 cards; a card file holds at most 60"},
+      {top / "bad", "C:NEW", (top / "bad" / "b.vcf").string() + ", line 3, FN (Name): \xE2\x82\xAC (U+20AC)"},
+      {top / "cut.vcf", "C:NEW", (top / "cut.vcf").string() + ", line 1: the vCard that starts here has no END:VCARD"},
+      {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
+  };
+  for (const auto& c : cases) {
+    const std::map<std::string, std::string> before = contentsOf(data);
+    const Result r = importFrom(c.source, c.target);
+    EXPECT_EQ(r.status, 1) << c.why;
+    EXPECT_EQ(r.err.rfind("cardminder: import: " + c.why, 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.ends_with("; nothing was written\n")) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contentsOf(data), before) << c.why;
+  }
+}
+
+TEST_F(VdirTest, ImportReplacingACardFileKeepsTheOldOneAsBak) {
+  const std::string old = TempFolder::contents(data / "B" / "LEADS.REC");
+  // A file of vCards without the .vcf name is known by its first line.
+  TempFolder::write(top / "phone.txt", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nEND:VCARD\r\n");
+  const Result r = importFrom(top / "phone.txt", "B:LEADS", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), old);
+  EXPECT_EQ(cardsIn("B:LEADS.REC").at(0).name(), "Jane Doe");
+}
+
+}  // namespace
+}  // namespace cardminder

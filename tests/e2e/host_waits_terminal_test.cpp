@@ -1,0 +1,150 @@
+// What a real terminal shows while the program waits on the host: the printing and the
+// scanning screens while the printer command has not read a byte yet, the delete's working
+// screen while another program holds the drive. Keys typed meanwhile are read afterwards
+// in the grouping they were typed in.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "vterm_session.h"
+
+namespace cardminder::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A printer command that reads nothing until the test has seen the screen it waits for
+// (the file `seen` appears), or gives up after half a minute; it then writes down whether
+// the screen had been seen before it read the first byte.
+class SlowPrinter {
+ public:
+  std::string target() const {
+    const std::string dir = folder_.path().string();
+    return "|sh -c 'i=0; while [ ! -e " + dir + "/seen ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+           "if [ -e " + dir + "/seen ]; then echo seen; else echo unseen; fi > " + dir + "/verdict.tmp; "
+           "mv " + dir + "/verdict.tmp " + dir + "/verdict; cat > " + dir + "/out.prn'";
+  }
+  void screenSeen() const { testing::TempFolder::write(folder_ / "seen", ""); }
+  // Whether the screen was up before the command read its first byte, once it has read.
+  bool seenBeforeReading(VtermSession& session) const {
+    session.waitUntil([&] { return fs::exists(folder_ / "verdict"); });
+    return testing::TempFolder::contents(folder_ / "verdict") == "seen\n";
+  }
+  std::string printed() const { return testing::TempFolder::contents(folder_ / "out.prn"); }
+
+ private:
+  testing::TempFolder folder_;
+};
+
+void press(VtermSession& session, int functionKey) { session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(functionKey))); }
+
+// Puts the four cards of the print-out case on drive A and loads them.
+void loadFourCards(VtermSession& session) {
+  const fs::path drive = fs::path(session.dataFolder()) / "data" / "A";
+  const fs::path fixture = fs::path(CARDMINDER_CASES) / "print_out_sheets_four_cards" / "before" / "A";
+  for (const char* name : {"FOUR.REC", "index.key"}) {
+    fs::copy_file(fixture / name, drive / name, fs::copy_options::overwrite_existing);
+  }
+  press(session, 6);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); })) << session.allRows();
+  session.send("A\r");
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which file to Load"); })) << session.allRows();
+  session.send("FOUR\r");
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("FOUR") && session.screenContains("MAIN MENU"); }));
+}
+
+TEST(HostWaitsTerminal, PrintingScreenIsUpBeforeThePrinterReads) {
+  SlowPrinter printer;
+  VtermSession session({"--printer", printer.target()});
+  ASSERT_TRUE(reachMainMenu(session));
+  loadFourCards(session);
+  press(session, 4);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("PRINT-OUT  MENU"); }));
+  press(session, 1);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Adjust your paper to the top of form"); }));
+  session.send("\r");
+  const bool shown = session.waitForText(12, 30, "P R I N T I N G . . .");
+  if (shown) printer.screenSeen();
+  EXPECT_TRUE(shown) << session.allRows();
+  EXPECT_TRUE(printer.seenBeforeReading(session));
+  EXPECT_TRUE(session.waitUntil([&] { return session.screenContains("MAIN MENU"); })) << session.allRows();
+  EXPECT_NE(printer.printed().find("ADAMS, RUTH"), std::string::npos);
+}
+
+// Keys typed while the quick scan feeds a printer that is not reading yet, and what the
+// entry after the scan makes of them.
+struct TypeAheadCase {
+  const char* name;
+  std::vector<std::string> writes;  // each one write of the terminal, a moment apart
+  bool backAtMainMenu;              // F1's soft text ends the entry and leaves the scan
+  const char* entry;                // else what the entry holds
+};
+
+const TypeAheadCase TypeAheadCases[] = {
+    {"Esc typed apart from 1 is Esc, then 1", {"ab", "\033", "1"}, false, "1"},
+    {"Esc and 1 in one write are Alt-1, F1", {"\0331"}, true, ""},
+};
+
+TEST(HostWaitsTerminal, ScanningFrameIsUpAndKeysTypedMeanwhileKeepTheirGrouping) {
+  for (const TypeAheadCase& c : TypeAheadCases) {
+    SCOPED_TRACE(c.name);
+    SlowPrinter printer;
+    VtermSession session({"--printer", printer.target()});
+    ASSERT_TRUE(reachMainMenu(session));
+    press(session, 3);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); })) << session.allRows();
+    press(session, 2);
+    const bool shown = session.waitForText(11, 30, "S C A N N I N G . . .");
+    for (const std::string& write : c.writes) {
+      session.send(write);
+      session.pump(300ms);
+    }
+    if (shown) printer.screenSeen();
+    EXPECT_TRUE(shown) << session.allRows();
+    EXPECT_TRUE(printer.seenBeforeReading(session));
+    if (c.backAtMainMenu) {
+      EXPECT_TRUE(reachMainMenu(session)) << session.allRows();
+      continue;
+    }
+    const std::string prompt = "PRESS <--' TO RETURN TO MAIN MENU? ";
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains(prompt + c.entry); })) << session.allRows();
+    session.pump(100ms);
+    EXPECT_TRUE(session.screenContains(prompt + c.entry + " ")) << session.allRows();
+  }
+}
+
+TEST(HostWaitsTerminal, DeletesWorkingScreenIsUpWhileTheDriveIsHeld) {
+  VtermSession session;
+  ASSERT_TRUE(reachMainMenu(session));
+  loadFourCards(session);
+  press(session, 2);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which item number to search on ?"); }))
+      << session.allRows();
+  session.send("1\r");
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Type in the text you wish to search for:"); }));
+  session.send("ADAMS\r");
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("ADAMS, RUTH"); })) << session.allRows();
+  press(session, 4);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Do you really want to DELETE"); }));
+  // Another program holds drive A, as a Save of its own would.
+  const fs::path drive = fs::path(session.dataFolder()) / "data" / "A";
+  const int held = ::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  session.send("Y\r");
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.shows(11, 30, "S O R T I N G   F I L E") && session.shows(15, 28, "This may take a few moments");
+  })) << session.allRows();
+  EXPECT_FALSE(session.screenContains("Hit ENTER to Continue")) << "the delete waits for the drive";
+  ::close(held);
+  EXPECT_TRUE(session.waitUntil([&] { return session.screenContains("Hit ENTER to Continue"); })) << session.allRows();
+}
+
+}  // namespace
+}  // namespace cardminder::e2e

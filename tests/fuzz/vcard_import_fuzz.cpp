@@ -1,0 +1,57 @@
+// Fuzz target for the vCard import: any bytes, as a file and as the lines inside one vCard,
+// are either refused with a reason that names the line, giving no cards, or give cards
+// that a card file carries whole and that export and import again give back unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/card_exchange.h"
+#include "core/card_file.h"
+#include "core/vcard_reader.h"
+
+namespace {
+
+using namespace cardminder;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void check(std::string_view bytes) {
+  const VcardCards imported = cardsFromVcards(bytes);
+  (void)exportedCardFileOf(bytes);
+  if (imported.refusal) {
+    require(imported.refusal->rfind("line ", 0) == 0);
+    require(imported.cards.empty());
+    return;
+  }
+  require(!imported.cards.empty() && imported.cards.size() <= static_cast<std::size_t>(MaxCardsLimit));
+  for (const ProspectCard& card : imported.cards) {
+    require(!card.name().empty() && !card.isEndMarker());
+    for (const std::string& field : card.fields) {
+      require(field.size() <= MaxTextLength);
+      for (const char c : field) require(cardFileCarries(c));
+    }
+  }
+  // The card file holds exactly these cards.
+  const CardStore store = storeHolding(imported.cards);
+  CardStore loaded;
+  initialiseStore(loaded);
+  readCardFileBytes(loaded, cardFileBytes(store));
+  require(storedCards(loaded) == imported.cards);
+  // Export and import again change nothing and pass nothing over.
+  const VcardCards again = cardsFromVcards(cardsVcards(store));
+  require(!again.refusal && again.cards == imported.cards && again.passedOver.empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  check(bytes);
+  // The same bytes as the properties of one card, so a short run reaches the property
+  // reader without first having to find BEGIN:VCARD.
+  check("BEGIN:VCARD\r\n" + std::string(bytes) + "\r\nEND:VCARD\r\n");
+  return 0;
+}
