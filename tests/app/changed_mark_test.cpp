@@ -23,14 +23,6 @@ std::string addCard(const std::string& name) {
 
 constexpr const char* LoadCards = "{F6}B{Enter}CARDS{Enter}";
 
-std::vector<std::string> namesIn(const std::string& cardFile) {
-  CardStore store;
-  initialiseStore(store);
-  readCardFileBytes(store, cardFile);
-  std::vector<std::string> names;
-  for (int i = 0; i < store.recordCount(); ++i) names.push_back(store.card(i).name());
-  return names;
-}
 
 TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
   const struct Case {
@@ -63,7 +55,7 @@ TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
     const std::optional<std::string> rescue = h.drives.contents('A', "RESCUE01.REC");
     ASSERT_EQ(rescue.has_value(), !c.rescued.empty()) << h.errText;
     if (!rescue) continue;
-    EXPECT_EQ(namesIn(*rescue), c.rescued);
+    EXPECT_EQ(cardNamesIn(*rescue), c.rescued);
     if (!c.edited.empty()) {
       CardStore store;
       initialiseStore(store);

@@ -68,14 +68,6 @@ std::vector<std::string> catalogNames(const fs::path& catalog) {
   return names;
 }
 
-std::vector<std::string> cardNamesIn(const std::string& cardFile) {
-  CardStore store;
-  initialiseStore(store);
-  readCardFileBytes(store, cardFile);
-  std::vector<std::string> names;
-  for (int i = 0; i < store.recordCount(); ++i) names.push_back(store.card(i).name());
-  return names;
-}
 
 // True when the bytes are a whole card file as this program writes one: read and written
 // again they give the same bytes (a file cut short has lost its end mark and padding).

@@ -44,6 +44,16 @@ inline std::vector<ProspectCard> cardsOnDrive(Drives& drives, const std::string&
   return storedCards(store);
 }
 
+// The NAMEs of the cards a card file's bytes hold, as Load reads them.
+inline std::vector<std::string> cardNamesIn(const std::string& cardFile) {
+  CardStore store;
+  initialiseStore(store);
+  readCardFileBytes(store, cardFile);
+  std::vector<std::string> names;
+  for (int i = 0; i < store.recordCount(); ++i) names.push_back(store.card(i).name());
+  return names;
+}
+
 // Data as the system closes a file: the end mark, then padding to whole 128-byte blocks.
 inline std::string padded(std::string data) {
   data.push_back('\x1a');
