@@ -1,6 +1,7 @@
 // Civil-date arithmetic, the host's local clock and the program's settable clock.
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
 #include <sys/time.h>
@@ -63,10 +64,12 @@ std::int64_t SystemClock::now() {
 
 void SystemClock::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-int ProgramClock::centisecondsToNextHalfSecond() {
+int ProgramClock::centisecondsToNextShownChange() {
+  constexpr std::int64_t Day = 24 * 60 * 60 * 100;
   const std::int64_t now = nowCentiseconds();
-  const std::int64_t within = ((now % 50) + 50) % 50;
-  return static_cast<int>(50 - within);
+  const std::int64_t pastHalf = (((now - 50) % 100) + 100) % 100;
+  const std::int64_t pastMidnight = ((now % Day) + Day) % Day;
+  return static_cast<int>(std::min(100 - pastHalf, Day - pastMidnight));
 }
 
 bool ProgramClock::setDate(int year, int month, int day) {

@@ -485,7 +485,7 @@ std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   for (;;) {
     // curses hides an interrupted read and waits on, so no wait is longer than a second: a
     // signal that ends the program is seen within that time. (The idle loops rest for at
-    // most half a second anyway, so this wakes only a line entry, once a second.)
+    // most a second anyway, so this wakes only a line entry, once a second.)
     constexpr std::chrono::milliseconds LongestWait(1000);
     int wait = static_cast<int>(LongestWait.count());
     if (deadline) {
