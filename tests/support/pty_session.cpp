@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -143,6 +146,18 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
   while (!closed_ && !readOnce(200ms).empty()) {
   }
   return exitStatus_;
+}
+
+long PtySession::processorTicks() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));  // past the command name
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::stol(field);  // fields 14 and 15: utime, stime
+  }
+  return ticks;
 }
 
 rusage PtySession::stop(int signal) {

@@ -59,6 +59,8 @@ class PtySession {
 
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // Processor time the process has used so far (user and system), in clock ticks.
+  long processorTicks() const;
   // The pseudo-terminal's own side, for a test that sets its line modes.
   int master() const { return master_; }
   bool closed() const { return closed_; }
