@@ -84,6 +84,7 @@ struct FirstScreen {
   long peakKilobytes = 0;     // VmHWM
   long privateKilobytes = 0;  // RssAnon
   long writeCalls = 0;        // syscw, every write call: to the terminal or anywhere else
+  long pageFaults = 0;        // minor faults: pages touched, a measure of start work that load does not blur
   bool came = false;
 };
 
@@ -110,6 +111,7 @@ FirstScreen firstScreen(const Subject& subject) {
     result.peakKilobytes = procField(session.pid(), "status", "VmHWM");
     result.privateKilobytes = procField(session.pid(), "status", "RssAnon");
     result.writeCalls = procField(session.pid(), "io", "syscw");
+    result.pageFaults = session.minorFaults();
   }
   session.stop(SIGKILL);
   return result;
@@ -197,7 +199,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   std::vector<std::string> names;
   for (const Subject& s : subjects) names.push_back(s.name);
 
-  std::map<std::string, Figures> start, peak, anon, writes, exportTimes;
+  std::map<std::string, Figures> start, peak, anon, writes, faults, exportTimes;
   const std::vector<std::string> exportCommand = {program, "--data", data.string(), "export", "A:LEADS"};
   const std::vector<std::string> convertCommand = {abook,        "--convert", "--informat", "abook", "--infile",
                                                    book.string(), "--outformat", "csv"};
@@ -214,6 +216,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       peak[subject.name].add(static_cast<double>(screen.peakKilobytes));
       anon[subject.name].add(static_cast<double>(screen.privateKilobytes));
       writes[subject.name].add(static_cast<double>(screen.writeCalls));
+      faults[subject.name].add(static_cast<double>(screen.pageFaults));
     }
     for (int i = 0; i < 2; ++i) {
       const bool oursFirst = (round + i) % 2 == 0;
@@ -299,6 +302,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   printRow("peak resident (VmHWM), kB", peak, names, 0);
   printRow("private memory (RssAnon), kB", anon, names, 0);
   printRow("write calls to the first screen", writes, names, 0);
+  printRow("page faults to the first screen", faults, names, 0);
   printRow("export of 60 cards to CSV, ms", exportTimes, names, 2);
   std::printf("\n%-34s", "waiting: wake-ups a second, ticks");
   for (std::size_t i = 0; i < waiting.size(); ++i) std::printf("\n  %-32s %6.2f  %3.0f", waiting[i].name.c_str(), wakesPerSecond[i], idleTicks[i]);
