@@ -2,6 +2,7 @@
 // of typed numbers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -200,7 +201,8 @@ TEST(RoundToWhole, HalvesGoAwayFromZero) {
   const std::pair<double, int> cases[] = {{2.5, 3},   {-2.5, -3},  {0.49, 0},  {0.5, 1},          {-0.5, -1},
                                           {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
   for (auto [x, whole] : cases) EXPECT_EQ(roundToWhole(x), whole) << x;
-  for (double x : {32767.5, -32768.5, 1e10}) {
+  for (double x : {32767.5, -32768.5, 1e10, -1e10, std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(fatalMessage([x] { roundToWhole(x); }), "Overflow") << x;
   }
 }
