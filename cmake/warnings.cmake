@@ -1,6 +1,9 @@
 # One place for the compiler settings every target shares.
 function(cardminder_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  # Each function and datum in a section of its own, so that the program's link can leave
+  # out what it never uses (see CMakeLists.txt).
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   if(CARDMINDER_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

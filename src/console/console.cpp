@@ -2,7 +2,6 @@
 // the ends of the program; keys, the printer and the clock texts are handed on.
 #include "console/console.h"
 
-#include <cmath>
 #include <optional>
 
 #include "console/line_entry.h"
@@ -206,9 +205,14 @@ void waitForEnter(Console& console, int row, int column, std::string_view prompt
 }
 
 int roundToWhole(double x) {
-  const double r = x >= 0 ? std::floor(x + 0.5) : -std::floor(-x + 0.5);
-  if (!(r >= -32768.0 && r <= 32767.0)) fatalError("Overflow");
-  return static_cast<int>(r);
+  // Halves away from zero: the size plus a half, its whole part taken by truncation, which is
+  // its floor there (above 0.5, below the limit); past the limit, and for NaN, an overflow.
+  // No floor() call, so that the program needs no maths library in any build.
+  const bool negative = !(x >= 0);
+  const double size = (negative ? -x : x) + 0.5;
+  if (!(size < (negative ? 32769.0 : 32768.0))) fatalError("Overflow");
+  const int whole = static_cast<int>(size);
+  return negative ? -whole : whole;
 }
 
 }  // namespace cardminder

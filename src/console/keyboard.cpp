@@ -43,7 +43,7 @@ std::string Keyboard::pollKey() {
 void Keyboard::idleRest() {
   if (!softQueue_.empty()) return;
   terminal_.present(screen_, CursorShape::Hidden);
-  terminal_.rest(std::chrono::milliseconds(clock_.centisecondsToNextHalfSecond() * 10));
+  terminal_.rest(std::chrono::milliseconds(clock_.centisecondsToNextShownChange() * 10));
 }
 
 void Keyboard::setSoftKey(int n, std::string_view text) {

@@ -36,8 +36,9 @@ class Keyboard {
   // code; Ctrl-Break is character 3.
   std::string pollKey();
 
-  // Rests until a key is waiting or the program clock reaches its next half second (where
-  // the rounded time or the date can change). No rest while soft-key characters are queued.
+  // Rests until a key is waiting or what the screens show of the program clock changes (the
+  // time rounded to the second, or the date): once a second at most, so a waiting program
+  // costs no processor time. No rest while soft-key characters are queued.
   void idleRest();
 
   // Function key Fn types the first 15 characters of `text`; "Illegal function call" for

@@ -1,6 +1,8 @@
 // Civil-date arithmetic and the program's settable clock.
 #include "core/clock.h"
 
+#include <algorithm>
+
 namespace cardminder {
 
 std::int64_t daysFromCivil(int year, int month, int day) {
@@ -46,10 +48,12 @@ bool isRealDate(int year, int month, int day) {
   return day <= Length[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-int ProgramClock::centisecondsToNextHalfSecond() {
+int ProgramClock::centisecondsToNextShownChange() {
+  constexpr std::int64_t Day = 24 * 60 * 60 * 100;
   const std::int64_t now = nowCentiseconds();
-  const std::int64_t within = ((now % 50) + 50) % 50;
-  return static_cast<int>(50 - within);
+  const std::int64_t pastHalf = (((now - 50) % 100) + 100) % 100;
+  const std::int64_t pastMidnight = ((now % Day) + Day) % Day;
+  return static_cast<int>(std::min(100 - pastHalf, Day - pastMidnight));
 }
 
 bool ProgramClock::setDate(int year, int month, int day) {

@@ -45,9 +45,10 @@ class ProgramClock {
   explicit ProgramClock(HostClock& host) : host_(host) {}
   std::int64_t nowCentiseconds() { return host_.now() + offset_; }
   DateTime now() { return civilFromCentiseconds(nowCentiseconds()); }
-  // Hundredths of a second until the next whole or half second of the program clock (1 to
-  // 50): the moments at which the date or the time rounded to the second can change.
-  int centisecondsToNextHalfSecond();
+  // Hundredths of a second until what the screens show of the program clock next changes
+  // (1 to 100): the time rounded to the second turns at every half second past a whole
+  // one, the date at midnight, whichever comes first.
+  int centisecondsToNextShownChange();
   // Sets the program's clock to `centiseconds`; from then on it runs with the host's.
   void startAt(std::int64_t centiseconds) { offset_ += centiseconds - nowCentiseconds(); }
   // Move the program's clock; false when the clock refuses the value (years 1980 to 2099,

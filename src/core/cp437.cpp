@@ -1,6 +1,7 @@
 // The 256-entry glyph table of code page 437, control-code glyphs included.
 #include "core/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -85,7 +86,15 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::string cp437ToUtf8(std::string_view codes) {
   std::string out;
   out.reserve(codes.size() * 3);
-  for (char c : codes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  // Codes 32 to 126 are their own UTF-8: most of a card's text goes across a run at a time.
+  const auto plain = [](char c) { return c >= 32 && c < 127; };
+  for (auto at = codes.begin(); at != codes.end();) {
+    const auto runEnd = std::find_if_not(at, codes.end(), plain);
+    out.append(at, runEnd);
+    if (runEnd == codes.end()) break;
+    appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(*runEnd)));
+    at = runEnd + 1;
+  }
   return out;
 }
 

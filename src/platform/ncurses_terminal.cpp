@@ -7,13 +7,17 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -52,6 +56,22 @@ std::string capability(const char* name) {
 
 void writeToTerminal(const std::string& bytes) {
   if (!bytes.empty()) (void)!::write(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// All of `bytes` to `fd`, over interrupted and partial writes and a full terminal queue;
+// gives up only on an error no wait mends (the terminal gone).
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd output{fd, POLLOUT, 0};
+      if (::poll(&output, 1, 1000) <= 0) return;
+    } else if (written == 0 || errno != EINTR) {
+      return;
+    }
+  }
 }
 
 // Leaves curses mode with the cursor style the terminal had before (set once the shell's
@@ -150,6 +170,54 @@ char asciiGlyph(std::uint8_t code) {
 
 }  // namespace
 
+// curses writes after every cursor move, so a whole screen went out in dozens of writes, each
+// a wake-up of the terminal and a moment at which it could show half a screen. While an
+// update is drawn, standard output points at a memory file; the terminal then gets all of
+// it in one write. Without a memory file curses writes straight to the terminal as before.
+NcursesTerminal::GatheredOutput::GatheredOutput() {
+  memory_ = memfd_create("cardminder-screen", MFD_CLOEXEC);
+  if (memory_ < 0) return;
+  terminal_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (terminal_ < 0) {
+    ::close(memory_);
+    memory_ = -1;
+  }
+}
+
+NcursesTerminal::GatheredOutput::~GatheredOutput() {
+  end();
+  if (memory_ >= 0) ::close(memory_);
+  if (terminal_ >= 0) ::close(terminal_);
+}
+
+void NcursesTerminal::GatheredOutput::begin() {
+  if (memory_ < 0 || gathering_) return;
+  std::fflush(stdout);  // what was written before belongs before this update
+  gathering_ = dup2(memory_, STDOUT_FILENO) == STDOUT_FILENO;
+}
+
+void NcursesTerminal::GatheredOutput::end() {
+  if (!gathering_) return;
+  std::fflush(stdout);  // curses' low-level calls (the cursor's visibility) go through stdio
+  gathering_ = false;
+  // Standard output shares the memory file's offset: it stands at the end of the update.
+  const off_t size = lseek(memory_, 0, SEEK_CUR);
+  dup2(terminal_, STDOUT_FILENO);
+  bytes_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  std::size_t got = 0;
+  while (got < bytes_.size()) {
+    const ssize_t n = pread(memory_, bytes_.data() + got, bytes_.size() - got, static_cast<off_t>(got));
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  (void)!ftruncate(memory_, 0);
+  lseek(memory_, 0, SEEK_SET);
+  writeAll(STDOUT_FILENO, std::string_view(bytes_).substr(0, got));
+}
+
 NcursesTerminal::NcursesTerminal() {
   // Only the character type follows the user's locale: curses needs it for UTF-8, while
   // numbers must keep their decimal point whatever the locale writes.
@@ -166,8 +234,11 @@ NcursesTerminal::NcursesTerminal() {
     addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
   }
+  // What curses sends to take the terminal goes out with the first screen.
+  output_.begin();
   if (addressable) activeScreen = newterm(nullptr, stdout, stdin);
   if (activeScreen == nullptr) {
+    output_.end();
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cardminder: cannot use the terminal type \"%s\"\n", type == nullptr ? "" : type);
     std::exit(2);
@@ -195,6 +266,7 @@ NcursesTerminal::NcursesTerminal() {
 
 NcursesTerminal::~NcursesTerminal() {
   input_.reset();
+  output_.end();
   if (cursesActive.exchange(false)) {
     keypadMode(false);
     leaveCurses();
@@ -205,6 +277,7 @@ NcursesTerminal::~NcursesTerminal() {
 
 void NcursesTerminal::endShowingLastScreen() {
   input_.reset();
+  output_.end();
   if (!cursesActive.exchange(false)) return;
   keypadMode(false);
   leaveCurses();
@@ -405,6 +478,7 @@ void NcursesTerminal::present(const Screen& screen, CursorShape cursor) {
   cursor_ = cursor;
   shown_.setCursor(row, column);
   if (!changed) return;  // the idle loop presents several times a second; most find nothing new
+  const OneWrite oneWrite(output_);
   if (!view_) {
     drawNotice();
     return;
@@ -414,6 +488,7 @@ void NcursesTerminal::present(const Screen& screen, CursorShape cursor) {
 }
 
 void NcursesTerminal::redrawEverything() {
+  const OneWrite oneWrite(output_);
   keypadMode(true);
   fullRedraw_ = true;
   cursorShown_ = -1;
@@ -428,6 +503,7 @@ void NcursesTerminal::redrawEverything() {
 }
 
 void NcursesTerminal::suspend() {
+  output_.end();
   keypadMode(false);
   leaveCurses();
   struct sigaction stop {};

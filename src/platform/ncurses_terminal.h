@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/colour_pairs.h"
 #include "platform/key_sequences.h"
@@ -65,6 +66,34 @@ class NcursesTerminal final : public Terminal {
   // or a suspend is dealt with on the way and is no key.
   std::optional<Key> waitForKey(Deadline deadline);
 
+  // What curses sends for one screen update, gathered in a memory file while standard
+  // output points there, then given to the terminal in one write.
+  class GatheredOutput {
+   public:
+    GatheredOutput();
+    ~GatheredOutput();
+    GatheredOutput(const GatheredOutput&) = delete;
+    GatheredOutput& operator=(const GatheredOutput&) = delete;
+    void begin();
+    void end();  // the terminal gets what was gathered
+
+   private:
+    int memory_ = -1;    // the memory file; -1: none could be made, output goes straight out
+    int terminal_ = -1;  // the terminal, kept while standard output points at the memory file
+    bool gathering_ = false;
+    std::string bytes_;
+  };
+
+  // Gathers the output of a scope, the drawing of one update.
+  struct OneWrite {
+    explicit OneWrite(GatheredOutput& output) : output_(output) { output_.begin(); }
+    ~OneWrite() { output_.end(); }
+    OneWrite(const OneWrite&) = delete;
+    OneWrite& operator=(const OneWrite&) = delete;
+    GatheredOutput& output_;
+  };
+
+  GatheredOutput output_;
   ColourMode colours_ = ColourMode::None;
   ColourPairs pairs_{16};
   bool penMoves_ = false;  // whether curses lets pair 0 take other colours

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,18 +70,8 @@ class TerminalRun {
     session_.send(bytes);
     return true;
   }
-  // Processor time the program has used so far (user and system), in clock ticks, from /proc.
-  long processorTicks() const {
-    std::ifstream stat("/proc/" + std::to_string(session_.pid()) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));  // past the command name
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i >= 14) ticks += std::stol(field);  // fields 14 and 15: utime, stime
-    }
-    return ticks;
-  }
+  // Processor time the program has used so far (user and system), in clock ticks.
+  long processorTicks() const { return session_.processorTicks(); }
   // Ends the program; its peak resident memory in kilobytes.
   long stop() { return session_.stop(SIGTERM).ru_maxrss; }
   std::size_t bytes() const { return session_.output().size(); }

@@ -2,6 +2,7 @@
 // of typed numbers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -166,13 +167,22 @@ TEST(DateAndTime, SetClockMovesOnWithTheHostAndLeavesTheHostAlone) {
   EXPECT_EQ(f.console.dateText(), "03-08-1988");
 }
 
-TEST(DateAndTime, IdleRestsEndWhereTheShownTimeCanChange) {
-  // The time shown is rounded to the second, so it changes at every half second.
-  const std::pair<int, int> cases[] = {{0, 50}, {10, 40}, {49, 1}, {50, 50}, {70, 30}, {99, 1}};
-  for (auto [within, rest] : cases) {
-    ConsoleFixture f;
-    f.host = FixedClock(f.host.now() + within);
-    EXPECT_EQ(f.clock.centisecondsToNextHalfSecond(), rest) << within;
+TEST(DateAndTime, IdleRestsEndWhereTheShownTimeOrDateChanges) {
+  // The time shown is rounded to the second, so it turns half a second past each whole
+  // second; the date turns at midnight, half a second after the time has shown 00:00:00.
+  struct Case {
+    const char* clock;
+    int hundredths;  // past the clock's second
+    int rest;
+  } cases[] = {
+      {"03-07-1988 10:20:30", 0, 50},  {"03-07-1988 10:20:30", 10, 40}, {"03-07-1988 10:20:30", 49, 1},
+      {"03-07-1988 10:20:30", 50, 100}, {"03-07-1988 10:20:30", 70, 80}, {"03-07-1988 10:20:30", 99, 51},
+      {"03-07-1988 23:59:59", 50, 50}, {"03-07-1988 23:59:59", 80, 20},  {"03-08-1988 00:00:00", 0, 50},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f("", c.clock);
+    f.host = FixedClock(f.host.now() + c.hundredths);
+    EXPECT_EQ(f.clock.centisecondsToNextShownChange(), c.rest) << c.clock << " +" << c.hundredths;
   }
 }
 
@@ -188,7 +198,8 @@ TEST(RoundToWhole, HalvesGoAwayFromZero) {
   const std::pair<double, int> cases[] = {{2.5, 3},   {-2.5, -3},  {0.49, 0},  {0.5, 1},          {-0.5, -1},
                                           {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
   for (auto [x, whole] : cases) EXPECT_EQ(roundToWhole(x), whole) << x;
-  for (double x : {32767.5, -32768.5, 1e10}) {
+  for (double x : {32767.5, -32768.5, 1e10, -1e10, std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(fatalMessage([x] { roundToWhole(x); }), "Overflow") << x;
   }
 }

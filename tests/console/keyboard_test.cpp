@@ -113,8 +113,10 @@ TEST(Keyboard, QueuedCharactersComeWithoutAskingTheTerminal) {
   EXPECT_EQ(f.terminal.reads, 2);
 }
 
-TEST(Keyboard, IdleRestEndsAtTheNextHalfSecondOfTheProgramClock) {
-  const std::pair<int, long> cases[] = {{0, 500}, {1, 490}, {49, 10}, {50, 500}, {75, 250}};
+TEST(Keyboard, IdleRestEndsWhenTheShownSecondTurns) {
+  // Hundredths past 10:20:30 and the rest that follows: the time shown turns at the half
+  // second, once a second.
+  const std::pair<int, long> cases[] = {{0, 500}, {1, 490}, {49, 10}, {50, 1000}, {51, 990}, {75, 750}, {99, 510}};
   for (auto [within, milliseconds] : cases) {
     KeyboardFixture f({});
     f.host = FixedClock(f.host.now() + within);

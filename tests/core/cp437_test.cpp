@@ -114,5 +114,17 @@ TEST(CodePage, SmallLettersFoldEveryCapitalOfTheCodePage) {
   }
 }
 
+TEST(CodePage, TextConvertsAsItsCharactersOneByOne) {
+  std::string everyCode;
+  for (int code = 1; code <= 255; ++code) everyCode += static_cast<char>(code);
+  const std::string texts[] = {"", "Smith, John", "\x01", "Caf\x82 \xC9\xCD\xBB", "\xDB", "a\x7F" "b", everyCode,
+                               "ends plain \xB0\xB1\xB2 after glyphs"};
+  for (const std::string& text : texts) {
+    std::string oneByOne;
+    for (char c : text) oneByOne += cp437ToUtf8(std::string(1, c));
+    EXPECT_EQ(cp437ToUtf8(text), oneByOne) << testing::PrintToString(text);
+  }
+}
+
 }  // namespace
 }  // namespace cardminder

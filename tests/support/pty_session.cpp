@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -167,6 +170,27 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
   }
   return exitStatus_;
 }
+
+namespace {
+
+// The sum of fields `first` to `last` (counted from 1) of /proc/PID/stat.
+long statFields(pid_t pid, int first, int last) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));  // past the command name
+  std::string field;
+  long sum = 0;
+  for (int i = 3; i <= last && fields >> field; ++i) {
+    if (i >= first) sum += std::stol(field);
+  }
+  return sum;
+}
+
+}  // namespace
+
+long PtySession::processorTicks() const { return statFields(pid_, 14, 15); }  // utime, stime
+
+long PtySession::minorFaults() const { return statFields(pid_, 10, 10); }
 
 rusage PtySession::stop(int signal) {
   rusage usage{};

@@ -68,6 +68,10 @@ class PtySession {
 
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // Processor time the process has used so far (user and system), in clock ticks.
+  long processorTicks() const;
+  // Page faults so far that needed no disk read: each page the process has touched first.
+  long minorFaults() const;
   // The pseudo-terminal's own side, for a test that sets its line modes.
   int master() const { return master_; }
   bool closed() const { return closed_; }
