@@ -221,7 +221,7 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   if (utf16 && utf16->problem) {
     return {{}, "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem + ": save it as CSV UTF-8", {}};
   }
-  if (!utf16 && looksUtf16(bytes)) return {{}, "the file is UTF-16 without its byte order mark: save it as CSV UTF-8", {}};
+  if (!utf16 && looksUtf16(bytes)) return {{}, "line 1: the file is UTF-16 without its byte order mark: save it as CSV UTF-8", {}};
   const std::string_view text = utf16 ? std::string_view(utf16->utf8) : bytes;
   const char separator = separatorOf(text);
   if (separator != ',') {

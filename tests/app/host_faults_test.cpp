@@ -176,8 +176,12 @@ TEST(HostFaults, ExportAndImportRefuseAFifoAndAHugeFileWithoutWaiting) {
   writeFile(temp / "huge.csv", "");
   fs::resize_file(temp / "huge.csv", std::uintmax_t{3} << 30);
   const auto underAMemoryLimit = [] {
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer reserves terabytes of address space at start, which no such limit
+    // allows: a sanitized program is checked without one.)
     const rlimit limit{std::uintmax_t{1} << 30, std::uintmax_t{1} << 30};
     setrlimit(RLIMIT_AS, &limit);
+#endif
   };
   const struct Case {
     std::vector<std::string> args;
