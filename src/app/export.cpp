@@ -43,8 +43,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
-      cardFile = std::string(1, named->drive) + ":" + *listed;
-      for (char& c : cardFile) c = upperAscii(c);  // one card file, however its name is typed
+      cardFile = upperAsciiText(std::string(1, named->drive) + ":" + *listed);  // one card file, however its name is typed
     } else {
       if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
       const std::optional<std::string> bytes = readHostFile(request.cardFile);

@@ -2,17 +2,13 @@
 // reading of vCard files and vdir folders for the import.
 #include "app/vdir.h"
 
-#include "app/import.h"
-
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <system_error>
 
+#include "app/import.h"
 #include "core/cp437.h"
 #include "core/drives.h"
 #include "core/vcard.h"
@@ -23,13 +19,9 @@ namespace {
 
 constexpr std::string_view VcardExtension = ".vcf";
 
-// FNV-1a, 64 bits: a stable digest of short texts, written as 16 hex digits.
+// A stable digest of a short text, as 16 hex digits.
 std::string digest(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
+  std::uint64_t hash = bytesDigest(text);
   constexpr std::string_view Digits = "0123456789abcdef";
   std::string hex(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = Digits[hash & 0xF];
@@ -44,14 +36,9 @@ bool endsWithLetterCaseAside(std::string_view text, std::string_view end) {
 // byte order.
 std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
-    if (name.front() != '.' && endsWithLetterCaseAside(name, VcardExtension)) names.push_back(name);
+  for (std::string& name : hostFolderEntryNames(folder)) {
+    if (name.front() != '.' && endsWithLetterCaseAside(name, VcardExtension)) names.push_back(std::move(name));
   }
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -59,12 +46,6 @@ std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
 ProspectCard inUtf8(const ProspectCard& card) {
   ProspectCard out;
   for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
-  return out;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upperAscii(c);
   return out;
 }
 
@@ -102,7 +83,7 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     if (kept.contains(name)) continue;
     const std::optional<std::string> bytes = readRegularHostFile(folder / name, ImportByteLimit);
     if (!bytes || exportedCardFileOf(*bytes) != cardFile) continue;
-    if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT) hostFileFailure(errno, FileAccess::Write);
+    removeHostFile(folder / name);
     ++result.removed;
   }
   return result;
@@ -140,7 +121,7 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
         result.passedOver.push_back(passed);
       }
     }
-    for (ProspectCard& card : cards.cards) found.push_back({card, upperCase(card.name())});
+    for (ProspectCard& card : cards.cards) found.push_back({card, upperAsciiText(card.name())});
   }
   if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
     return {{}, {}, folder.string() + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +

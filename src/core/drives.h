@@ -25,6 +25,13 @@ constexpr bool isDriveLetter(char c) { return DriveLetters.find(c) != std::strin
 // The capital of a small ASCII letter; every other byte as it is.
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The text with its small ASCII letters as capitals.
+inline std::string upperAsciiText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperAscii(c);
+  return out;
+}
+
 // Drives match file names without regard to letter case (ASCII letters only).
 constexpr bool sameFileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -18,12 +18,6 @@ namespace {
 // Property and parameter names, and the words vCard gives them, match letter case aside.
 bool sameWord(std::string_view a, std::string_view b) { return sameFileName(a, b); }
 
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upperAscii(c);
-  return out;
-}
-
 struct Parameter {
   std::string name;  // capitals
   std::string value;
@@ -127,15 +121,15 @@ std::optional<Property> propertyOf(std::string_view text, int line) {
   const std::vector<std::string_view> head = splitOutsideQuotes(text.substr(0, colon), ';');
   std::string_view name = head.front();
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  property.name = upperCase(name);
+  property.name = upperAsciiText(name);
   for (std::size_t i = 1; i < head.size(); ++i) {
     const std::string_view parameter = head[i];
     const std::size_t equals = parameter.find('=');
     if (equals != std::string_view::npos) {
-      property.parameters.push_back({upperCase(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
+      property.parameters.push_back({upperAsciiText(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
     } else {
       // 2.1 names an encoding or a type alone: ;QUOTED-PRINTABLE, ;WORK.
-      const std::string word = upperCase(parameter);
+      const std::string word = upperAsciiText(parameter);
       const bool encoding = word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" || word == "7BIT";
       property.parameters.push_back({encoding ? "ENCODING" : "TYPE", word});
     }

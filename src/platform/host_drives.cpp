@@ -37,24 +37,11 @@ void refuseUnsafeName(std::string_view name) {
   }
 }
 
-// The names in a folder; a folder that cannot be read ends the program.
-std::vector<std::string> entryNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    names.push_back(entries->path().filename().string());
-  }
-  if (error) hostFileFailure(error.value(), FileAccess::Read);
-  return names;
-}
-
 // The spelling under which the folder holds `name`: the exact one when present, else the
 // first (in byte order) that differs only in letter case.
 std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::string_view name) {
   std::optional<std::string> found;
-  for (const std::string& entry : entryNames(folder)) {
+  for (const std::string& entry : hostFolderEntryNames(folder)) {
     if (entry == name) return entry;
     if (sameFileName(entry, name) && (!found || entry < *found)) found = entry;
   }
@@ -66,7 +53,7 @@ std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::
 // loaded. A name that could not have been saved is left out, as Load could not reach it.
 std::vector<std::string> cardFileNamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const std::string& entry : entryNames(folder)) {
+  for (const std::string& entry : hostFolderEntryNames(folder)) {
     if (entry.size() <= CardFileExtension.size()) continue;
     const std::string base = entry.substr(0, entry.size() - CardFileExtension.size());
     if (sameFileName(entry.substr(base.size()), CardFileExtension) && isCardFileName(base)) names.push_back(base);
@@ -157,16 +144,22 @@ void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
   if (tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder);
 }
 
-template <typename Read>
-auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
+template <typename Action>
+auto HostDrives::onDrive(const DriveFile& file, Action action) {
   return withFatalPlace(
       [&] {
         refuseUnsafeName(file.name);
         const std::filesystem::path folder = readyFolder(file.drive);
-        const std::optional<std::string> spelling = spellingIn(folder, file.name);
-        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+        return action(folder, spellingIn(folder, file.name));
       },
       drivePlace(file.drive));
+}
+
+template <typename Read>
+auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
+  return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+  });
 }
 
 // Everything a drive holds for the program is a card file, but the catalog.
@@ -201,27 +194,17 @@ void HostDrives::settle(char drive) {
 }
 
 bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
-  return withFatalPlace(
-      [&] {
-        refuseUnsafeName(file.name);
-        const std::filesystem::path folder = readyFolder(file.drive);
-        if (spellingIn(folder, file.name)) return false;
-        return createHostFile(folder / file.name, contents, folderSync(file.drive));
-      },
-      drivePlace(file.drive));
+  return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
+  });
 }
 
 void HostDrives::removeFile(const DriveFile& file) {
-  withFatalPlace(
-      [&] {
-        refuseUnsafeName(file.name);
-        const std::filesystem::path folder = readyFolder(file.drive);
-        if (const std::optional<std::string> spelling = spellingIn(folder, file.name)) {
-          removeHostFile(folder / *spelling);
-          folderSync(file.drive);
-        }
-      },
-      drivePlace(file.drive));
+  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    if (!spelling) return;
+    removeHostFile(folder / *spelling);
+    folderSync(file.drive);
+  });
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,

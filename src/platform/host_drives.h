@@ -63,6 +63,11 @@ class HostDrives final : public Drives {
   static std::size_t byteLimit(const DriveFile& file);
   // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
   std::string drivePlace(char drive) const;
+  // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's
+  // folder and the spelling of the file's checked name in it (none when no file has it).
+  // A failure names the drive.
+  template <typename Action>
+  auto onDrive(const DriveFile& file, Action action);
   template <typename Read>
   auto readOnDrive(const DriveFile& file, Read read);
   // Flushes the folder now, or when the drive's lock is held, when the lock's step settles.

@@ -159,6 +159,13 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// A new temporary file made whole: its mode, every byte, flushed to the disk and closed.
+void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
+  if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
+  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
+  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+}
 
 }  // namespace
 
@@ -234,23 +241,12 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file, std::
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
                                            std::string_view suffix, std::string_view contents) {
   TemporaryFile made(folder, prefix, suffix);  // removed again when it cannot be made whole
-  Descriptor& fd = made.descriptor();
-  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
-  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
+  fillAndClose(made.descriptor(), S_IRUSR | S_IWUSR, contents);  // readable by the user alone
   made.keep();
   return made.path();
 }
 
 namespace {
-
-// A new temporary file made whole: its mode, every byte, flushed to the disk and closed.
-void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
-  if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
-  if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
-  if (const int error = fd.close()) hostFileFailure(error, FileAccess::Write);
-}
 
 void syncFolderAfterRename(const std::filesystem::path& folder, FolderSync sync) {
   if (sync == FolderSync::Now) syncHostFolder(folder);
@@ -429,5 +425,16 @@ std::optional<std::string> readRegularHostFile(const std::filesystem::path& file
   return bytes;
 }
 
+std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) hostFileFailure(error.value(), FileAccess::Read);
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    names.push_back(entries->path().filename().string());
+  }
+  if (error) hostFileFailure(error.value(), FileAccess::Read);
+  return names;
+}
 
 }  // namespace cardminder

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/card_file.h"
 #include "core/drives.h"
@@ -104,6 +105,10 @@ void removeTemporaryFilesOnEndSignals();
 // Writes `contents` to a new private file (mkstemp, readable by the user alone) in the
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
+
+// The names in a folder, in the order the host lists them; a folder that cannot be read
+// ends the operation.
+std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder);
 
 // The bytes of `file` when it is a regular file itself of at most `limit` bytes; no value
 // for a link (never followed), a larger file, anything else, or no file at all.

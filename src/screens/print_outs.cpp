@@ -1,7 +1,6 @@
 // The print-out menu, the card sheets and the mailing labels.
 #include "screens/print_outs.h"
 
-#include "core/cp437.h"
 #include "core/glyphs.h"
 #include "screens/three_key_menu.h"
 
@@ -11,8 +10,6 @@ namespace {
 constexpr int SheetsPerPage = 3;
 constexpr int EmptyLinesAfterSheet = 4;
 constexpr int EmptyLinesAfterLabel = 3;
-// A fault's reason is shown on one screen row.
-constexpr std::size_t ReasonWidth = 80;
 
 // Two empty lines and the two lines of the paper question, whose answer only starts the
 // print-out; then the screen that stays up while the printer is fed.
@@ -110,7 +107,8 @@ void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUn
   if (total == 0) return;  // nothing but a form feed was to go out
   const std::string goneOut = std::to_string(sent) + " of " + std::to_string(total) + " " +
                               (total == 1 ? units.one : units.many) + " went out";
-  end.detail = utf8Prefix(goneOut + "; " + (end.detail.empty() ? end.message : end.detail), ReasonWidth);
+  // (The fault screen cuts the reason to its row.)
+  end.detail = goneOut + "; " + (end.detail.empty() ? end.message : end.detail);
 }
 
 Step printOutMenu(Program& program) {
