@@ -27,7 +27,7 @@ void joinWith(std::string& out, std::string_view part, std::string_view between)
 // The text of the label column (PhoneLabel or AddressLabel) of `group` in the row.
 std::string_view labelOf(const std::vector<std::optional<CsvColumn>>& columns, const CsvRecord& row, ColumnRole role, int group) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c] && columns[c]->role == role && columns[c]->group == group) return row.fields[c].text;
+    if (c < row.fields.size() && columns[c] && columns[c]->role == role && columns[c]->group == group) return row.fields[c].text;
   }
   return {};
 }
@@ -82,7 +82,7 @@ struct Address {
 // The first address of the row with any part in it: home, then business, then any other.
 std::optional<Address> chosenAddress(const std::vector<std::optional<CsvColumn>>& columns, const CsvRecord& row) {
   std::vector<std::pair<int, Address>> groups;  // in the order of their first column
-  for (std::size_t c = 0; c < columns.size(); ++c) {
+  for (std::size_t c = 0; c < columns.size() && c < row.fields.size(); ++c) {
     if (!columns[c]) continue;
     const CsvColumn& column = *columns[c];
     if (column.role < ColumnRole::Street || column.role > ColumnRole::PostalCode) continue;
