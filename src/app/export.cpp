@@ -6,6 +6,7 @@
 #include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
+#include "core/csv.h"
 #include "core/drives.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
@@ -65,7 +66,9 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
           << " removed\n";
       return 0;
     }
-    const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store) : cardsCsv(store);
+    const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store)
+                             : request.byteOrderMark                 ? std::string(Utf8ByteOrderMark) + cardsCsv(store)
+                                                                     : cardsCsv(store);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) return refuse(err, "standard output did not take the cards");

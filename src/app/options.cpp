@@ -7,6 +7,7 @@
 
 #include "app/card_file_argument.h"
 #include "core/clock.h"
+#include "core/csv_columns.h"
 #include "core/drives.h"
 
 namespace cardminder {
@@ -157,6 +158,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   exportCommand->add_option("CARDFILE", exportRequest.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
       ->required();
   exportCommand->add_option("DIR", exportRequest.folder, "with --format vdir: the folder of vCard files (made when missing)");
+  exportCommand->add_flag("--bom", exportRequest.byteOrderMark,
+                          "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
   ImportRequest importRequest;
   CLI::App* importCommand =
       app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder");
@@ -168,6 +171,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                    ".vcf files")
       ->required();
   importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
+  importCommand->footer("CSV columns read, letter case, blanks and punctuation aside (# a number): the field titles, " +
+                        csvColumnNames());
   FindRequest findRequest;
   CLI::App* findCommand = app.add_subcommand(
       "find", "print a line for each card holding TEXT (letter case aside) in every card file of drives A to D");
@@ -262,6 +267,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     exportRequest.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
     if (exportRequest.format == ExportFormat::Vdir && exportRequest.folder.empty()) {
       return usage("export --format vdir needs the folder DIR after the card file");
+    }
+    if (exportRequest.byteOrderMark && exportRequest.format != ExportFormat::Csv) {
+      return usage("export --bom goes with --format csv");
     }
     if (exportRequest.format != ExportFormat::Vdir && !exportRequest.folder.empty()) {
       return usage("export writes to standard output; a folder (" + exportRequest.folder + ") goes with --format vdir");

@@ -23,6 +23,7 @@ struct ExportRequest {
   ExportFormat format = ExportFormat::Csv;
   std::string cardFile;  // "X:NAME" or the path of a .REC file
   std::string folder;    // for vdir: the folder that gets one vCard file a card
+  bool byteOrderMark = false;  // for csv: the file starts with UTF-8's byte-order mark, as Excel wants it
 };
 
 // cardminder import [--replace] FILE X:NAME

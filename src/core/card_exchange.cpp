@@ -7,6 +7,8 @@
 
 #include "core/cp437.h"
 #include "core/csv.h"
+#include "core/csv_columns.h"
+#include "core/csv_row.h"
 #include "core/drives.h"
 #include "core/field_titles.h"
 #include "core/glyphs.h"
@@ -76,14 +78,13 @@ Converted toCp437(std::string_view utf8) {
   return out;
 }
 
-// Column heads match letter case aside, as file names do.
-bool sameTitle(std::string_view a, std::string_view b) { return sameFileName(a, b); }
-
 std::string_view trimmedBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
+
+void joinedInto(std::string& out, const std::string& part) { out += (out.empty() ? "" : "; ") + part; }
 
 std::string at(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
 
@@ -93,18 +94,25 @@ std::string allTitles() {
   return list;
 }
 
-// Which field each column of the header fills: no value for a column that fills none.
+// What each column of the header gives a card: no value for a column that gives nothing.
 struct Columns {
-  std::vector<std::optional<CardField>> fields;
+  std::vector<std::optional<CsvColumn>> fields;
+  std::vector<std::string> heads;  // as the header writes them
   std::optional<std::string> refusal;
   std::optional<std::string> passedOver;  // the note naming the columns that fill no field
 };
 
-std::optional<CardField> titledField(std::string_view head) {
-  for (int f = 0; f < FieldCount; ++f) {
-    if (sameTitle(trimmedBlanks(head), FieldTitles[static_cast<std::size_t>(f)])) return static_cast<CardField>(f + 1);
-  }
-  return std::nullopt;
+// How a column is named in a message: a field by its title, any other by its head.
+std::string shownColumn(const Columns& columns, std::size_t c) {
+  const std::optional<CsvColumn>& column = columns.fields[c];
+  if (column && column->role == ColumnRole::Field) return std::string(fieldTitle(column->field));
+  return visibleText(columns.heads[c], EchoedNameWidth);
+}
+
+// Two columns that say the same thing cannot both be read; phones of their own can (a file
+// may have Phone, Mobile and Cell).
+bool sameColumn(const CsvColumn& a, const CsvColumn& b) {
+  return a == b && !(a.role == ColumnRole::Phone && a.group == 0);
 }
 
 Columns columnsOf(const CsvRecord& header) {
@@ -117,10 +125,12 @@ Columns columnsOf(const CsvRecord& header) {
       columns.refusal = at(header.line, column) + ": " + std::string(NotUtf8);
       return columns;
     }
-    const std::optional<CardField> field = titledField(head);
+    const std::optional<CsvColumn> field = csvColumnNamed(head);
+    columns.heads.emplace_back(head);
     for (std::size_t earlier = 0; field && earlier < columns.fields.size(); ++earlier) {
-      if (columns.fields[earlier] == field) {
-        columns.refusal = at(header.line, column) + ": the column \"" + std::string(fieldTitle(*field)) +
+      if (columns.fields[earlier] && sameColumn(*columns.fields[earlier], *field)) {
+        columns.fields.push_back(field);
+        columns.refusal = at(header.line, column) + ": the column \"" + shownColumn(columns, c) +
                           "\" is already column " + std::to_string(earlier + 1);
         return columns;
       }
@@ -132,7 +142,7 @@ Columns columnsOf(const CsvRecord& header) {
   if (std::find_if(columns.fields.begin(), columns.fields.end(), [](auto f) { return f.has_value(); }) ==
       columns.fields.end()) {
     columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field; the columns are " +
-                      allTitles();
+                      allTitles() + ", and the other names import --help lists";
     return columns;
   }
   columns.passedOver = "passed over the columns that name no field: " + unknown + " (the fields are " + allTitles() + ")";
@@ -149,7 +159,7 @@ char separatorOf(std::string_view text) {
     const std::optional<CsvRecord> header = firstCsvRecord(text, separator);
     if (!header) continue;
     const auto titled = std::count_if(header->fields.begin(), header->fields.end(),
-                                      [](const CsvField& head) { return titledField(head.text).has_value(); });
+                                      [](const CsvField& head) { return csvColumnNamed(head.text).has_value(); });
     const std::pair<int, std::size_t> score{static_cast<int>(titled), header->fields.size()};
     if (score > bestScore) {
       best = separator;
@@ -166,12 +176,48 @@ bool allEmpty(const CsvRecord& record) {
   return true;
 }
 
-// A row gives no card when every field it would fill is empty.
+// A row gives no card when every field it would fill is empty (a label alone fills none).
 bool fillsNothing(const CsvRecord& record, const Columns& columns) {
   for (std::size_t c = 0; c < record.fields.size() && c < columns.fields.size(); ++c) {
-    if (columns.fields[c] && !record.fields[c].text.empty()) return false;
+    const std::optional<CsvColumn>& column = columns.fields[c];
+    const bool label = column && (column->role == ColumnRole::PhoneLabel || column->role == ColumnRole::AddressLabel);
+    if (column && !label && !record.fields[c].text.empty()) return false;
   }
   return true;
+}
+
+// The column a card's Name comes from (from 1): the name column, else the first of the name
+// parts; 0 when there is none.
+int nameColumnOf(const Columns& columns) {
+  int parts = 0;
+  for (std::size_t c = 0; c < columns.fields.size(); ++c) {
+    const std::optional<CsvColumn>& column = columns.fields[c];
+    if (!column) continue;
+    if (column->role == ColumnRole::Field && column->field == CardField::Name) return static_cast<int>(c) + 1;
+    const bool part = column->role == ColumnRole::FirstName || column->role == ColumnRole::MiddleName || column->role == ColumnRole::LastName;
+    if (part && parts == 0) parts = static_cast<int>(c) + 1;
+  }
+  return parts;
+}
+
+std::string fieldList(const std::vector<CardField>& fields) {
+  std::string list;
+  for (const CardField f : fields) list += (list.empty() ? "" : ", ") + std::string(fieldTitle(f));
+  return list;
+}
+
+// What the import changed of a row's text to make its card, for the note that names the card.
+std::optional<std::string> changesOf(const RowCard& row) {
+  std::string changes;
+  if (!row.folded.empty()) changes = fieldList(row.folded) + ": characters code page 437 lacks took their nearest form";
+  if (!row.cut.empty()) joinedInto(changes, fieldList(row.cut) + ": cut to " + std::to_string(MaxTextLength) + " characters");
+  if (!row.phonesLeftOut.empty()) {
+    std::string numbers;
+    for (const std::string& number : row.phonesLeftOut) numbers += (numbers.empty() ? "" : ", ") + number;
+    joinedInto(changes, "both phone fields taken, left out " + numbers);
+  }
+  if (changes.empty()) return std::nullopt;
+  return changes;
 }
 
 }  // namespace
@@ -235,6 +281,7 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   if (columns.refusal) return {{}, columns.refusal, result.notes};
   if (columns.passedOver) result.notes.push_back(*columns.passedOver);
   const int width = static_cast<int>(columns.fields.size());
+  const int nameColumn = nameColumnOf(columns);
   const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
 
   for (std::size_t r = 1; r < table.records.size(); ++r) {
@@ -247,28 +294,19 @@ CsvCards cardsFromCsv(std::string_view bytes) {
                      std::to_string(width) + " columns of the header");
     }
     for (int c = 0; c < width; ++c) {
-      if (!columns.fields[static_cast<std::size_t>(c)] && !isUtf8(record.fields[static_cast<std::size_t>(c)].text)) {
-        return refused(at(record.fields[static_cast<std::size_t>(c)].line, c + 1) + ": " + std::string(NotUtf8));
-      }
+      const CsvField& field = record.fields[static_cast<std::size_t>(c)];
+      if (isUtf8(field.text)) continue;
+      const bool read = columns.fields[static_cast<std::size_t>(c)].has_value();
+      return refused(at(field.line, c + 1) + (read ? " (" + shownColumn(columns, static_cast<std::size_t>(c)) + ")" : "") +
+                     ": " + std::string(NotUtf8));
     }
     if (fillsNothing(record, columns)) continue;
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
       return refused("line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
                      "; a card file holds at most " + std::to_string(MaxCardsLimit));
     }
-    ProspectCard card;
-    int nameColumn = 0;
-    for (int c = 0; c < width; ++c) {
-      const CsvField& field = record.fields[static_cast<std::size_t>(c)];
-      const std::optional<CardField> target = columns.fields[static_cast<std::size_t>(c)];
-      if (!target) continue;
-      Converted converted = toCp437(field.text);
-      if (converted.problem) {
-        return refused(at(field.line, c + 1) + " (" + std::string(fieldTitle(*target)) + "): " + *converted.problem);
-      }
-      card[*target] = std::move(converted.text);
-      if (target == CardField::Name) nameColumn = c + 1;
-    }
+    RowCard row = cardOfRow(columns.fields, record);
+    ProspectCard& card = row.card;
     if (card.name().empty()) {
       return refused(nameColumn == 0 ? "line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column"
                                      : at(record.line, nameColumn) + " (Name): a card needs a Name");
@@ -276,6 +314,9 @@ CsvCards cardsFromCsv(std::string_view bytes) {
     if (card.isEndMarker()) {
       return refused(at(record.line, nameColumn) + " (Name): the Name " + std::string(EndMarker) +
                      " marks the end of a card file and cannot be a card's");
+    }
+    if (std::optional<std::string> changed = changesOf(row)) {
+      result.notes.push_back("line " + std::to_string(record.line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
     }
     result.cards.push_back(std::move(card));
   }

@@ -26,16 +26,18 @@ struct CsvCards {
   std::vector<std::string> notes;  // how the file was read where the user should know (columns passed over, ...)
 };
 
-// The cards of a CSV file whose header names the columns by their field titles, in any
-// order and letter case (a missing column leaves that field empty), as spreadsheets save
-// it: UTF-8 with or without its byte-order mark, or UTF-16 with its mark; fields parted by
+// The cards of a CSV file whose header names the columns by their field titles or by the
+// names of the common exports (csv_columns.h), in any order, letter case, blanks and
+// punctuation aside (a missing column leaves that field empty), as spreadsheets save it:
+// UTF-8 with or without its byte-order mark, or UTF-16 with its mark; fields parted by
 // commas, or by semicolons or tabs where the header splits on those. Columns that name no
 // field are passed over (one note names them), and so are rows whose fields are all empty.
+// A row's text never refuses the file: line breaks become " / ", text is folded to code page
+// 437 and cut at 255 characters, and a note names each card so changed.
 // Refused: a file that is not well-formed CSV, a header that names no field, a repeated
 // column, a row with more or fewer fields than the header, text that is not UTF-8 (the
-// refusal says to save it as CSV UTF-8) or has a character the card file cannot hold, a
-// field over 255 characters, a card without a Name or with the Name ZZZ, and more cards
-// than a card file holds.
+// refusal says to save it as CSV UTF-8), a card without a Name or with the Name ZZZ, and
+// more cards than a card file holds.
 CsvCards cardsFromCsv(std::string_view bytes);
 
 // A field's text in code page 437 from UTF-8, with the refusals of the CSV import: bytes

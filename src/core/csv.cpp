@@ -4,8 +4,6 @@
 namespace cardminder {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
 // A field that would not read back as itself unquoted. Blanks at the ends are quoted too:
 // some spreadsheets drop them from an unquoted field.
 bool needsQuotes(std::string_view field) {
@@ -24,7 +22,7 @@ std::size_t lineEndLength(std::string_view bytes, std::size_t at) {
 class CsvReader {
  public:
   CsvReader(std::string_view bytes, char separator) : bytes_(bytes), separator_(separator) {
-    if (bytes_.starts_with(ByteOrderMark)) at_ = ByteOrderMark.size();
+    if (bytes_.starts_with(Utf8ByteOrderMark)) at_ = Utf8ByteOrderMark.size();
   }
 
   CsvTable read() {

@@ -9,6 +9,9 @@
 
 namespace cardminder {
 
+// UTF-8's byte-order mark: the reader passes it over; Excel takes a file as UTF-8 by it.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Appends one record: the fields joined by commas, each quoted where it must be, then CR LF.
 void appendCsvRecord(std::string& out, const std::vector<std::string_view>& fields);
 

@@ -144,11 +144,10 @@ TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {"Name\r\nA\r\n", "NEW", "NEW is not a card file on a drive"},
       {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
       {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
-      {"Phone,Email\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
+      {"Email,Website\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
       {"Name,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
       {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the Name ZZZ"},
-      {"Name\r\n" + std::string(256, 'x') + "\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): 256 characters"},
-      {"Name\r\nprice \xE2\x82\xAC\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): \xE2\x82\xAC (U+20AC) has no code page 437"},
+      {"First Name,Notes\r\nA,\"a note\r\nof two lines\"\r\nB,\"open\r\n", "B:NEW", "in.csv, line 4, column 2: a quote opens a field"},
       {"Name\r\nA\r\n", "b:leads", "B:Leads is already there (--replace writes over it)"},
       {"Name\r\nA\r\n", "B:Other", "B:Other is already there"},
   };
@@ -192,6 +191,20 @@ TEST_F(CommandsTest, ImportSaysHowItReadAFileOfAnotherShape) {
   adams.name() = "Adams";
   adams[CardField::City] = "Salem";
   EXPECT_EQ(cardsIn("B:SEMI.REC"), (std::vector<ProspectCard>{adams}));
+}
+
+TEST_F(CommandsTest, ImportNamesEachCardWhoseTextItFoldedOrCut) {
+  const Result r = importCards("Name,Notes\r\nLong,\"" + std::string(300, 'x') + "\"\r\nEuro,\"price \xE2\x82\xAC\r\nor less\"\r\nPlain,ok\r\n",
+                               "B:FOLDED");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = (top / "in.csv").string();
+  EXPECT_EQ(r.err, "cardminder: import: " + file + ": line 2 (Long): Comments: cut to 255 characters\n"
+                   "cardminder: import: " + file + ": line 3 (Euro): Comments: characters code page 437 lacks took their nearest form\n");
+  EXPECT_EQ(r.out, "cardminder: 3 cards written to B:FOLDED.REC\n");
+  const std::vector<ProspectCard> cards = cardsIn("B:FOLDED.REC");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[0][CardField::Comments], std::string(255, 'x'));
+  EXPECT_EQ(cards[1][CardField::Comments], "price ? / or less");
 }
 
 TEST_F(CommandsTest, ReplaceWritesOverTheCardFileAndListsItsNameOnce) {
@@ -268,6 +281,15 @@ TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   initialiseStore(store);
   readCardFile(drives, store, "C:COPY.REC");
   EXPECT_EQ(storedCards(store), cards);
+
+  // With the byte-order mark Excel wants, the same CSV behind it, read back the same.
+  const testing::ProgramRun marked = testing::runCardminder({dataOption, "export", "--bom", "A:ORIGINAL"});
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + first.out);
+  writeText(top / "marked.csv", marked.out);
+  ASSERT_EQ(testing::runCardminder({dataOption, "import", (top / "marked.csv").string(), "C:MARKED"}).status, 0);
+  EXPECT_EQ(TempFolder::contents(top / "data" / "C" / "MARKED.REC"), TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
+  EXPECT_EQ(testing::runCardminder({dataOption, "export", "--format", "vcard", "--bom", "A:ORIGINAL"}).status, 2);
 
   // The same card file again through vCards, byte for byte.
   const testing::ProgramRun vcards = testing::runCardminder({dataOption, "export", "--format", "vcard", "A:ORIGINAL"});

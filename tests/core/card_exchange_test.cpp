@@ -154,20 +154,17 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
     std::string refusal;  // how the refusal starts
   } cases[] = {
       {"", "line 1: the file is empty"},
-      {"Phone,Email\r\n555-1234,a@b.com\r\n", "line 1: no column of the first line names a field"},
-      {"Phone;Email\r\n", "line 1: no column of the first line names a field"},
+      {"Email,Website\r\na@b.com,b.com\r\n", "line 1: no column of the first line names a field"},
+      {"Email;Website\r\n", "line 1: no column of the first line names a field"},
+      {"Phone 1 - Label,Phone 1 - Value,phone 1 label\r\n", "line 1, column 3: the column \"phone 1 label\" is already column 1"},
+      {"Full Name,Name\r\n", "line 1, column 2: the column \"Name\" is already column 1"},
       {"Name,city,CITY\r\n", "line 1, column 3: the column \"City\" is already column 2"},
       {"Name,City\r\nA,\"Boston\r\n", "line 2, column 2: a quote opens a field that is never closed"},
       {"Name,City\r\n\"A\"x,Boston\r\n", "line 2, column 1: text follows the closing quote"},
       {"Name,City\r\nA,B,C\r\n", "line 2, column 3: more fields than the 2 columns"},
       {"Name,City,ZIP\r\nA\r\n", "line 2, column 2: the row ends before all the 3 columns"},
-      {"Name,City\r\nA,\"two\r\nlines\"\r\n", "line 2, column 2 (City): the control character U+000D"},
-      {"Name,City\r\nA,tab\there\r\n", "line 2, column 2 (City): the control character U+0009"},
-      {"Name,City\r\nA,Boston\r\nB,price \xE2\x82\xAC\r\n", "line 3, column 2 (City): \xE2\x82\xAC (U+20AC) has no code page 437 form"},
-      {"Name,City\r\nA,\xE2\x97\x99\r\n", "line 2, column 2 (City): \xE2\x97\x99 (U+25D9) cannot be kept"},  // ◙, code 10
-      {"Name,City\r\nA,\xE2\x99\xAA\r\n", "line 2, column 2 (City): \xE2\x99\xAA (U+266A) cannot be kept"},  // ♪, code 13
-      {"Name,City\r\nA,\xE2\x86\x92\r\n", "line 2, column 2 (City): \xE2\x86\x92 (U+2192) cannot be kept"},  // →, code 26
       {"Name,City\r\nA,\xC3(\r\n", "line 2, column 2 (City): the bytes are not UTF-8"},
+      {"First Name,Phone 1 - Value\r\nA,555\xA0\r\n", "line 2, column 2 (Phone 1 - Value): the bytes are not UTF-8"},
       // Windows-1252, as a spreadsheet saves "CSV" by default: in a field, in a column that
       // is passed over, in the header.
       {"Name,City\r\nA,Boston\r\nJos\xE9,Boston\r\n", "line 3, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
@@ -179,10 +176,12 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
       {std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0", 15), "line 2: the UTF-16 text ends in half a character: save it as CSV UTF-8"},
       {std::string("\xFE\xFF\0N\0\n\0\r\0\n\xDC\0", 12), "line 3: half of a UTF-16 surrogate pair stands alone"},
       {std::string("\xFF\xFEN\0\r\0\x3D\xD8\x41\0", 10), "line 2: half of a UTF-16 surrogate pair stands alone"},
-      {"City,Name\r\nBoston," + e255 + "\xC3\xA9\r\n", "line 2, column 2 (Name): 256 characters; a field holds at most 255"},
       {"City,Name\r\nBoston,ZZZ\r\n", "line 2, column 2 (Name): the Name ZZZ marks the end of a card file"},
       {"City,Name\r\nBoston,\r\n", "line 2, column 2 (Name): a card needs a Name"},
       {"City\r\nBoston\r\n", "line 2: a card needs a Name, and the file has no Name column"},
+      {"Phone,Last Name,First Name\r\n555-1234,,\r\n", "line 2, column 2 (Name): a card needs a Name"},
+      {"Given Name,Family Name\r\nZZZ,\r\n", "line 2, column 1 (Name): the Name ZZZ marks the end of a card file"},
+      {"Name,Notes\r\nA,\"two\r\nlines\"\r\nB,\"never closed\r\n", "line 4, column 2: a quote opens a field that is never closed"},
   };
   for (const auto& c : cases) {
     const CsvCards back = cardsFromCsv(c.csv);
