@@ -308,12 +308,18 @@ CsvCards cardsFromCsv(std::string_view bytes) {
     RowCard row = cardOfRow(columns.fields, record);
     ProspectCard& card = row.card;
     if (card.name().empty()) {
-      return refused(nameColumn == 0 ? "line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column"
-                                     : at(record.line, nameColumn) + " (Name): a card needs a Name");
+      if (nameColumn == 0) {
+        return refused("line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column");
+      }
+      // One contact without a name (an address book's entry of a phone number alone) must
+      // not keep the others out: it is passed over and named.
+      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, a card needs a Name");
+      continue;
     }
     if (card.isEndMarker()) {
-      return refused(at(record.line, nameColumn) + " (Name): the Name " + std::string(EndMarker) +
-                     " marks the end of a card file and cannot be a card's");
+      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, the Name " + std::string(EndMarker) +
+                             " marks the end of a card file and cannot be a card's");
+      continue;
     }
     if (std::optional<std::string> changed = changesOf(row)) {
       result.notes.push_back("line " + std::to_string(record.line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);

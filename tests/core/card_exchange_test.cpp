@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/card_file.h"
 #include "core/cp437.h"
 #include "support/storage_fixtures.h"
@@ -176,11 +178,7 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
       {std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0", 15), "line 2: the UTF-16 text ends in half a character: save it as CSV UTF-8"},
       {std::string("\xFE\xFF\0N\0\n\0\r\0\n\xDC\0", 12), "line 3: half of a UTF-16 surrogate pair stands alone"},
       {std::string("\xFF\xFEN\0\r\0\x3D\xD8\x41\0", 10), "line 2: half of a UTF-16 surrogate pair stands alone"},
-      {"City,Name\r\nBoston,ZZZ\r\n", "line 2, column 2 (Name): the Name ZZZ marks the end of a card file"},
-      {"City,Name\r\nBoston,\r\n", "line 2, column 2 (Name): a card needs a Name"},
       {"City\r\nBoston\r\n", "line 2: a card needs a Name, and the file has no Name column"},
-      {"Phone,Last Name,First Name\r\n555-1234,,\r\n", "line 2, column 2 (Name): a card needs a Name"},
-      {"Given Name,Family Name\r\nZZZ,\r\n", "line 2, column 1 (Name): the Name ZZZ marks the end of a card file"},
       {"Name,Notes\r\nA,\"two\r\nlines\"\r\nB,\"never closed\r\n", "line 4, column 2: a quote opens a field that is never closed"},
   };
   for (const auto& c : cases) {
@@ -193,6 +191,30 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
   const CsvCards longest = cardsFromCsv("Name\r\n" + e255 + "\r\n");
   ASSERT_FALSE(longest.refusal) << *longest.refusal;
   EXPECT_EQ(longest.cards.at(0).name(), std::string(MaxTextLength, '\x82'));
+}
+
+// A row that cannot be a card (no name, or the end marker as its name) is passed over and
+// named; the rows around it still come in.
+TEST(CardExchange, ARowThatCannotBeACardIsPassedOverAndNamed) {
+  const struct {
+    std::string csv;
+    std::string note;
+  } cases[] = {
+      {"City,Name\r\nSalem,A\r\nBoston,\r\nKeizer,B\r\n", "line 3, column 2 (Name): passed over, a card needs a Name"},
+      {"Phone,Last Name,First Name\r\n1,,A\r\n555-1234,,\r\n2,,B\r\n", "line 3, column 2 (Name): passed over, a card needs a Name"},
+      {"City,Name\r\nSalem,A\r\nBoston,ZZZ\r\nKeizer,B\r\n", "line 3, column 2 (Name): passed over, the Name ZZZ marks the end"},
+      {"Given Name,Family Name\r\nA,\r\nZZZ,\r\nB,\r\n", "line 3, column 1 (Name): passed over, the Name ZZZ marks the end"},
+  };
+  for (const auto& c : cases) {
+    const CsvCards back = cardsFromCsv(c.csv);
+    ASSERT_FALSE(back.refusal) << *back.refusal;
+    ASSERT_EQ(back.cards.size(), 2u) << ::testing::PrintToString(c.csv);
+    EXPECT_EQ(back.cards[0].name(), "A");
+    EXPECT_EQ(back.cards[1].name(), "B");
+    const bool named = std::any_of(back.notes.begin(), back.notes.end(),
+                                   [&](const std::string& note) { return note.rfind(c.note, 0) == 0; });
+    EXPECT_TRUE(named) << ::testing::PrintToString(back.notes);
+  }
 }
 
 TEST(CardExchange, ImportedStoreIsWhatSaveWritesAndLoadReads) {
