@@ -425,6 +425,27 @@ std::optional<std::string> readRegularHostFile(const std::filesystem::path& file
   return bytes;
 }
 
+std::optional<std::string> unreadableFileReason(const std::filesystem::path& file, std::size_t limit) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error == ELOOP) return "a loop of links";
+    if (error == ENOENT) {
+      struct stat link {};
+      // A link whose file is not there; a name gone since the folder was listed is no fault.
+      if (::lstat(file.c_str(), &link) == 0) return "a link to a file that is not there";
+      return std::nullopt;
+    }
+    return std::string(std::strerror(error));
+  }
+  if (!S_ISREG(status.st_mode)) return std::string(fileKind(status.st_mode)) + ", not a file";
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    return "larger than " + std::to_string(limit) + " bytes (" + std::to_string(status.st_size) + ")";
+  }
+  if (::access(file.c_str(), R_OK) != 0) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
 std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;

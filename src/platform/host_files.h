@@ -106,6 +106,11 @@ void removeTemporaryFilesOnEndSignals();
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
 
+// Why `file` (a link followed to what it names) cannot be read as a regular file of at most
+// `limit` bytes, in plain words ("a FIFO, not a file", "a loop of links"); no value when
+// it can, or when nothing has the name any more.
+std::optional<std::string> unreadableFileReason(const std::filesystem::path& file, std::size_t limit);
+
 // The names in a folder, in the order the host lists them; a folder that cannot be read
 // ends the operation.
 std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder);
