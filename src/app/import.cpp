@@ -44,6 +44,10 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
     if (isVcardSource(source, bytes)) {
       VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+      if (!vcards.unreadable.empty()) {
+        err << "cardminder: import: passed over what could not be read in " << shownSource << ": "
+            << visibleList(vcards.unreadable, EchoedPathWidth) << "\n";
+      }
       if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
       passedOver = std::move(vcards.passedOver);
       cards.cards = std::move(vcards.cards);

@@ -11,6 +11,9 @@
 #include "app/import.h"
 #include "core/cp437.h"
 #include "core/drives.h"
+#include "core/once_each.h"
+#include "core/program_end.h"
+#include "core/visible_text.h"
 #include "core/vcard.h"
 #include "platform/host_files.h"
 
@@ -106,22 +109,36 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
   };
   std::vector<Found> found;
   VcardCards result;
+  OnceEach passedOver(result.passedOver);
   const std::vector<std::string> names = vcardFileNames(folder);
   if (names.empty()) return {{}, {}, folder.string() + " holds no .vcf file"};
   for (const std::string& name : names) {
     const std::filesystem::path file = folder / name;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) continue;
-    const std::optional<std::string> bytes = readHostFile(file, ImportByteLimit);
-    if (!bytes) continue;  // gone since the folder was listed
-    VcardCards cards = cardsFromVcards(*bytes);
-    if (cards.refusal) return {{}, {}, file.string() + ", " + *cards.refusal};
-    for (const std::string& passed : cards.passedOver) {
-      if (std::find(result.passedOver.begin(), result.passedOver.end(), passed) == result.passedOver.end()) {
-        result.passedOver.push_back(passed);
+    // An entry that is no file to read (a FIFO, a device, a loop of links, one too large)
+    // is named with its reason and passed over; the others still come in.
+    std::optional<std::string> bytes;
+    std::optional<std::string> whyNot = unreadableFileReason(file, ImportByteLimit);
+    if (!whyNot) {
+      try {
+        bytes = readHostFile(file, ImportByteLimit);
+      } catch (const ProgramEnd& end) {
+        if (!end.isHostFault()) throw;
+        whyNot = end.detail.empty() ? end.message : end.detail;
       }
     }
+    if (whyNot) result.unreadable.push_back(name + ": " + *whyNot);
+    if (!bytes) continue;  // unreadable, or gone since the folder was listed
+    VcardCards cards = cardsFromVcards(*bytes);
+    if (cards.refusal) {
+      result.refusal = file.string() + ", " + *cards.refusal;
+      return result;
+    }
+    for (const std::string& passed : cards.passedOver) passedOver.add(passed);
     for (ProspectCard& card : cards.cards) found.push_back({card, upperAsciiText(card.name())});
+  }
+  if (found.empty()) {
+    result.refusal = folder.string() + ": no .vcf file in it could be read";
+    return result;
   }
   if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
     return {{}, {}, folder.string() + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
@@ -134,9 +151,8 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
 
 void tellPassedOver(std::ostream& err, std::string_view command, const std::vector<std::string>& names) {
   if (names.empty()) return;
-  err << "cardminder: " << command << ": passed over, as no card field takes them:";
-  for (std::size_t i = 0; i < names.size(); ++i) err << (i == 0 ? " " : ", ") << names[i];
-  err << "\n";
+  // The names come from the vCards: shown escaped, each cut, and only the first few.
+  err << "cardminder: " << command << ": passed over, as no card field takes them: " << visibleList(names) << "\n";
 }
 
 }  // namespace cardminder

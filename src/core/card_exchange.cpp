@@ -117,7 +117,7 @@ bool sameColumn(const CsvColumn& a, const CsvColumn& b) {
 
 Columns columnsOf(const CsvRecord& header) {
   Columns columns;
-  std::string unknown;
+  std::vector<std::string> unknown;  // the columns that name no field, as the note shows them
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const int column = static_cast<int>(c) + 1;
     const std::string_view head = trimmedBlanks(header.fields[c].text);
@@ -135,7 +135,7 @@ Columns columnsOf(const CsvRecord& header) {
         return columns;
       }
     }
-    if (!field) unknown += (unknown.empty() ? "column " : ", column ") + std::to_string(column) + " \"" + visibleText(head, EchoedNameWidth) + "\"";
+    if (!field) unknown.push_back("column " + std::to_string(column) + " \"" + visibleText(head, EchoedNameWidth) + "\"");
     columns.fields.push_back(field);
   }
   if (unknown.empty()) return columns;
@@ -145,7 +145,8 @@ Columns columnsOf(const CsvRecord& header) {
                       allTitles() + ", and the other names import --help lists";
     return columns;
   }
-  columns.passedOver = "passed over the columns that name no field: " + unknown + " (the fields are " + allTitles() + ")";
+  // A header of 200,000 unknown columns names the first few, never a line of megabytes.
+  columns.passedOver = "passed over the columns that name no field: " + visibleList(unknown, std::string_view::npos) + " (the fields are " + allTitles() + ")";
   return columns;
 }
 

@@ -74,14 +74,25 @@ std::string cardFileBytes(const CardStore& store) {
 
 namespace {
 
-// True when a line of the data ends in an LF alone: such lines run on into the next, so
-// the file reads as fewer lines than it holds.
-bool hasBareLineFeed(std::string_view fileBytes) {
+// The data of a card file as the whole-line read takes them. A file with no CR at all was
+// written with LF line ends (as every Unix tool writes text): each LF ends a line, so it
+// is read as if each were CR LF. Elsewhere an LF is a character of its field.
+std::string withCardFileLineEnds(std::string_view fileBytes) {
   const std::string_view data = fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size()));
-  for (std::size_t at = data.find('\n'); at != std::string_view::npos; at = data.find('\n', at + 1)) {
-    if (at == 0 || data[at - 1] != '\r') return true;
+  if (data.find('\r') != std::string_view::npos || data.find('\n') == std::string_view::npos) return std::string(fileBytes);
+  std::string lines;
+  lines.reserve(data.size() + data.size() / 8);
+  for (const char c : data) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
   }
-  return false;
+  return lines;
+}
+
+std::string cutLinesNote(const TextReader& reader) {
+  std::string note = "line " + std::to_string(reader.firstCutLine());
+  if (reader.cutLines() > 1) note += " and " + std::to_string(reader.cutLines() - 1) + " more";
+  return note + (reader.cutLines() > 1 ? " are" : " is") + " longer than 255 characters and cut to 255";
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ bool hasBareLineFeed(std::string_view fileBytes) {
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes) {
   // The cards are gathered first and put into the store only once the whole file has
   // been read, so a file that fails leaves the store as it was.
-  TextReader reader(fileBytes);
+  TextReader reader(withCardFileLineEnds(fileBytes));
   std::vector<ProspectCard> cards;
   std::string shortfall;
   for (;;) {
@@ -112,9 +123,11 @@ CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes) {
   // Only the NAME of the end-marker record is read; the slot's other fields stay.
   const int count = static_cast<int>(cards.size());
   store.assign(std::move(cards));
-  if (hasBareLineFeed(fileBytes)) shortfall = "LF line ends: a card file's lines end in CR LF";
+  if (reader.cutLines() > 0) shortfall = shortfall.empty() ? cutLinesNote(reader) : shortfall + "; " + cutLinesNote(reader);
   return CardFileRead{count, std::move(shortfall)};
 }
+
+bool holdsNoCard(std::string_view fileBytes) { return TextReader(fileBytes).atEnd(); }
 
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take) {
   TextReader reader(fileBytes);
@@ -174,6 +187,8 @@ CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view pat
     const DriveFile file = parseDrivePath(path);
     const std::optional<StampedFile> read = drives.readStampedFile(file);
     if (!read) notFound(file);
+    // Not even the end record: nothing here was written as a card file.
+    if (holdsNoCard(read->contents)) fatalErrorWith("Input past end", shownPath(file) + " holds no card");
     CardFileRead result = withFatalDetail([&] { return readCardFileBytes(store, read->contents); },
                                           [&](const std::string& message) {
                                             return message == "Input past end"

@@ -45,8 +45,8 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 
 inline constexpr std::string_view BackupExtension = ".BAK";
 
-// What a card file gave: its cards, and why they are fewer than its bytes hold ("LF line
-// ends: a card file's lines end in CR LF"); no reason when they are all there.
+// What a card file gave: its cards, and why they are fewer than its bytes hold ("the file
+// ends after the NAME of card 4"); no reason when they are all there.
 struct CardFileRead {
   int cards = 0;
   std::string shortfall{};
@@ -116,7 +116,12 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
 // --- the same in memory ---
 
 std::string cardFileBytes(const CardStore& store);
+// A file with no CR at all is read with LF as its line end; the cards that a line cut to
+// 255 characters, a file cut after a NAME or more than 60 cards leave out are said in the
+// shortfall.
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes);
+// True when the data hold no line at all (0 bytes, or only zero bytes before the first 26).
+bool holdsNoCard(std::string_view fileBytes);
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take);
 // A catalog listing `names`, one line each in order, as this program writes one; no names
 // give a catalog of length 0.

@@ -75,6 +75,11 @@ std::string TextReader::readWholeLine() {
   // A cut line must not end in an LF: written out again, an LF there would join the line
   // end that follows it and the line would run on into the next.
   while (cut && !line.empty() && line.back() == LF) line.pop_back();
+  ++linesRead_;
+  if (cut) {
+    ++cutLines_;
+    if (firstCutLine_ == 0) firstCutLine_ = linesRead_;
+  }
   return line;
 }
 

@@ -40,9 +40,14 @@ class TextReader {
 
   // The characters up to the next CR (an LF right after it is consumed too). A bare LF,
   // or LF followed by CR, stays in the line. A line longer than 255 characters gives its
-  // first 255, less any LFs at their end; the rest of it is passed over. Ends the
-  // program with "Input past end" when no data remain.
+  // first 255, less any LFs at their end; the rest of it is passed over (cutLines says
+  // so). Ends the program with "Input past end" when no data remain.
   std::string readWholeLine();
+
+  // How many whole-line reads were cut to 255 characters, and the number (from 1) of the
+  // first read that was (0 when none was).
+  int cutLines() const { return cutLines_; }
+  int firstCutLine() const { return firstCutLine_; }
 
   // One item of a list: a quoted text, or the text up to a comma or CR, blanks around it
   // dropped; at most 255 characters. Ends the program with "Input past end" when only
@@ -60,6 +65,9 @@ class TextReader {
 
   std::string data_;
   std::size_t next_ = 0;
+  int linesRead_ = 0;
+  int cutLines_ = 0;
+  int firstCutLine_ = 0;
 };
 
 }  // namespace cardminder

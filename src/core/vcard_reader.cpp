@@ -10,6 +10,7 @@
 #include "core/cp437.h"
 #include "core/drives.h"
 #include "core/field_titles.h"
+#include "core/once_each.h"
 #include "core/vcard.h"
 
 namespace cardminder {
@@ -376,16 +377,8 @@ std::string noteOf(const Draft& draft) {
   return note;
 }
 
-class PassedOver {
- public:
-  explicit PassedOver(std::vector<std::string>& names) : names_(names) {}
-  void add(const std::string& name) {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
-  }
-
- private:
-  std::vector<std::string>& names_;
-};
+// What no field takes, each name once.
+using PassedOver = OnceEach;
 
 struct Phone {
   std::string text;

@@ -1,6 +1,7 @@
 // Escaping and cutting of echoed text for messages.
 #include "core/visible_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace cardminder {
@@ -72,6 +73,17 @@ std::string visibleText(std::string_view text, std::size_t width) {
     shown += count;
     if (shown <= room) cutAt = out.size();
   }
+  return out;
+}
+
+std::string visibleList(const std::vector<std::string>& names, std::size_t width) {
+  std::string out;
+  const std::size_t shown = std::min(names.size(), EchoedListLength);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) out += ", ";
+    out += visibleText(names[i], width);
+  }
+  if (names.size() > shown) out += " and " + std::to_string(names.size() - shown) + " more";
   return out;
 }
 

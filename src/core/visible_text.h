@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cardminder {
 
@@ -17,5 +18,14 @@ inline constexpr std::size_t EchoedPathWidth = 120;
 // `width` characters (an escape counts as its four) with "..." at the end when it is
 // longer. Printable UTF-8 characters, backslashes included, stay as they are.
 std::string visibleText(std::string_view text, std::size_t width = std::string_view::npos);
+
+// How many names of a list a message line shows before "and N more".
+inline constexpr std::size_t EchoedListLength = 8;
+
+// The names as one visible text for a message: each through visibleText cut to `width`,
+// parted by ", ", the first EchoedListLength of them and then "and N more" for the rest
+// ("EMAIL, ORG, PHOTO and 3 more"). Its length is bounded whatever the names are (names
+// already cut as visibleText cuts may pass npos).
+std::string visibleList(const std::vector<std::string>& names, std::size_t width = EchoedNameWidth);
 
 }  // namespace cardminder

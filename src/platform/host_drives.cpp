@@ -99,9 +99,7 @@ std::filesystem::path HostDrives::readyFolder(char drive) const {
 }
 
 void HostDrives::prepare() {
-  std::error_code error;
-  std::filesystem::create_directories(dataFolder_, error);
-  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  makePrivateFolder(dataFolder_);  // card files hold incomes and phone numbers
   for (const char drive : DriveLetters) {
     // One drive that cannot be made usable does not keep the others from working: using it
     // later says why ("Disk not Ready").

@@ -160,7 +160,14 @@ mode_t newFileMode() {
 }
 
 // A new temporary file made whole: its mode, every byte, flushed to the disk and closed.
-void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents) {
+// With `group`, the file takes that group first (the old file's, so colleagues sharing a
+// drive keep their access) where the host lets it; where it does not (the user is not in
+// that group) it keeps the group the folder gave it, a set-group-ID folder's own included.
+void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents, std::optional<gid_t> group = std::nullopt) {
+  // Before the mode: a change of group may clear the set-group-ID bit.
+  if (group && ::fchown(fd.get(), static_cast<uid_t>(-1), *group) != 0 && errno != EPERM) {
+    hostFileFailure(errno, FileAccess::Write);
+  }
   if (::fchmod(fd.get(), mode) != 0) hostFileFailure(errno, FileAccess::Write);
   if (const int error = writeAll(fd.get(), contents)) hostFileFailure(error, FileAccess::Write);
   if (::fsync(fd.get()) != 0) hostFileFailure(errno, FileAccess::Write);
@@ -264,7 +271,8 @@ void replaceHostFile(const std::filesystem::path& file, std::string_view content
   if (regular && ::access(file.c_str(), W_OK) != 0) hostFileFailure(errno, FileAccess::Write);
   const std::filesystem::path folder = file.parent_path();
   TemporaryFile temporary(folder);
-  fillAndClose(temporary.descriptor(), regular ? existing.st_mode & 07777 : newFileMode(), contents);
+  fillAndClose(temporary.descriptor(), regular ? existing.st_mode & 07777 : newFileMode(), contents,
+               regular ? std::optional<gid_t>(existing.st_gid) : std::nullopt);
   if (beforeReplacing) beforeReplacing();
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
   temporary.keep();
@@ -423,6 +431,41 @@ std::optional<std::string> readRegularHostFile(const std::filesystem::path& file
   std::string bytes = readAll(fd.get(), limit);
   if (bytes.size() > limit) return std::nullopt;
   return bytes;
+}
+
+void makePrivateFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return;
+  // What is missing above it is made as usual; the folder itself is the user's alone.
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
+  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
+    const int failure = errno;
+    if (failure == EEXIST && std::filesystem::is_directory(folder, error)) return;  // made meanwhile
+    hostFileFailure(failure == EEXIST ? ENOTDIR : failure, FileAccess::Write);
+  }
+  if (::chmod(folder.c_str(), S_IRWXU) != 0) hostFileFailure(errno, FileAccess::Write);
+}
+
+std::optional<std::string> unreadableFileReason(const std::filesystem::path& file, std::size_t limit) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error == ELOOP) return "a loop of links";
+    if (error == ENOENT) {
+      struct stat link {};
+      // A link whose file is not there; a name gone since the folder was listed is no fault.
+      if (::lstat(file.c_str(), &link) == 0) return "a link to a file that is not there";
+      return std::nullopt;
+    }
+    return std::string(std::strerror(error));
+  }
+  if (!S_ISREG(status.st_mode)) return std::string(fileKind(status.st_mode)) + ", not a file";
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    return "larger than " + std::to_string(limit) + " bytes (" + std::to_string(status.st_size) + ")";
+  }
+  if (::access(file.c_str(), R_OK) != 0) return std::string(std::strerror(errno));
+  return std::nullopt;
 }
 
 std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder) {

@@ -43,7 +43,9 @@ inline constexpr std::string_view TemporaryPrefix = ".cardminder-";
 enum class FolderSync { Now, Deferred };
 
 // Writes `contents` to a new file in the same folder, flushes it to the disk and renames
-// it over `file`, so that a failure at any point leaves the old file as it was. Nothing is
+// it over `file`, so that a failure at any point leaves the old file as it was. The new
+// file keeps the old one's mode and, where the host lets it, its group; a new name takes
+// the umask's mode and the group the folder gives (a set-group-ID folder's own). Nothing is
 // written through a link: a link at `file` is replaced and what it names stays as it was.
 // Nothing is written in place either: a folder that takes no new file is "Disk Write
 // Protect". `beforeReplacing` runs once the new contents are safely on the disk and before
@@ -105,6 +107,15 @@ void removeTemporaryFilesOnEndSignals();
 // Writes `contents` to a new private file (mkstemp, readable by the user alone) in the
 // host's temporary folder, reads them back from it and removes it on every way out.
 std::string passThroughTemporaryHostFile(std::string_view contents);
+
+// Makes `folder` when it is missing (and what is missing above it, as the umask says): the
+// folder itself with mode 0700, as it holds the user's cards. One that is there stays as it is.
+void makePrivateFolder(const std::filesystem::path& folder);
+
+// Why `file` (a link followed to what it names) cannot be read as a regular file of at most
+// `limit` bytes, in plain words ("a FIFO, not a file", "a loop of links"); no value when
+// it can, or when nothing has the name any more.
+std::optional<std::string> unreadableFileReason(const std::filesystem::path& file, std::size_t limit);
 
 // The names in a folder, in the order the host lists them; a folder that cannot be read
 // ends the operation.

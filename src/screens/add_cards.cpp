@@ -71,7 +71,7 @@ Step addCards(Program& program) {
     program.cardInEntry = Program::CardInEntry{slot, 0};
     // With the card file full the name is lost anyway, so the limit comes before any refusal.
     const std::string name = readCardField(c, NameEntry, FieldLabels[0],
-                                           full ? std::nullopt : std::optional<Position>(ReservedNameMessageAt));
+                                           full ? std::nullopt : std::optional<NameRules>(NameRules{ReservedNameMessageAt}));
     if (name.empty()) {
       program.cardInEntry.reset();
       store.endAt(slot);

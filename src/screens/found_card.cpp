@@ -71,9 +71,10 @@ Step editItem(Program& program) {
     c.moveTo(20, 11);
     item = selectedItem(c.readNumber("WHICH ITEM # DO YOU WISH TO EDIT "));
   }
-  const std::optional<Position> reservedNameAt =
-      *item == CardField::Name ? std::optional<Position>(Position{23, 11}) : std::nullopt;
-  program.store.card(program.search.foundSlot)[*item] = readCardField(c, {22, 11}, ReplacementPrompt, reservedNameAt);
+  // A NAME edited to nothing is refused: the card file has no place for a card without one.
+  const std::optional<NameRules> name =
+      *item == CardField::Name ? std::optional<NameRules>(NameRules{{23, 11}, EmptyName::Refused}) : std::nullopt;
+  program.store.card(program.search.foundSlot)[*item] = readCardField(c, {22, 11}, ReplacementPrompt, name);
   program.cardsChanged = true;
   return Step::FoundCardScreen;
 }

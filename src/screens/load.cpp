@@ -24,7 +24,8 @@ Step loadCardFile(Program& program) {
           readCardFile(program.drives, loaded, drivePath(program.app, name + std::string(CardFileExtension)));
       program.store = std::move(loaded);
       program.app.workFileName = name;
-      program.knownCardFile = Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp};
+      program.knownCardFile =
+          Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp, read.shortfall.empty()};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       if (!read.shortfall.empty()) {
         showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +

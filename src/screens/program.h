@@ -34,11 +34,13 @@ struct Program {
   };
   std::optional<CardInEntry> cardInEntry{};
   // The card file last loaded or saved, as it then stood on the disk: saving over it once
-  // another program has changed it asks first.
+  // another program has changed it asks first, and so does saving over one that Load read
+  // fewer cards from than it holds (the cards left out would go).
   struct KnownCardFile {
     char drive = 'A';
     std::string name;
     FileStamp stamp;
+    bool readWhole = true;
   };
   std::optional<KnownCardFile> knownCardFile{};
 };

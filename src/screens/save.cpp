@@ -34,20 +34,27 @@ std::optional<Refusal> nameRefusal(std::string_view name) {
 // left so that it and its answer keep to row 22.
 constexpr int ChangedQuestionColumn = 10;
 
-enum class Question { None, Overwrite, ChangedOnDisk };
+enum class Question { None, Overwrite, ChangedOnDisk, ReadShort };
 
 // What a save under `name` must ask before it writes, for what the drive holds there.
 Question questionFor(const Program& program, char drive, std::string_view name, const CardFileSight& sight) {
   if (!sight.taken()) return Question::None;
   const std::optional<Program::KnownCardFile>& known = program.knownCardFile;
-  const bool changed = sight.onDisk && known && known->drive == drive &&
-                       sameFileName(known->name, sight.listed.value_or(std::string(name))) && known->stamp != *sight.onDisk;
-  return changed ? Question::ChangedOnDisk : Question::Overwrite;
+  const bool same = sight.onDisk && known && known->drive == drive &&
+                    sameFileName(known->name, sight.listed.value_or(std::string(name)));
+  if (same && known->stamp != *sight.onDisk) return Question::ChangedOnDisk;
+  // The cards Load left out of a file it read short are still in it: a Save replaces
+  // them only when the user says so.
+  if (same && !known->readWhole) return Question::ReadShort;
+  return Question::Overwrite;
 }
 
 bool confirmed(Console& console, Question question, const std::string& shownName) {
   if (question == Question::ChangedOnDisk) {
     console.printAt(22, ChangedQuestionColumn, {shownName + " changed on disk since it was loaded. Replace it (Y/N)"},
+                    Ending::Stay);
+  } else if (question == Question::ReadShort) {
+    console.printAt(22, ChangedQuestionColumn, {shownName + " was not read whole at Load. Replace it (Y/N)"},
                     Ending::Stay);
   } else {
     console.printAt(22, 25, {"Overwrite existing file (Y/N) "}, Ending::Stay);
@@ -79,7 +86,7 @@ bool saveUnder(Program& program, char drive, const std::string& name, bool& wide
     if (const Question question = questionFor(program, drive, name, sight); question != Question::None) {
       if (questionShown) blankQuestionRow(program.console);
       questionShown = true;
-      wideQuestionShown = wideQuestionShown || question == Question::ChangedOnDisk;
+      wideQuestionShown = wideQuestionShown || question != Question::Overwrite;
       if (!confirmed(program.console, question, sight.listed.value_or(name))) return false;
     }
     program.console.present();  // up while the files are written

@@ -166,7 +166,7 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun part = find({"--tab", "a", "B:OLD"});
   EXPECT_EQ(part.status, 0);
   EXPECT_EQ(part.out, "B:OLD\tEarly\t555-0505\t\n");
-  EXPECT_NE(part.err.find("cardminder: find: B:OLD.REC: 1 card read: LF line ends"), std::string::npos) << part.err;
+  EXPECT_NE(part.err.find("cardminder: find: B:OLD.REC: 1 card read: the file ends after the NAME of card 2"), std::string::npos) << part.err;
   // Nothing found and a card file that could not be read: still "nothing matched".
   TempFolder::write(data / "B" / "OLD.REC", "OLD\r\nline 2\r\n");
   const testing::ProgramRun none = find({"garcia", "B:OLD"});

@@ -61,6 +61,18 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
          writeFile(data / "B" / "JUNK.REC", "SMITH\r\n12 Elm St\r\n");
        },
        LoadJunk, "", "Input past end", "B:JUNK.REC ends in the middle of a card", &allCards},
+      {"a card file of 0 bytes",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         writeFile(data / "B" / "JUNK.REC", "");
+       },
+       LoadJunk, "", "Input past end", "B:JUNK.REC holds no card", &allCards},
+      {"a card file of only its end-of-file mark",
+       [](const fs::path& data) {
+         catalogListingJunk(data);
+         writeFile(data / "B" / "JUNK.REC", "\x1a");
+       },
+       LoadJunk, "", "Input past end", "B:JUNK.REC holds no card", &allCards},
       {"a listed card file that is not there", catalogListingJunk, LoadJunk, "", "File not found",
        "B:JUNK.REC: there is no such file", &allCards},
       {"a drive that is a file, not a folder", [](const fs::path& data) { writeFile(data / "B", "x"); }, LoadJunk, "",

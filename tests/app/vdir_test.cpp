@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -202,7 +203,9 @@ TEST_F(VdirTest, ImportOfAVdirOrdersItsCardsByNameAndNamesWhatItPassesOver) {
   const Result r = importFrom(vdir, "C:PHONE");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "cardminder: 6 cards written to C:PHONE.REC\n");
-  EXPECT_EQ(r.err, "cardminder: import: passed over, as no card field takes them: EMAIL, ORG\n");
+  EXPECT_EQ(r.err, "cardminder: import: passed over what could not be read in " + vdir.string() +
+                       ": sub.vcf: a folder, not a file\n"
+                       "cardminder: import: passed over, as no card field takes them: EMAIL, ORG\n");
   ProspectCard adams, baker;
   adams.name() = "adams";
   adams[CardField::HomePhone] = "1";
@@ -251,6 +254,91 @@ TEST_F(VdirTest, ImportReplacingACardFileKeepsTheOldOneAsBak) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), old);
   EXPECT_EQ(cardsIn("B:LEADS.REC").at(0).name(), "Jane Doe");
+}
+
+// Entries of a folder that are no file to read: each is named with its reason and passed
+// over; when no card could be read at all the import is refused and writes nothing, so a
+// --replace never empties the card file.
+TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACardFile) {
+  const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+  const auto loop = [](const fs::path& at) { fs::create_symlink(at.filename(), at); };
+  const auto device = [](const fs::path& at) { fs::create_symlink("/dev/null", at); };
+  const auto dangling = [](const fs::path& at) { fs::create_symlink("nothing-here", at); };
+  const auto large = [](const fs::path& at) {
+    TempFolder::write(at, "");
+    fs::resize_file(at, ImportByteLimit + 1);
+  };
+  const auto good = [](const fs::path& at) { TempFolder::write(at, vcardOf(cardNamed("Good"))); };
+  using Make = std::function<void(const fs::path&)>;
+  const std::string largeWhy = "larger than " + std::to_string(ImportByteLimit) + " bytes (" +
+                               std::to_string(ImportByteLimit + 1) + ")";
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Make>> entries;
+    std::string named;  // the passed-over line's list
+    bool imported;
+  } cases[] = {
+      {"only a FIFO", {{"a.vcf", fifo}}, "a.vcf: a FIFO, not a file", false},
+      {"only a loop of links", {{"a.vcf", loop}}, "a.vcf: a loop of links", false},
+      {"a FIFO and a link loop", {{"a.vcf", fifo}, {"b.vcf", loop}}, "a.vcf: a FIFO, not a file, b.vcf: a loop of links",
+       false},
+      {"one good file among unreadable ones",
+       {{"a.vcf", fifo}, {"b.vcf", loop}, {"c.vcf", good}, {"d.vcf", device}, {"e.vcf", dangling}, {"f.vcf", large}},
+       "a.vcf: a FIFO, not a file, b.vcf: a loop of links, d.vcf: a character device, not a file, "
+       "e.vcf: a link to a file that is not there, f.vcf: " + largeWhy,
+       true},
+  };
+  const std::string leads = TempFolder::contents(data / "B" / "LEADS.REC");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = top / ("entries" + std::to_string(++n));
+    fs::create_directories(folder);
+    for (const auto& [name, make] : c.entries) make(folder / name);
+    const std::map<std::string, std::string> before = contentsOf(data);
+    const Result r = importFrom(folder, "B:LEADS", true);
+    const std::string named = "cardminder: import: passed over what could not be read in " + folder.string() + ": " +
+                              c.named + "\n";
+    EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
+    if (c.imported) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, named);
+      EXPECT_EQ(cardsIn("B:LEADS.REC"), std::vector<ProspectCard>{cardNamed("Good")});
+      EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), leads);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, named + "cardminder: import: " + folder.string() + ": no .vcf file in it could be read; nothing was written\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contentsOf(data), before) << "the card file keeps its cards";
+  }
+}
+
+// What import passes over comes from outside: it reaches standard error escaped, each name
+// cut, a few names and a count, whatever the file holds. Two sizes of the same shape give
+// the same bounded line (the collecting costs time in proportion to the names).
+TEST_F(VdirTest, PassedOverNamesAreEscapedAndTheirLineBounded) {
+  for (const std::size_t count : {std::size_t{3000}, std::size_t{60000}}) {
+    SCOPED_TRACE(count);
+    std::string vcard = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Many\r\nX-A\x1b[2J:1\r\n";
+    for (std::size_t i = 0; i < count; ++i) vcard += "X-P" + std::to_string(i) + ":v\r\n";
+    vcard += "END:VCARD\r\n";
+    TempFolder::write(top / "many.vcf", vcard);
+    const Result r = importFrom(top / "many.vcf", "C:MANY", true);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+    EXPECT_EQ(r.err, "cardminder: import: passed over, as no card field takes them: X-A\\x1b[2J, X-P0, X-P1, X-P2, "
+                     "X-P3, X-P4, X-P5, X-P6 and " + std::to_string(count - 7) + " more\n");
+  }
+  // A CSV header of 200,000 columns that name no field: one short line, not megabytes.
+  std::string csv = "Name";
+  for (int i = 0; i < 200000; ++i) csv += ",Col\x1b" + std::to_string(i);
+  TempFolder::write(top / "wide.csv", csv + "\r\nAdams" + std::string(200000, ',') + "\r\n");
+  const Result wide = importFrom(top / "wide.csv", "C:WIDE", true);
+  ASSERT_EQ(wide.status, 0) << wide.err.substr(wide.err.size() > 400 ? wide.err.size() - 400 : 0);
+  EXPECT_LT(wide.err.size(), 2000u);
+  EXPECT_EQ(wide.err.find('\x1b'), std::string::npos);
+  EXPECT_NE(wide.err.find("column 2 \"Col\\x1b0\", column 3 \"Col\\x1b1\""), std::string::npos) << wide.err;
+  EXPECT_NE(wide.err.find(" and 199992 more (the fields are Name, "), std::string::npos) << wide.err;
 }
 
 }  // namespace

@@ -209,34 +209,69 @@ TEST_F(CardFileBytes, WriterStopsAtTheLastSlotWithAnEndMarkerRecord) {
 namespace cardminder {
 namespace {
 
+// Card files of every shape a user may hand the program: what is read, and what is said
+// when the cards read are fewer than the file holds.
 TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
   const std::string a = recordText(cardNamed("A"));
+  const std::string b = recordText(cardNamed("B"));
   std::string sixty;
   for (int i = 0; i < 60; ++i) sixty += recordText(cardNamed(testing::joined({"C", std::to_string(i)})));
   const std::string sixtyOne = sixty + a;
-  std::string withLineFeeds = a + markerRecord();
-  for (std::size_t at; (at = withLineFeeds.find("\r\n")) != std::string::npos;) withLineFeeds.replace(at, 2, "\n");
+  const auto withLineFeeds = [](std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    return text;
+  };
+  ProspectCard twoLines = cardNamed("B");
+  twoLines[CardField::Comments] = "first\nsecond";
+  ProspectCard longAddress = cardNamed("A");
+  longAddress[CardField::Address] = std::string(300, 'x');
+  ProspectCard cutAddress = longAddress;
+  cutAddress[CardField::Address].resize(255);
+  ProspectCard longCity = cardNamed("B");
+  longCity[CardField::City] = std::string(256, 'y');
   const struct Case {
     const char* what;
     std::string bytes;
-    int cards;
+    int count;
+    std::vector<ProspectCard> cards;  // the first cards read
     std::string shortfall;
   } cases[] = {
-      {"a whole file", a + markerRecord(), 1, ""},
-      {"sixty cards", sixty + markerRecord(), 60, ""},
-      {"cut after a NAME line", a + "LONE\r\n", 1, "the file ends after the NAME of card 2"},
-      {"more than sixty cards", sixtyOne + markerRecord(), 60, "more than 60 cards: a card file holds at most 60"},
-      {"LF line ends", withLineFeeds, 0, "LF line ends: a card file's lines end in CR LF"},
-      {"one LF line end among CR LF", a + "B\nB-address\r\n" + markerRecord(), 2, "LF line ends: a card file's lines end in CR LF"},
+      {"a whole file", a + markerRecord(), 1, {cardNamed("A")}, ""},
+      {"sixty cards", sixty + markerRecord(), 60, {}, ""},
+      {"cut after a NAME line", a + "LONE\r\n", 1, {cardNamed("A")}, "the file ends after the NAME of card 2"},
+      {"more than sixty cards", sixtyOne + markerRecord(), 60, {}, "more than 60 cards: a card file holds at most 60"},
+      {"LF line ends, every card", withLineFeeds(a + b + markerRecord()), 2, {cardNamed("A"), cardNamed("B")}, ""},
+      {"LF line ends, the end record its NAME alone", withLineFeeds(a + "ZZZ\r\n"), 1, {cardNamed("A")}, ""},
+      {"a lone LF in a field among CR LF lines", a + recordText(twoLines) + markerRecord(), 2,
+       {cardNamed("A"), twoLines}, ""},
+      {"a 300-character line", recordText(longAddress) + b + markerRecord(), 2, {cutAddress, cardNamed("B")},
+       "line 2 is longer than 255 characters and cut to 255"},
+      {"two long lines", recordText(longAddress) + recordText(longCity) + markerRecord(), 2, {},
+       "line 2 and 1 more are longer than 255 characters and cut to 255"},
+      {"a long line in a file cut after a NAME", recordText(longAddress) + "LONE\r\n", 1, {cutAddress},
+       "the file ends after the NAME of card 2; line 2 is longer than 255 characters and cut to 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CardStore read;
     const CardFileRead result = readCardFileBytes(read, c.bytes);
     EXPECT_EQ(result.cards, read.recordCount());
-    EXPECT_EQ(result.cards, c.cards);
+    ASSERT_EQ(result.cards, c.count);
+    {
+      for (std::size_t i = 0; i < c.cards.size(); ++i) EXPECT_EQ(read.card(static_cast<int>(i)), c.cards[i]) << i;
+    }
     EXPECT_EQ(result.shortfall, c.shortfall);
   }
+}
+
+// A file with no line at all holds no card, not even the end record: no store comes of it.
+TEST_F(CardFileBytes, AFileOfNoLineHoldsNoCard) {
+  for (const std::string& bytes : {std::string(), std::string(1, '\x1a'), std::string(128, '\x1a'), std::string("\0\0\x1aZZZ\r\n", 8)}) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_TRUE(holdsNoCard(bytes));
+  }
+  EXPECT_FALSE(holdsNoCard("\r\n"));
+  EXPECT_FALSE(holdsNoCard(markerRecord()));
 }
 
 }  // namespace

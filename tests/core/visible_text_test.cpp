@@ -6,6 +6,8 @@
 
 #include "core/visible_text.h"
 
+#include <vector>
+
 namespace cardminder {
 namespace {
 
@@ -40,6 +42,33 @@ TEST(VisibleText, TenMegabytesOfHeaderBecomeOneShortLine) {
   EXPECT_LE(shown.size(), EchoedNameWidth);
   EXPECT_EQ(shown.substr(shown.size() - 3), "...");
   EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+}
+
+// A list of names from outside: each escaped and cut, and only the first few named.
+TEST(VisibleText, AListShowsAFewNamesAndCountsTheRest) {
+  const auto numbered = [](std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= count; ++i) names.push_back("N" + std::to_string(i));
+    return names;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"none", {}, ""},
+      {"one", {"EMAIL"}, "EMAIL"},
+      {"as many as are shown", numbered(EchoedListLength), "N1, N2, N3, N4, N5, N6, N7, N8"},
+      {"one more", numbered(EchoedListLength + 1), "N1, N2, N3, N4, N5, N6, N7, N8 and 1 more"},
+      {"three hundred thousand", numbered(300000), "N1, N2, N3, N4, N5, N6, N7, N8 and 299992 more"},
+      {"a screen clear in a name", {"X-A\x1b[2J", "ORG"}, "X-A\\x1b[2J, ORG"},
+      {"a long name", {std::string(500, 'x'), "ORG"}, std::string(EchoedNameWidth - 3, 'x') + "..., ORG"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(visibleList(c.names), c.shown) << c.what;
+  // However long and many the names, the line stays short.
+  const std::vector<std::string> huge(1000, std::string(100000, '\x1b'));
+  EXPECT_LE(visibleList(huge).size(), EchoedListLength * (EchoedNameWidth + 2) + 20);
 }
 
 }  // namespace

@@ -215,15 +215,102 @@ TEST_F(HostDrivesTest, NamesThatCouldLeaveTheFolderNeverReachIt) {
   EXPECT_EQ(entries(data / "A"), std::set<std::string>{"index.key"});
 }
 
-TEST_F(HostDrivesTest, ReplacingKeepsTheFilesPermissions) {
+// A group this test may give a file other than the one it gets by default: any as root,
+// else one of the user's other groups; none when the user has no other.
+std::optional<gid_t> anotherGroup() {
+  if (::geteuid() == 0) return ::getegid() == 4242 ? 4243 : 4242;
+  gid_t groups[256];
+  const int count = ::getgroups(256, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] != ::getegid()) return groups[i];
+  }
+  return std::nullopt;
+}
+
+struct Owner {
+  mode_t mode;
+  gid_t group;
+  bool operator==(const Owner&) const = default;
+};
+
+void giveOwner(const fs::path& file, const Owner& owner) {
+  ASSERT_EQ(::chmod(file.c_str(), owner.mode), 0);
+  if (owner.group != ::getegid()) {
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), owner.group), 0);
+  }
+}
+
+Owner ownerOf(const fs::path& file) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+  return {status.st_mode & 07777, status.st_gid};
+}
+
+// Every file the program replaces on a drive keeps the old file's mode and group, so
+// colleagues sharing the drive keep their access: the card file, its .BAK and the catalog.
+TEST_F(HostDrivesTest, ReplacingKeepsTheFilesModeAndGroup) {
   HostDrives drives(data, {});
   drives.prepare();
+  const std::optional<gid_t> group = anotherGroup();
+  const Owner shared{0660, group.value_or(::getegid())};
   writeText(data / "A" / "KEEP.REC", "old");
-  ASSERT_EQ(::chmod((data / "A" / "KEEP.REC").c_str(), 0640), 0);
+  giveOwner(data / "A" / "KEEP.REC", shared);
+  giveOwner(data / "A" / "index.key", shared);
   drives.replaceFile({'A', "keep.rec"}, "new");
-  struct stat status {};
-  ASSERT_EQ(::stat((data / "A" / "KEEP.REC").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ownerOf(data / "A" / "KEEP.REC"), shared) << "the card file";
+  drives.replaceFileKeepingBackup({'A', "KEEP.REC"}, {'A', "KEEP.BAK"}, "newer");
+  EXPECT_EQ(fileText(data / "A" / "KEEP.REC"), "newer");
+  EXPECT_EQ(ownerOf(data / "A" / "KEEP.REC"), shared) << "the card file saved again";
+  EXPECT_EQ(ownerOf(data / "A" / "KEEP.BAK"), shared) << "its backup";
+  // A backup that must be a copy (the card file is a link) keeps the old backup's.
+  writeText(root / "linked.rec", "linked");
+  fs::remove(data / "A" / "KEEP.REC");
+  fs::create_symlink(root / "linked.rec", data / "A" / "KEEP.REC");
+  drives.replaceFileKeepingBackup({'A', "KEEP.REC"}, {'A', "KEEP.BAK"}, "own");
+  EXPECT_EQ(fileText(data / "A" / "KEEP.BAK"), "linked");
+  EXPECT_EQ(ownerOf(data / "A" / "KEEP.BAK"), shared) << "a backup copied";
+  appendCatalog(drives, "A:index.key", "NEW");
+  EXPECT_EQ(ownerOf(data / "A" / "index.key"), shared) << "the catalog";
+  if (!group) GTEST_SKIP() << "the group case was not checked: this user has no second group to give a file";
+}
+
+// A vdir file rewritten keeps its mode and group as the drive's files do.
+TEST_F(HostDrivesTest, AFileReplacedAnywhereKeepsItsModeAndGroup) {
+  const std::optional<gid_t> group = anotherGroup();
+  const fs::path file = root / "card.vcf";
+  const Owner shared{0640, group.value_or(::getegid())};
+  writeText(file, "old");
+  giveOwner(file, shared);
+  replaceHostFile(file, "new");
+  EXPECT_EQ(fileText(file), "new");
+  EXPECT_EQ(ownerOf(file), shared);
+  if (!group) GTEST_SKIP() << "the group case was not checked: this user has no second group to give a file";
+}
+
+// A new file in a set-group-ID folder takes the folder's group; a data folder the program
+// makes is the user's alone, while the drives in it follow the umask.
+TEST_F(HostDrivesTest, NewFilesTakeTheFoldersGroupAndAMadeDataFolderIsPrivate) {
+  HostDrives drives(data, {});
+  drives.prepare();
+  EXPECT_EQ(ownerOf(data).mode, 0700u);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(ownerOf(data / "A").mode, 0777u & ~mask);
+  EXPECT_EQ(ownerOf(data / "A" / "index.key").mode, 0666u & ~mask);
+  // A data folder that is there keeps its mode.
+  ASSERT_EQ(::chmod(data.c_str(), 0750), 0);
+  HostDrives(data, {}).prepare();
+  EXPECT_EQ(ownerOf(data).mode, 0750u);
+
+  const std::optional<gid_t> group = anotherGroup();
+  if (!group) GTEST_SKIP() << "the set-group-ID case was not checked: this user has no second group to give a folder";
+  ASSERT_EQ(::chown((data / "B").c_str(), static_cast<uid_t>(-1), *group), 0);
+  ASSERT_EQ(::chmod((data / "B").c_str(), 02770), 0);
+  const CardFileSight sight = lookAtCardFile(drives, 'B', "NEW");
+  ASSERT_TRUE(writeCardFileAs(drives, storeOf({cardNamed("ANN")}), 'B', "NEW", sight, true).written);
+  EXPECT_EQ(ownerOf(data / "B" / "NEW.REC").group, *group);
+  drives.replaceFile({'B', "OTHER.REC"}, "x");
+  EXPECT_EQ(ownerOf(data / "B" / "OTHER.REC").group, *group);
 }
 
 // Makes writes beyond a few bytes fail the way a full disk does, for the test's length.

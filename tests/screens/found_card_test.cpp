@@ -173,27 +173,44 @@ TEST(FoundCard, EditItemAnswers) {
   }
 }
 
-TEST(FoundCard, EditRefusesZZZAsTheNameOnly) {
+// ZZZ and an empty line are refused as the NAME only, each with its own words; any other
+// item may be emptied or hold ZZZ.
+TEST(FoundCard, EditRefusesZZZAndNothingAsTheNameOnly) {
   struct Case {
     const char* item;
     const char* typed;
-    bool refused;
+    std::string_view refusal;  // empty when the text is taken
   };
-  const Case cases[] = {{"1", "ZZZ", true}, {"1", "zzz", false}, {"1", "ZZZ ", false}, {"2", "ZZZ", false}, {"1", "", false}};
+  const Case cases[] = {{"1", "ZZZ", ReservedNameMessage}, {"1", "zzz", {}}, {"1", "ZZZ ", {}}, {"2", "ZZZ", {}},
+                        {"1", "", EmptyNameMessage},      {"1", " ", {}},   {"2", "", {}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.item) + " " + c.typed);
-    const std::string again = c.refused ? "{Screen}Real{Enter}" : "";
+    SCOPED_TRACE(std::string(c.item) + " [" + c.typed + "]");
+    const bool refused = !c.refusal.empty();
+    const std::string again = refused ? "{Screen}Real{Enter}" : "";
     auto h = foundCard(std::string(c.item) + "{Enter}" + c.typed + "{Enter}" + again, ThreeCards, 0);
     EXPECT_EQ(editItem(h->program), Step::FoundCardScreen);
     const CardField item = c.item[0] == '1' ? CardField::Name : CardField::Address;
-    EXPECT_EQ(h->program.store.card(0)[item], c.refused ? "Real" : c.typed);
-    if (!c.refused) continue;
+    EXPECT_EQ(h->program.store.card(0)[item], refused ? "Real" : c.typed);
+    if (!refused) continue;
+    // The card the Save would write keeps a NAME, so it is never dropped.
+    EXPECT_NE(cardFileBytes(h->program.store).find("Real\r\n"), std::string::npos);
     const auto screens = screensIn(h->output());
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0][21], rowOf({{11, "ENTER REPLACEMENT INFORMATION:"}})) << "the typed ZZZ is blanked";
-    EXPECT_EQ(screens[0][22], rowOf({{11, std::string(ReservedNameMessage)}}));
+    EXPECT_EQ(screens[0][21], rowOf({{11, "ENTER REPLACEMENT INFORMATION:"}})) << "the typed text is blanked";
+    EXPECT_EQ(screens[0][22], rowOf({{11, std::string(c.refusal)}}));
+    EXPECT_EQ(h->row(23), std::string(80, ' ')) << "the refusal goes once a NAME is taken";
     EXPECT_EQ(h->beeps(), 0) << "asked again at once, no wait";
   }
+}
+
+// An empty line after ZZZ: the shorter message leaves nothing of the longer one behind.
+TEST(FoundCard, EditNameRefusalsFollowingEachOtherShowOnlyTheLast) {
+  auto h = foundCard("1{Enter}ZZZ{Enter}{Enter}{Screen}Real{Enter}", ThreeCards, 0);
+  EXPECT_EQ(editItem(h->program), Step::FoundCardScreen);
+  const auto screens = screensIn(h->output());
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][22], rowOf({{11, std::string(EmptyNameMessage)}}));
+  EXPECT_EQ(h->program.store.card(0).name(), "Real");
 }
 
 TEST(FoundCard, DeclinedDeleteBlanksTheQuestionAndTheChoice) {
@@ -266,22 +283,23 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
 
 // A card whose NAME an edit emptied is no card to the card file: the compaction of a later
 // delete leaves it out as well, so the count falls by two and the cards behind close up.
-TEST(FoundCard, ADeleteAlsoDropsACardWhoseNameWasEmptied) {
+// An edit cannot empty a NAME, so no later delete or Save drops the card: the empty line is
+// refused and the NAME typed after it kept through the delete's round trip.
+TEST(FoundCard, ANameTheEditCouldNotEmptySurvivesALaterDelete) {
   const std::vector<ProspectCard> cards = {cardNamed("ANN"), cardNamed("BOB"), cardNamed("CY"), cardNamed("DI")};
-  // Empty BOB's NAME, then search ANN afresh and delete it.
-  auto h = foundCard("{F3}1{Enter}{Enter}{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", cards, 1);
+  // Try to empty BOB's NAME, name it BEA instead, then search ANN afresh and delete it.
+  auto h = foundCard("{F3}1{Enter}{Enter}BEA{Enter}{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", cards, 1);
   h->program.app.dataDrive = "D";
   EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenu), std::nullopt);
   const CardStore& store = h->program.store;
-  EXPECT_EQ(store.recordCount(), 2);
-  EXPECT_EQ(store.card(0), cardNamed("CY"));
-  EXPECT_EQ(store.card(1), cardNamed("DI"));
-  ProspectCard cyLeft = cardNamed("CY");
-  cyLeft.name() = "ZZZ";
-  EXPECT_EQ(store.card(2), cyLeft) << "the new end-marker slot keeps the rest of what stood there";
-  EXPECT_EQ(store.card(3), cardNamed("DI")) << "nothing above the end marker is cleared";
+  ProspectCard bea = cardNamed("BOB");
+  bea.name() = "BEA";
+  ASSERT_EQ(store.recordCount(), 3);
+  EXPECT_EQ(store.card(0), bea);
+  EXPECT_EQ(store.card(1), cardNamed("CY"));
+  EXPECT_EQ(store.card(2), cardNamed("DI"));
   EXPECT_EQ(h->drives.contents('D', "cmtemp.$$$"),
-            padded(record(cardNamed("CY")) + record(cardNamed("DI")) + record(endMarkerRecord())));
+            padded(record(bea) + record(cardNamed("CY")) + record(cardNamed("DI")) + record(endMarkerRecord())));
 }
 
 TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {

@@ -200,8 +200,10 @@ TEST_F(LoadScreen, AFileThatReadsAsFewerCardsThanItHoldsSaysHowManyAndWhy) {
     int cards;
   } cases[] = {
       {"a whole file", cardFileBytes(jones), "", 2},
-      {"LF line ends", lineFeeds, "0 cards read: LF line ends: a card file's lines end in CR LF", 0},
+      {"LF line ends", lineFeeds, "", 2},
       {"cut after a NAME line", "J1\r\n", "0 cards read: the file ends after the NAME of card 1", 0},
+      {"a 300-character line", std::string(300, 'J') + cardFileBytes(jones).substr(2),
+       "2 cards read: line 1 is longer than 255 characters and cut to 255", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,6 +220,46 @@ TEST_F(LoadScreen, AFileThatReadsAsFewerCardsThanItHoldsSaysHowManyAndWhy) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0][22], c.notice);
     EXPECT_EQ(screens[0][23], "Hit ENTER to Continue?");
+  }
+}
+
+// A Save under the name of a file Load read short asks before it replaces the file, so
+// the cards left out are never lost unasked; a file read whole, or the file once saved,
+// asks only the plain overwrite question.
+TEST_F(LoadScreen, ASaveOverAFileReadShortAsksFirst) {
+  const std::string longLine = std::string(300, 'J') + cardFileBytes(jones).substr(2);
+  const std::string shortQuestion = "         JONES was not read whole at Load. Replace it (Y/N)?";
+  const std::string overwrite = "                        Overwrite existing file (Y/N) ?";
+  const struct Case {
+    const char* what;
+    std::string file;
+    std::string answer;
+    std::string question;
+    bool replaced;
+  } cases[] = {
+      {"a 300-character line, declined", longLine, "n", shortQuestion, false},
+      {"a 300-character line, replaced", longLine, "y", shortQuestion, true},
+      {"cut after a NAME line, declined", cardFileBytes(jones).substr(0, cardFileBytes(jones).find("J2\r\n")) + "J3\r\n", "N", shortQuestion, false},
+      {"a whole file", cardFileBytes(jones), "y", overwrite, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness& h = start("B{Enter}JONES{Enter}");
+    h.drives.put('B', "JONES.REC", c.file);
+    if (c.question == shortQuestion) h.type("{Enter}");  // past the notice of a short load
+    h.run(Step::LoadCardFile, Step::MainMenu);
+    const std::string keys = "B{Enter}JONES{Enter}{Screen}" + c.answer + "{Enter}";
+    h.type(keys);
+    h.run(Step::SaveCardFile, Step::MainMenu);
+    const std::vector<std::vector<std::string>> screens = screensIn(h.output());
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back()[21], c.question);
+    EXPECT_EQ(h.drives.contents('B', "JONES.REC"), c.replaced ? cardFileBytes(h.program.store) : c.file);
+    if (!c.replaced) continue;
+    // What was saved is read whole: the next Save asks the plain question.
+    h.type("B{Enter}JONES{Enter}{Screen}y{Enter}");
+    h.run(Step::SaveCardFile, Step::MainMenu);
+    EXPECT_EQ(screensIn(h.output()).back()[21], overwrite);
   }
 }
 
