@@ -284,6 +284,7 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   const int width = static_cast<int>(columns.fields.size());
   const int nameColumn = nameColumnOf(columns);
   const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
+  int passedOverRows = 0;
 
   for (std::size_t r = 1; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
@@ -315,17 +316,23 @@ CsvCards cardsFromCsv(std::string_view bytes) {
       // One contact without a name (an address book's entry of a phone number alone) must
       // not keep the others out: it is passed over and named.
       result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, a card needs a Name");
+      ++passedOverRows;
       continue;
     }
     if (card.isEndMarker()) {
       result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, the Name " + std::string(EndMarker) +
                              " marks the end of a card file and cannot be a card's");
+      ++passedOverRows;
       continue;
     }
     if (std::optional<std::string> changed = changesOf(row)) {
       result.notes.push_back("line " + std::to_string(record.line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
     }
     result.cards.push_back(std::move(card));
+  }
+  // Rows that were all passed over must not become an empty card file in place of one.
+  if (result.cards.empty() && passedOverRows > 0) {
+    return refused("line 2: no row could become a card (" + std::to_string(passedOverRows) + " passed over)");
   }
   return result;
 }
