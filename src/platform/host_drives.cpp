@@ -48,6 +48,16 @@ std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::
   return found;
 }
 
+// The same, for a read: a file that has the exact name is read without listing the folder,
+// so reading every card file of a drive costs one look a file, not one listing a file. On
+// a file system that ignores letter case the exact name opens the same file the listing
+// would have named.
+std::optional<std::string> spellingToRead(const std::filesystem::path& folder, std::string_view name) {
+  struct stat status {};
+  if (::lstat((folder / name).c_str(), &status) == 0) return std::string(name);
+  return spellingIn(folder, name);
+}
+
 // The base names of the card files in a folder (NAME.REC, the extension in any case), in
 // byte order: what a catalog made for the folder lists, so files put there by hand can be
 // loaded. A name that could not have been saved is left out, as Load could not reach it.
@@ -145,21 +155,24 @@ void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
 }
 
 template <typename Action>
-auto HostDrives::onDrive(const DriveFile& file, Action action) {
+auto HostDrives::onDrive(const DriveFile& file, Action action, SpellingLookup spelling) {
   return withFatalPlace(
       [&] {
         refuseUnsafeName(file.name);
         const std::filesystem::path folder = readyFolder(file.drive);
-        return action(folder, spellingIn(folder, file.name));
+        return action(folder, spelling(folder, file.name));
       },
       drivePlace(file.drive));
 }
 
 template <typename Read>
 auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
-  return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    return spelling ? read(folder / *spelling) : decltype(read(folder)){};
-  });
+  return onDrive(
+      file,
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+      },
+      spellingToRead);
 }
 
 // Everything a drive holds for the program is a card file, but the catalog.
@@ -196,7 +209,7 @@ void HostDrives::settle(char drive) {
 bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
   return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
     return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
-  });
+  }, spellingIn);
 }
 
 void HostDrives::removeFile(const DriveFile& file) {
@@ -204,7 +217,7 @@ void HostDrives::removeFile(const DriveFile& file) {
     if (!spelling) return;
     removeHostFile(folder / *spelling);
     folderSync(file.drive);
-  });
+  }, spellingIn);
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
