@@ -128,25 +128,31 @@ void HostDrives::prepareDrive(char drive) {
   const std::filesystem::path folder = *driveFolder(drive);
   // A drive of the data folder that is missing is made; a folder given for a drive was
   // checked at start, and a path that is there but no folder stays a drive not ready.
-  if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error) && !error) {
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!overrides_.contains(drive) && status.type() == std::filesystem::file_type::not_found) {
+    error.clear();
     std::filesystem::create_directory(folder, error);
     if (error) hostFileFailure(error.value(), FileAccess::Write);
+  } else if (!std::filesystem::is_directory(status)) {
+    return;
   }
-  if (!std::filesystem::is_directory(folder, error)) return;
-  tidyIfFree(drive, folder);
-  if (spellingIn(folder, CatalogName)) return;  // a catalog in any spelling is kept as it is
+  // One listing serves the leftovers and the question whether the catalog is there.
+  const std::vector<std::string> entries = hostFolderEntryNames(folder);
+  tidyIfFree(drive, folder, entries);
+  const auto isCatalog = [](const std::string& entry) { return sameFileName(entry, CatalogName); };
+  if (std::any_of(entries.begin(), entries.end(), isCatalog)) return;  // a catalog in any spelling is kept as it is
   const std::unique_ptr<DriveLock> held = lock(drive);
   if (spellingIn(folder, CatalogName)) return;  // another program made it meanwhile
   replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)), {}, folderSync(drive));
   settle(drive);
 }
 
-void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder) {
+void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries) {
   // At start a drive another program is writing on is not waited for: its leftovers go
   // the next time this run takes its lock.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) tidy(drive, folder);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder, entries);
   ::close(fd);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drives.h"
 #include "platform/host_files.h"
@@ -75,8 +76,9 @@ class HostDrives final : public Drives {
   FolderSync folderSync(char drive);
   // Removes the leftover temporary files of a drive whose folder lock is held, once a run.
   void tidy(char drive, const std::filesystem::path& folder);
-  // tidy, at start, for a drive no other program holds the lock of at that moment.
-  void tidyIfFree(char drive, const std::filesystem::path& folder);
+  // tidy, at start, for a drive no other program holds the lock of at that moment, from
+  // the folder's listing `entries`.
+  void tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries);
   void replaceOnDrive(const DriveFile& file, std::string_view contents);
   void replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents);
 
