@@ -21,3 +21,11 @@ function(cardminder_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# -Os for the program's own code in the optimised builds (see CARDMINDER_SMALL_CODE); the
+# sanitizer and fuzz builds keep the flags their checks are tuned for.
+function(cardminder_small_code target)
+  if(CARDMINDER_SMALL_CODE AND NOT CARDMINDER_SANITIZE AND NOT CARDMINDER_FUZZ)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-Os>)
+  endif()
+endfunction()

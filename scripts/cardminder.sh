@@ -181,7 +181,8 @@ case "$mode" in
     mkdir -p "$build"
     : >"$log"
     echo "The whole output goes to $log"
-    # The main build, with the benchmarks; a plain Release build (-O3) as a user builds it,
+    # The main build, with the benchmarks; a plain Release build as a user builds it (the
+    # tests -O3, the program -Os),
     # which must give no warning and pass the same tests; the same tests under
     # AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for a while.
     test_build main "$build" 300 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON

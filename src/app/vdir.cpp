@@ -79,7 +79,9 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
       ++result.unchanged;
       continue;
     }
-    replaceHostFile(folder / name, bytes);  // a link at the name is replaced, never written through
+    // A link at the name is replaced, never written through. Each file is on the disk before
+    // its rename; the folder's renames are flushed once, after the last of them.
+    replaceHostFile(folder / name, bytes, {}, FolderSync::Deferred);
     ++result.written;
   }
   for (const std::string& name : vcardFileNames(folder)) {
@@ -89,6 +91,7 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     removeHostFile(folder / name);
     ++result.removed;
   }
+  if (result.written + result.removed > 0) syncHostFolder(folder);
   return result;
 }
 

@@ -48,6 +48,16 @@ std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::
   return found;
 }
 
+// The same, for a read: a file that has the exact name is read without listing the folder,
+// so reading every card file of a drive costs one look a file, not one listing a file. On
+// a file system that ignores letter case the exact name opens the same file the listing
+// would have named.
+std::optional<std::string> spellingToRead(const std::filesystem::path& folder, std::string_view name) {
+  struct stat status {};
+  if (::lstat((folder / name).c_str(), &status) == 0) return std::string(name);
+  return spellingIn(folder, name);
+}
+
 // The base names of the card files in a folder (NAME.REC, the extension in any case), in
 // byte order: what a catalog made for the folder lists, so files put there by hand can be
 // loaded. A name that could not have been saved is left out, as Load could not reach it.
@@ -116,25 +126,31 @@ void HostDrives::prepareDrive(char drive) {
   const std::filesystem::path folder = *driveFolder(drive);
   // A drive of the data folder that is missing is made; a folder given for a drive was
   // checked at start, and a path that is there but no folder stays a drive not ready.
-  if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error) && !error) {
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!overrides_.contains(drive) && status.type() == std::filesystem::file_type::not_found) {
+    error.clear();
     std::filesystem::create_directory(folder, error);
     if (error) hostFileFailure(error.value(), FileAccess::Write);
+  } else if (!std::filesystem::is_directory(status)) {
+    return;
   }
-  if (!std::filesystem::is_directory(folder, error)) return;
-  tidyIfFree(drive, folder);
-  if (spellingIn(folder, CatalogName)) return;  // a catalog in any spelling is kept as it is
+  // One listing serves the leftovers and the question whether the catalog is there.
+  const std::vector<std::string> entries = hostFolderEntryNames(folder);
+  tidyIfFree(drive, folder, entries);
+  const auto isCatalog = [](const std::string& entry) { return sameFileName(entry, CatalogName); };
+  if (std::any_of(entries.begin(), entries.end(), isCatalog)) return;  // a catalog in any spelling is kept as it is
   const std::unique_ptr<DriveLock> held = lock(drive);
   if (spellingIn(folder, CatalogName)) return;  // another program made it meanwhile
   replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)), {}, folderSync(drive));
   settle(drive);
 }
 
-void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder) {
+void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries) {
   // At start a drive another program is writing on is not waited for: its leftovers go
   // the next time this run takes its lock.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) tidy(drive, folder);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder, entries);
   ::close(fd);
 }
 
@@ -143,21 +159,24 @@ void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
 }
 
 template <typename Action>
-auto HostDrives::onDrive(const DriveFile& file, Action action) {
+auto HostDrives::onDrive(const DriveFile& file, Action action, SpellingLookup spelling) {
   return withFatalPlace(
       [&] {
         refuseUnsafeName(file.name);
         const std::filesystem::path folder = readyFolder(file.drive);
-        return action(folder, spellingIn(folder, file.name));
+        return action(folder, spelling(folder, file.name));
       },
       drivePlace(file.drive));
 }
 
 template <typename Read>
 auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
-  return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    return spelling ? read(folder / *spelling) : decltype(read(folder)){};
-  });
+  return onDrive(
+      file,
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+      },
+      spellingToRead);
 }
 
 // Everything a drive holds for the program is a card file, but the catalog.
@@ -194,7 +213,7 @@ void HostDrives::settle(char drive) {
 bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
   return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
     return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
-  });
+  }, spellingIn);
 }
 
 void HostDrives::removeFile(const DriveFile& file) {
@@ -202,7 +221,7 @@ void HostDrives::removeFile(const DriveFile& file) {
     if (!spelling) return;
     removeHostFile(folder / *spelling);
     folderSync(file.drive);
-  });
+  }, spellingIn);
 }
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,

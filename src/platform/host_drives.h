@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drives.h"
 #include "platform/host_files.h"
@@ -65,17 +66,19 @@ class HostDrives final : public Drives {
   std::string drivePlace(char drive) const;
   // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's
   // folder and the spelling of the file's checked name in it (none when no file has it).
-  // A failure names the drive.
+  // A failure names the drive. A read looks for the exact spelling first.
+  using SpellingLookup = std::optional<std::string> (*)(const std::filesystem::path& folder, std::string_view name);
   template <typename Action>
-  auto onDrive(const DriveFile& file, Action action);
+  auto onDrive(const DriveFile& file, Action action, SpellingLookup spelling);
   template <typename Read>
   auto readOnDrive(const DriveFile& file, Read read);
   // Flushes the folder now, or when the drive's lock is held, when the lock's step settles.
   FolderSync folderSync(char drive);
   // Removes the leftover temporary files of a drive whose folder lock is held, once a run.
   void tidy(char drive, const std::filesystem::path& folder);
-  // tidy, at start, for a drive no other program holds the lock of at that moment.
-  void tidyIfFree(char drive, const std::filesystem::path& folder);
+  // tidy, at start, for a drive no other program holds the lock of at that moment, from
+  // the folder's listing `entries`.
+  void tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries);
   void replaceOnDrive(const DriveFile& file, std::string_view contents);
   void replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents);
 

@@ -380,14 +380,21 @@ bool isLeftoverTemporaryName(std::string_view name) {
   return name.size() == TemporaryPrefix.size() + 6 && name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix;
 }
 
-void removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const std::filesystem::path& path = entry->path();
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (!isLeftoverTemporaryName(name)) continue;
+    const std::filesystem::path path = folder / name;
     struct stat status {};
-    if (isLeftoverTemporaryName(path.filename().string()) && ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      ::unlink(path.c_str());
-    }
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+  // A folder that cannot be listed keeps its leftovers until a later run can list it.
+  try {
+    removeLeftoverTemporaryFiles(folder, hostFolderEntryNames(folder));
+  } catch (const ProgramEnd& end) {
+    if (!end.isHostFault()) throw;
   }
 }
 

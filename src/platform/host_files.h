@@ -86,6 +86,9 @@ bool isLeftoverTemporaryName(std::string_view name);
 // Removes the temporary files of writes that never finished (a program that died with them
 // open): only for a folder whose lock is held, where no write of a living program is open.
 void removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
+// The same, from a listing of the folder already made (`names`, as hostFolderEntryNames
+// gives them).
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 // Holds the end signals (SIGHUP, SIGTERM, SIGINT) off while it lives: one that comes
 // meanwhile takes effect once it is gone.

@@ -80,6 +80,8 @@ constexpr std::array<int, bannerTableLength()> makeBannerTable() {
 }
 
 constexpr std::array<int, bannerTableLength()> BannerTable = makeBannerTable();
+// Each band's row width, counted once when the program is built, not on every row drawn.
+constexpr std::array<int, BannerBands.size()> BandWidths = {rowWidth(BannerBands[0]), rowWidth(BannerBands[1])};
 
 // What the banner must keep clear of: the small frame and the version text.
 constexpr Area OuterFrameInside{2, 2, 22, 79};
@@ -133,9 +135,10 @@ void drawOuterFrame(Console& c) {
 
 void drawBanner(Console& c) {
   std::size_t next = 0;
-  for (const BannerBand& band : BannerBands) {
+  for (std::size_t b = 0; b < BannerBands.size(); ++b) {
+    const BannerBand& band = BannerBands[b];
     for (int row = band.firstRow; row < band.firstRow + BandRows; ++row) {
-      for (int i = 0; i < rowWidth(band); ++i) {
+      for (int i = 0; i < BandWidths[b]; ++i) {
         const int column = BannerTable[next++];
         if (column != NoMark) c.printAt(row, column, {std::string(1, static_cast<char>(glyph::BlockLetter))}, Ending::LineEnd);
       }

@@ -4,6 +4,7 @@
 // read under their locks and nothing written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -172,6 +173,31 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun none = find({"garcia", "B:OLD"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("B:OLD.REC ends in the middle of a card"), std::string::npos) << none.err;
+}
+
+TEST_F(FindTest, ADriveOfManyCardFilesIsSearchedWhole) {
+  // 400 card files on drive D, every seventh with a match; some spelt on the disk in small
+  // letters while the catalog lists them in capitals, which the search still finds.
+  std::vector<std::string> names;
+  std::string expected;
+  for (int i = 0; i < 400; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "F%03d", i);
+    names.push_back(name);
+    const bool match = i % 7 == 0;
+    const std::string buyer = "Buyer " + std::to_string(i);
+    const std::string onDisk = i % 5 == 0 ? "f" + std::string(name + 1) + ".rec" : std::string(name) + ".REC";
+    TempFolder::write(data / "D" / onDisk,
+                      cardFileBytes(storeOf({card(buyer, {{CardField::Comments, match ? "wants a Pool" : "no garden"},
+                                                          {CardField::HomePhone, "555-" + std::to_string(1000 + i)}})})));
+    if (match) expected += "D:" + std::string(name) + "  " + buyer + "  Home phone 555-" + std::to_string(1000 + i) + "\n";
+  }
+  TempFolder::write(data / "D" / "index.key", catalogBytes(names));
+  const testing::ProgramRun run = find({"pool", "D:"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(find({"--tab", "Buyer 399", "D:"}).out, "D:F399\tBuyer 399\t\t555-1399\n");
 }
 
 // Stands between find and the drives: notes every read made while the drive was not

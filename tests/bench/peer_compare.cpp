@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "support/pty_session.h"
@@ -46,9 +47,19 @@ long procField(pid_t pid, const char* file, std::string_view key) {
   return -1;
 }
 
-// Every time the process went to sleep and was woken again (being made to give way to
-// another process, a busy machine's doing, is not counted).
-long wakeUps(pid_t pid) { return procField(pid, "status", "voluntary_ctxt_switches"); }
+// Every time one of the process's threads went to sleep and was woken again (the key
+// reader's included; being made to give way to another process, a busy machine's doing,
+// is not counted).
+long wakeUps(pid_t pid) {
+  long total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string thread = task.path().filename().string();
+    const long count = procField(pid, ("task/" + thread + "/status").c_str(), "voluntary_ctxt_switches");
+    if (count > 0) total += count;
+  }
+  return total;
+}
 
 [[noreturn]] void execute(std::vector<std::string> argv) {
   std::vector<char*> raw;
@@ -83,7 +94,7 @@ struct FirstScreen {
   double milliseconds = 0;
   long peakKilobytes = 0;     // VmHWM
   long privateKilobytes = 0;  // RssAnon
-  long writeCalls = 0;        // syscw, every write call: to the terminal or anywhere else
+  long writeCalls = 0;        // syscw, every write call: to the terminal or anywhere else (a memory file)
   long pageFaults = 0;        // minor faults: pages touched, a measure of start work that load does not blur
   bool came = false;
 };
@@ -115,6 +126,29 @@ FirstScreen firstScreen(const Subject& subject) {
   }
   session.stop(SIGKILL);
   return result;
+}
+
+// The write calls that reached the terminal, by every thread, until the first screen was
+// whole: the subject runs once more under strace (not timed), which names each call's file.
+long terminalWrites(const Subject& subject, const fs::path& log) {
+  Subject traced = subject;
+  traced.argv = {STRACE_BINARY, "-f", "-qq", "-y", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e",
+                 "signal=none", "-o", log.string()};
+  traced.argv.insert(traced.argv.end(), subject.argv.begin(), subject.argv.end());
+  PtySession session = startOnTerminal(traced);
+  bool came = false;
+  for (const auto end = Clock::now() + 10s; !came && Clock::now() < end; session.readOnce(20ms)) {
+    came = hasAll(session.output(), subject.wholeScreen);
+  }
+  kill(-session.pid(), SIGKILL);  // strace and the program it runs: one process group
+  session.stop(SIGKILL);
+  if (!came) return -1;
+  std::ifstream in(log);
+  long count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("</dev/pts/") != std::string::npos || line.find("</dev/ptmx") != std::string::npos) ++count;
+  }
+  return count;
 }
 
 struct Figures {
@@ -203,6 +237,12 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   const std::vector<std::string> exportCommand = {program, "--data", data.string(), "export", "A:LEADS"};
   const std::vector<std::string> convertCommand = {abook,        "--convert", "--informat", "abook", "--infile",
                                                    book.string(), "--outformat", "csv"};
+  std::map<std::string, Figures> terminal;
+  for (const Subject& subject : subjects) {
+    const long count = terminalWrites(subject, work / "strace.log");
+    if (count < 0) return std::fprintf(stderr, "peer_compare: %s did not show its first screen under strace\n", subject.name.c_str()), 1;
+    terminal[subject.name].add(static_cast<double>(count));
+  }
   for (int round = 0; round < rounds; ++round) {
     // Each round starts with the next program, so none is always first after the others.
     for (std::size_t i = 0; i < subjects.size(); ++i) {
@@ -295,13 +335,15 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   }
   for (Waiting& w : waiting) w.session.stop(SIGKILL);
 
-  std::printf("%d rounds, interleaved; a waiting program for %d s; 80x25 pseudo-terminals, TERM=xterm-256color\n\n",
-              rounds, idleSeconds);
+  std::printf("%s: the %s build; %d rounds, interleaved; a waiting program for %d s; 80x25 pseudo-terminals, "
+              "TERM=xterm-256color\n\n",
+              program.c_str(), program == CARDMINDER_BINARY ? CARDMINDER_BUILD_TYPE : "given", rounds, idleSeconds);
   std::printf("%-34s %-18s %-18s %-18s\n", "measure (min/median)", " cardminder", " abook", " floor");
   printRow("start to first whole screen, ms", start, names, 2);
   printRow("peak resident (VmHWM), kB", peak, names, 0);
   printRow("private memory (RssAnon), kB", anon, names, 0);
-  printRow("write calls to the first screen", writes, names, 0);
+  printRow("writes to the terminal, 1st screen", terminal, names, 0);
+  printRow("write calls of any kind, 1st screen", writes, names, 0);
   printRow("page faults to the first screen", faults, names, 0);
   printRow("export of 60 cards to CSV, ms", exportTimes, names, 2);
   std::printf("\n%-34s", "waiting: wake-ups a second, ticks");

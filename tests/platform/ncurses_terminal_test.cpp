@@ -1,9 +1,10 @@
 // The ncurses terminal on a pseudo-terminal, read as raw bytes: which colours, blink and
 // glyphs each attribute byte and character code go out as, and that a present with
-// nothing new sends nothing while a changed cell sends little.
+// nothing new sends nothing while a changed cell sends little, each update in one write.
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -183,6 +184,47 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   const std::string_view change = std::string_view(output).substr(second + Second.size(), third - second - Second.size());
   EXPECT_NE(change.find('Z'), std::string_view::npos);
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
+}
+
+TEST(NcursesTerminalUpdates, EachUpdateReachesTheTerminalInOneWrite) {
+  // The child's standard output is a packet socket, which keeps each write a packet of its
+  // own: the packets that came with each present are the writes that reached the terminal.
+  // (Curses keeps its terminal modes on the pseudo-terminal behind standard error.)
+  PtySession session(
+      [] {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return 10;
+        const int shown = dup(STDOUT_FILENO);
+        dup2(pair[0], STDOUT_FILENO);
+        const auto packets = [&pair] {
+          int count = 0;
+          char buffer[65536];
+          while (recv(pair[1], buffer, sizeof buffer, MSG_DONTWAIT) > 0) ++count;
+          return count;
+        };
+        std::string counts;
+        {
+          NcursesTerminal terminal;
+          Screen screen;
+          for (int row = 1; row <= ScreenRows; ++row) {
+            screen.setCursor(row, 1);
+            screen.putText("row " + std::to_string(row) + std::string(70, row % 2 == 0 ? '=' : '-'));
+          }
+          terminal.present(screen, CursorShape::Hidden);  // the first screen, with taking the terminal
+          counts += std::to_string(packets());
+          screen.at(3, 10) = Cell{'Z', 0x1E};
+          screen.at(20, 50) = Cell{'Q', 0x07};
+          terminal.present(screen, CursorShape::Underline);  // two cells and the cursor
+          counts += std::to_string(packets());
+          terminal.present(screen, CursorShape::Underline);  // nothing new
+          counts += std::to_string(packets());
+        }
+        const std::string report = "packets " + counts + ".\n";
+        return write(shown, report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 11;
+      },
+      PtyWindow{25, 80, {{"TERM", "xterm-256color"}}});
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_NE(session.output().find("packets 110."), std::string::npos) << session.output();
 }
 
 TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChange) {
