@@ -19,8 +19,8 @@ struct Amount {
   bool written = false;   // a "$" or a thousands separator
 };
 
-// The text as one line of tokens: "n" for each amount, "-" and "+", and the words in
-// small letters, parted by blanks ("250-300K" is "n - n"), with the amounts in order.
+// The text as one line of tokens: "#" for each amount, "-" and "+", and the words in
+// small letters, parted by blanks ("250-300K" is "# - #"), with the amounts in order.
 struct Tokens {
   std::string shape;
   std::vector<Amount> amounts;
@@ -100,7 +100,7 @@ std::optional<Tokens> tokensOf(std::string_view text) {
       const std::optional<Amount> amount = takeAmount(text, at);
       if (!amount) return std::nullopt;
       tokens.amounts.push_back(*amount);
-      tokens.shape.push_back('n');
+      tokens.shape.push_back('#');
     } else if (c == '-' || c == '+') {
       tokens.shape.push_back(c);
       ++at;
@@ -121,27 +121,27 @@ struct KnownForm {
 };
 
 constexpr std::array<KnownForm, 21> KnownForms = {{
-    {"n", Form::One},
-    {"n - n", Form::Between},
-    {"n to n", Form::Between},
-    {"n or n", Form::Between},
-    {"under n", Form::Below},
-    {"below n", Form::Below},
-    {"up to n", Form::UpTo},
-    {"max n", Form::UpTo},
-    {"maximum n", Form::UpTo},
-    {"n max", Form::UpTo},
-    {"n maximum", Form::UpTo},
-    {"n or less", Form::UpTo},
-    {"over n", Form::Above},
-    {"n +", Form::AtLeast},
-    {"at least n", Form::AtLeast},
-    {"min n", Form::AtLeast},
-    {"minimum n", Form::AtLeast},
-    {"n min", Form::AtLeast},
-    {"n minimum", Form::AtLeast},
-    {"n or more", Form::AtLeast},
-    {"n and up", Form::AtLeast},
+    {"#", Form::One},
+    {"# - #", Form::Between},
+    {"# to #", Form::Between},
+    {"# or #", Form::Between},
+    {"under #", Form::Below},
+    {"below #", Form::Below},
+    {"up to #", Form::UpTo},
+    {"max #", Form::UpTo},
+    {"maximum #", Form::UpTo},
+    {"# max", Form::UpTo},
+    {"# maximum", Form::UpTo},
+    {"# or less", Form::UpTo},
+    {"over #", Form::Above},
+    {"# +", Form::AtLeast},
+    {"at least #", Form::AtLeast},
+    {"min #", Form::AtLeast},
+    {"minimum #", Form::AtLeast},
+    {"# min", Form::AtLeast},
+    {"# minimum", Form::AtLeast},
+    {"# or more", Form::AtLeast},
+    {"# and up", Form::AtLeast},
 }};
 
 std::optional<Form> formOf(std::string_view shape) {
@@ -197,7 +197,7 @@ std::vector<std::int64_t> dollarsOf(const std::vector<Amount>& amounts) {
 
 std::optional<std::int64_t> readAmount(std::string_view text) {
   const std::optional<Tokens> tokens = tokensOf(text);
-  if (!tokens || tokens->shape != "n") return std::nullopt;
+  if (!tokens || tokens->shape != "#") return std::nullopt;
   return dollarsOf(tokens->amounts).front();
 }
 

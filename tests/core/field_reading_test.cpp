@@ -73,6 +73,8 @@ TEST(FieldReading, PriceRangesReadAsAgentsTypeThem) {
       {"250\xC4" "300K", unreadable},  // a box-drawing line is no dash
       {"9999999999999", unreadable},  // more digits than any price
       {"250K (firm)", unreadable},
+      {"n or n", unreadable},  // letters are words, never amounts
+      {"n", unreadable},
   };
   for (const auto& c : cases) {
     const std::optional<ReadRange> read = readPriceRange(c.field);
@@ -128,6 +130,7 @@ TEST(FieldReading, BedroomsAreWholeNumbersInTheSameForms) {
       {"3 baths", unreadable},
       {"bedrooms", unreadable},
       {"3 bedrooms 2 baths", unreadable},
+      {"n - n bedrooms", unreadable},
   };
   for (const auto& c : cases) {
     const std::optional<ReadRange> read = readBedrooms(c.field);
