@@ -22,6 +22,7 @@
 #include "app/export.h"
 #include "app/find.h"
 #include "app/import.h"
+#include "app/match.h"
 #include "app/step_table.h"
 #include "core/program_end.h"
 
@@ -52,6 +53,11 @@ int runApplication(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     HostDrives drives(options.dataFolder, options.driveFolders);
     return runFind(*options.findRequest, drives, std::cout, std::cerr);
+  }
+  if (options.matchRequest) {
+    std::signal(SIGPIPE, SIG_IGN);
+    HostDrives drives(options.dataFolder, options.driveFolders);
+    return runMatch(*options.matchRequest, drives, std::cout, std::cerr);
   }
   if (options.exportRequest || options.importRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death

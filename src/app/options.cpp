@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/card_file_argument.h"
+#include "app/match_options.h"
 #include "core/clock.h"
 #include "core/csv_columns.h"
 #include "core/drives.h"
@@ -86,8 +87,8 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
          "\n  without HOME, cardminder-data in the current folder)"
          "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
-         "\nRun 'cardminder export --help', 'cardminder import --help' or 'cardminder find --help' for the commands,"
-         "\n'man cardminder' for the keys.";
+         "\nRun 'cardminder export --help', 'cardminder import --help', 'cardminder find --help' or 'cardminder match --help'"
+         "\nfor the commands, 'man cardminder' for the keys.";
 }
 
 bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
@@ -185,6 +186,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   findCommand->add_option("CARDFILES", findRequest.scopes,
                           "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
   findCommand->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
+  const MatchCommand matchCommand(app);
   app.require_subcommand(0, 1);
 
   OptionsResult result;
@@ -282,6 +284,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
       if (!driveCardFile(scope)) return usage("find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope);
     }
     options.findRequest = std::move(findRequest);
+  }
+  if (matchCommand.parsed()) {
+    std::string problem;
+    options.matchRequest = matchCommand.request(problem);
+    if (!options.matchRequest) return usage(problem);
   }
   result.options = std::move(options);
   return result;

@@ -1,7 +1,8 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
 // of a scripted run and the starting clock, with --help and --version; and the export and
 // import commands that turn a card file into CSV or vCards and a CSV file into a card file,
-// and the find command that looks for a card in every card file.
+// the find command that looks for a card in every card file, and the match command that
+// finds the prospects a house for sale fits.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/listing_fit.h"
 #include "platform/printer.h"
 
 namespace cardminder {
@@ -41,6 +43,15 @@ struct FindRequest {
   std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
 };
 
+// cardminder match [--price AMOUNT] [--bedrooms N] [--style TEXT] [--garage TEXT] [--land TEXT]
+// [--area TEXT] [--tab] [--money] [X: | X:NAME]...
+struct MatchRequest {
+  Listing listing;                  // at least one thing given
+  bool tab = false;                 // tab-separated lines for scripts
+  bool money = false;               // income and cash down shown too
+  std::vector<std::string> scopes;  // as for find
+};
+
 struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
@@ -51,6 +62,7 @@ struct Options {
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
   std::optional<ImportRequest> importRequest;          // set for "import"
   std::optional<FindRequest> findRequest;              // set for "find"
+  std::optional<MatchRequest> matchRequest;            // set for "match"
 };
 
 struct OptionsResult {

@@ -109,6 +109,17 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
   return code;
 }
 
+std::optional<std::string> cp437FromUtf8(std::string_view utf8) {
+  std::string codes;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> codePoint = nextUtf8(utf8, at);
+    const std::optional<std::uint8_t> code = codePoint ? cp437FromUnicode(*codePoint) : std::nullopt;
+    if (!code) return std::nullopt;
+    codes += static_cast<char>(*code);
+  }
+  return codes;
+}
+
 std::string smallLetters(std::string_view codes) {
   static const std::array<char, 256> small = [] {
     std::array<char, 256> table{};

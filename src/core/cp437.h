@@ -21,6 +21,10 @@ std::string cp437ToUtf8(std::string_view codes);
 // 32 (code 0, which also shows as a blank, is never given back).
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 
+// UTF-8 text in code page 437, as the cards hold it; no value when the text is not UTF-8
+// or a character has no form there (then no card can hold it).
+std::optional<std::string> cp437FromUtf8(std::string_view utf8);
+
 // The codes with every capital letter of code page 437 made small: A to Z, the accented
 // capitals (É to é, Ñ to ñ, Ä to ä, ...) and the Greek capitals whose small letter the
 // code page also has (Σ to σ, Φ to φ), so texts can be compared letter case aside.

@@ -16,27 +16,16 @@
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/watched_drives.h"
 
 namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
-
-ProspectCard card(std::string name, std::map<CardField, std::string> fields) {
-  ProspectCard c;
-  c.name() = std::move(name);
-  for (auto& [field, text] : fields) c[field] = std::move(text);
-  return c;
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? TempFolder::contents(entry.path()) : "";
-  }
-  return files;
-}
+using testing::WatchedDrives;
+using testing::cardOf;
+using testing::folderSnapshot;
 
 // Drive B lists LEADS and OLD; drive C lists CUT (a card file cut inside a card), GHOST
 // (listed, but not on the drive) and BUYERS; drives A and D list nothing. The names hold
@@ -46,18 +35,18 @@ class FindTest : public ::testing::Test {
   FindTest() : data(top / "data"), drives(data, {}) {
     drives.prepare();
     writeCardFile(drives,
-                  storeOf({card("Jos\x82 M\x81ller", {{CardField::BusPhone, "555-0101"}}),
-                           card("Smith, John", {{CardField::City, "Salem"}, {CardField::HomePhone, "555-0202"}})}),
+                  storeOf({cardOf("Jos\x82 M\x81ller", {{CardField::BusPhone, "555-0101"}}),
+                           cardOf("Smith, John", {{CardField::City, "Salem"}, {CardField::HomePhone, "555-0202"}})}),
                   "B:LEADS.REC");
     writeCardFile(drives,
-                  storeOf({card("JOS\x90 GARCIA", {{CardField::BusPhone, "555-0303"}, {CardField::HomePhone, "555-0304"}})}),
+                  storeOf({cardOf("JOS\x90 GARCIA", {{CardField::BusPhone, "555-0303"}, {CardField::HomePhone, "555-0304"}})}),
                   "B:OLD.REC");
     appendCatalog(drives, "B:index.key", "LEADS");
     appendCatalog(drives, "B:index.key", "OLD");
     TempFolder::write(data / "C" / "CUT.REC", "CUT\r\nline 2\r\n");
     writeCardFile(drives,
-                  storeOf({card("Se\xA4or N\xA3\xA4" "ez", {{CardField::Comments, "rated \xE4"}, {CardField::HomePhone, "555-0404"}}),
-                           card("Baker", {{CardField::Comments, "moving from Salem"}})}),
+                  storeOf({cardOf("Se\xA4or N\xA3\xA4" "ez", {{CardField::Comments, "rated \xE4"}, {CardField::HomePhone, "555-0404"}}),
+                           cardOf("Baker", {{CardField::Comments, "moving from Salem"}})}),
                   "C:BUYERS.REC");
     for (const char* name : {"CUT", "GHOST", "BUYERS"}) appendCatalog(drives, "C:index.key", name);
   }
@@ -102,14 +91,14 @@ TEST_F(FindTest, EachMatchingCardIsOneLineWithItsCardFileNameAndPhones) {
       {{"--tab", "jos\xC3\xA9", "B:LEADS"}, "B:LEADS\tJos\xC3\xA9 M\xC3\xBCller\t555-0101\t\n", 0},
       {{"nobody", "A:", "D:"}, "", 1},
   };
-  const auto before = snapshot(data);
+  const auto before = folderSnapshot(data);
   for (const auto& c : cases) {
     const testing::ProgramRun run = find(c.args);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(run.out, c.out) << shown;
     EXPECT_EQ(run.status, c.status) << shown << run.err;
   }
-  EXPECT_EQ(snapshot(data), before);  // find writes nothing
+  EXPECT_EQ(folderSnapshot(data), before);  // find writes nothing
 }
 
 TEST_F(FindTest, ABadCommandLineIsStatusTwo) {
@@ -199,48 +188,6 @@ TEST_F(FindTest, ADriveOfManyCardFilesIsSearchedWhole) {
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(find({"--tab", "Buyer 399", "D:"}).out, "D:F399\tBuyer 399\t\t555-1399\n");
 }
-
-// Stands between find and the drives: notes every read made while the drive was not
-// locked, and every write.
-class WatchedDrives final : public Drives {
- public:
-  explicit WatchedDrives(Drives& inner) : inner_(inner) {}
-
-  std::optional<std::string> readFile(const DriveFile& file) override {
-    if (held_[file.drive] == 0) unlockedReads.push_back(file.name);
-    ++reads;
-    return inner_.readFile(file);
-  }
-  void replaceFile(const DriveFile& file, std::string_view contents) override {
-    writes.push_back(file.name);
-    inner_.replaceFile(file, contents);
-  }
-  void removeFile(const DriveFile& file) override {
-    writes.push_back(file.name);
-    inner_.removeFile(file);
-  }
-  std::string passThroughPrivateFile(std::string_view contents) override {
-    writes.push_back("(private file)");
-    return inner_.passThroughPrivateFile(contents);
-  }
-  std::unique_ptr<DriveLock> lock(char drive) override {
-    struct Held final : DriveLock {
-      Held(int& count, std::unique_ptr<DriveLock> inner) : count_(count), inner_(std::move(inner)) { ++count_; }
-      ~Held() override { --count_; }
-      int& count_;
-      std::unique_ptr<DriveLock> inner_;
-    };
-    return std::make_unique<Held>(held_[drive], inner_.lock(drive));
-  }
-
-  std::vector<std::string> unlockedReads;
-  std::vector<std::string> writes;
-  int reads = 0;
-
- private:
-  Drives& inner_;
-  std::map<char, int> held_;
-};
 
 TEST_F(FindTest, DrivesAreReadUnderTheirLocksAndNothingIsWritten) {
   WatchedDrives watched(drives);

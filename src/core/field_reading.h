@@ -1,0 +1,57 @@
+// A card's free-text fields read as a listing is matched against them: a price range, a
+// number of bedrooms, the alternatives of a text. Pure; the texts are code page 437.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace cardminder {
+
+inline constexpr std::int64_t NoUpperEnd = std::numeric_limits<std::int64_t>::max();
+
+// What a field asks for, both ends included: dollars for a price, a count for bedrooms.
+struct ReadRange {
+  std::int64_t low = 0;
+  std::int64_t high = 0;     // NoUpperEnd when the field sets none ("300K+")
+  bool approximate = false;  // one amount alone, taken as within 10 %
+
+  bool holds(std::int64_t value) const { return value >= low && value <= high; }
+  bool operator==(const ReadRange&) const = default;
+};
+
+// One amount of money in dollars: "265000", "$265,000", "265K", "1.2M", "265" (an amount
+// below 1,000 with no K or M is in thousands, as agents shorten a price). No value when
+// the text is not one amount.
+std::optional<std::int64_t> readAmount(std::string_view text);
+
+// A price range as agents type it, letter case aside:
+//   two amounts with "-", "to" or "or" between  "250-300K", "$250,000 to $300,000"
+//   an upper end   "under 300K", "below 300K" (both short of it), "up to 1.2M", "max 300K",
+//                  "300K max", "300K or less"
+//   a lower end    "over 300K" (beyond it), "300K+", "at least 300K", "min 300K",
+//                  "300K min", "300K or more", "300K and up"
+//   one amount     "250K", taken as within 10 % either way
+// Amounts as readAmount reads them, except that a short amount without K or M takes the
+// K or M of the second amount ("250-300K", "1-1.5M"), and where no amount has one, short
+// amounts are in thousands ("250-300").
+// No value for a blank field, any other word or sign, or a range whose ends are reversed.
+std::optional<ReadRange> readPriceRange(std::string_view field);
+
+// A number of bedrooms in the same forms, whole numbers without $, K or M: "3", "3-4",
+// "3 to 4", "3+", "at least 3", "up to 4", "under 4"; one number is exactly that. A word
+// for bedrooms may follow ("3 bedrooms", "3+ br", "at least 3 bedrooms").
+std::optional<ReadRange> readBedrooms(std::string_view field);
+
+// The alternatives a text field offers: its parts between "/", "," and the word "or"
+// (letter case aside), each without its outer blanks, empty parts left out.
+// "Ranch or split level" gives "Ranch" and "split level"; "Keizer / West Salem" gives
+// "Keizer" and "West Salem".
+std::vector<std::string_view> textAlternatives(std::string_view field);
+
+// The text without the blanks (and tabs) before and after it.
+std::string_view withoutOuterBlanks(std::string_view text);
+
+}  // namespace cardminder
