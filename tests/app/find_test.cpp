@@ -177,7 +177,7 @@ TEST_F(FindTest, ADriveOfManyCardFilesIsSearchedWhole) {
     const std::string buyer = "Buyer " + std::to_string(i);
     const std::string onDisk = i % 5 == 0 ? "f" + std::string(name + 1) + ".rec" : std::string(name) + ".REC";
     TempFolder::write(data / "D" / onDisk,
-                      cardFileBytes(storeOf({card(buyer, {{CardField::Comments, match ? "wants a Pool" : "no garden"},
+                      cardFileBytes(storeOf({cardOf(buyer, {{CardField::Comments, match ? "wants a Pool" : "no garden"},
                                                           {CardField::HomePhone, "555-" + std::to_string(1000 + i)}})})));
     if (match) expected += "D:" + std::string(name) + "  " + buyer + "  Home phone 555-" + std::to_string(1000 + i) + "\n";
   }
