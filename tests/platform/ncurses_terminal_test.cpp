@@ -4,6 +4,7 @@
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -183,6 +184,37 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   const std::string_view change = std::string_view(output).substr(second + Second.size(), third - second - Second.size());
   EXPECT_NE(change.find('Z'), std::string_view::npos);
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
+}
+
+// The writes waiting on a socket that keeps each write apart; they are taken.
+int writesWaiting(int socket) {
+  char buffer[1 << 16];
+  int writes = 0;
+  while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++writes;
+  return writes;
+}
+
+TEST(NcursesTerminalUpdates, OneUpdateReachesTheTerminalInOneWrite) {
+  // Standard output is a packet socket, which keeps every write apart (curses sets the
+  // modes of the terminal behind standard error then); the child counts the writes of an
+  // update that changes cells all over the screen, and exits with that count.
+  PtySession session(
+      [] {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0 || ::dup2(ends[0], STDOUT_FILENO) < 0) return 100;
+        Screen screen;
+        screen.putText("CARDMINDER");
+        NcursesTerminal terminal;
+        terminal.present(screen, CursorShape::Hidden);
+        writesWaiting(ends[1]);
+        for (int row = 2; row <= ScreenRows; row += 3) {
+          for (int column = 1; column <= ScreenColumns; column += 7) screen.at(row, column) = Cell{'Z', 0x1E};
+        }
+        terminal.present(screen, CursorShape::Hidden);
+        return writesWaiting(ends[1]);
+      },
+      PtyWindow{25, 80, {{"TERM", "xterm-256color"}}});
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 1) << "writes of one update";
 }
 
 TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChange) {
