@@ -34,7 +34,7 @@ if [ "$mode" = test ] && [ $# -gt 0 ]; then
 fi
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+test_packages=(libgtest-dev libtsan2 libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
   python3 python3-vobject groff-base cups cups-client cups-filters poppler-utils fontconfig fonts-dejavu-core
   radicale vdirsyncer)
 
