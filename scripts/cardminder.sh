@@ -34,7 +34,7 @@ if [ "$mode" = test ] && [ $# -gt 0 ]; then
 fi
 
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+test_packages=(libgtest-dev libtsan2 libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
   python3 python3-vobject groff-base cups cups-client cups-filters poppler-utils fontconfig fonts-dejavu-core
   radicale vdirsyncer)
 
@@ -74,7 +74,9 @@ configure_and_build() {
   fi
   # Only what the build does is shown: the lines saying a target is up to date are left
   # out, so a build with nothing to do says nothing.
-  cmake --build "$dir" -j"$(nproc)" |
+  # $build_targets, where set, names the only targets built (a sanitizer's build of a few tests).
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j"$(nproc)" ${build_targets:+--target $build_targets} |
     { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target ' || true; }
 }
 
@@ -121,7 +123,9 @@ test_build() {
     return 0
   fi
   echo "== $name: tests"
-  step "$out" ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout "$timeout" || true
+  # $test_filter, where set, is the only tests run (a regular expression of their names).
+  step "$out" ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout "$timeout" \
+    ${test_filter:+-R "$test_filter"} || true
   # CTest ends on "N% tests passed, F tests failed out of T".
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1 || true)
   if [ -z "$line" ]; then
@@ -184,13 +188,21 @@ case "$mode" in
     # The main build, with the benchmarks; a plain Release build as a user builds it (the
     # tests -O3, the program -Os),
     # which must give no warning and pass the same tests; the same tests under
-    # AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for a while.
+    # AddressSanitizer and UndefinedBehaviorSanitizer; the terminal's tests under
+    # ThreadSanitizer; then each fuzz target for a while.
     test_build main "$build" 300 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
     test_build release "$top/build-release" 300 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
       -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=ON -DCARDMINDER_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       test_build sanitize "$top/build-sanitize" 600 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF \
       -DCARDMINDER_SANITIZE=ON -DCARDMINDER_WERROR=ON
+    # The key reader thread and the terminal tests under ThreadSanitizer: only the program and
+    # the two test binaries are built, and only the tests of the terminal are run.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      build_targets="cardminder cardminder_tests cardminder_e2e_tests" \
+      test_filter='Terminal|Keyboard|KeySequences|ConsoleKeys|EntryKeys' \
+      test_build tsan "$top/build-tsan" 600 -DCARDMINDER_TESTS=ON -DCARDMINDER_BENCH=OFF \
+      -DCARDMINDER_TSAN=ON -DCARDMINDER_WERROR=ON
     echo "== fuzz: build in $top/build-fuzz"
     mkdir -p "$top/build-fuzz"
     if step "$top/build-fuzz/step.log" configure_and_build "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ \

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/end_signals.h"
@@ -34,6 +35,20 @@ std::optional<std::string> readKeyFile(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The screen is drawn on standard output and keys are read from standard input; where
+// either is not a terminal, the program's own terminal (/dev/tty) takes its place.
+// Standard error is never the terminal: it may be a log the user keeps.
+bool onTheTerminal() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
+  const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (!isatty(fd)) ::dup2(terminal, fd);
+  }
+  ::close(terminal);
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 }  // namespace
@@ -109,7 +124,7 @@ int runApplication(int argc, char** argv) {
     scripted = owned.get();
     terminal = std::move(owned);
   } else {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!onTheTerminal()) {
       std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
       return 2;
     }

@@ -29,11 +29,16 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
     }
     program.cardsChanged = !rescue;
   }
-  try {
-    program.console.endPrintRun();
-  } catch (const ProgramEnd&) {
-    // The run is over already; a printer that fails while closing changes nothing now.
+  // After an abnormal end the printer is not waited for: a printer command still running,
+  // and what it started, are ended now that the cards are safe.
+  if (!endsAbnormally(end)) {
+    try {
+      program.console.endPrintRun();
+    } catch (const ProgramEnd&) {
+      // The run is over already; a printer that fails while closing changes nothing now.
+    }
   }
+  program.console.abandonPrintRun();
   program.console.showEnd(end);
   giveTerminalBack();
 

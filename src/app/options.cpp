@@ -140,8 +140,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                  "UTF-8 for a command or a file, cp437 for a character device such as a printer port)")
       ->type_name("cp437|utf-8");
   app.add_option("--printer-timeout", printerTimeout,
-                 "end a printer command still running this long after its print run, as a Device Timeout "
-                 "(default 30; 0 waits for ever)")
+                 "the longest wait for the printer to take more bytes, and for a printer command to end "
+                 "after its print run; past it the run is a Device Timeout (default 30; 0 waits for ever)")
       ->type_name("SECONDS");
   app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
   app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
@@ -255,7 +255,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   if (app.count("--printer-timeout") > 0) {
     const std::optional<int> seconds = timeoutSeconds(printerTimeout);
     if (!seconds) return usage("--printer-timeout takes whole seconds, 0 to 86400: " + printerTimeout);
-    options.printer.commandTimeoutSeconds = *seconds;
+    options.printer.timeoutSeconds = *seconds;
   }
   if (app.count("--keys") > 0) {
     if (keys.empty()) return usage("--keys needs a file");

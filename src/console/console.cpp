@@ -33,7 +33,13 @@ class ScreenOutput final : public ItemOutput {
 }  // namespace
 
 Console::Console(Terminal& terminal, ProgramClock& clock, Printer& printer)
-    : terminal_(terminal), clock_(clock), keyboard_(terminal, screen_, clock), printer_(printer) {}
+    : terminal_(terminal), clock_(clock), keyboard_(terminal, screen_, clock), printer_(printer) {
+  // A Break typed while the printer keeps the program waiting ends the program there, as
+  // it would at a key wait; the keys typed with it stay for later.
+  printer_.watchWaits([this] {
+    if (terminal_.restWatchingForBreak(std::chrono::milliseconds(0))) throw ProgramEnd{EndKind::Break, {}, {}, 0};
+  });
+}
 
 void Console::clearScreen() { screen_.clear(); }
 

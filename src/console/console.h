@@ -116,6 +116,11 @@ class Console {
     present();
     asHostFault([&] { printer_.endRun(); });
   }
+  // The program ends without waiting for the printer: a printer command still running and
+  // what it started are ended.
+  void abandonPrintRun() { printer_.abandonRun(); }
+  // Whether print runs go to a printer command (see Printer::feedsACommand).
+  bool printerFeedsACommand() const { return printer_.feedsACommand(); }
 
   // --- ends ---
   [[noreturn]] void endProgram();

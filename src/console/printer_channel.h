@@ -2,6 +2,7 @@
 // the printer's own column, CR LF line ends and a line end of its own after 80 characters.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace cardminder {
 class PrinterChannel final : private ItemOutput {
  public:
   explicit PrinterChannel(Printer& printer) : printer_(printer) {}
+  ~PrinterChannel() { printer_.setWaitWatch({}); }
+  PrinterChannel(const PrinterChannel&) = delete;
+  PrinterChannel& operator=(const PrinterChannel&) = delete;
 
   // Writes the items; the bytes of one call reach the printer in one write, or, while
   // lines are held, wait for sendHeld().
@@ -28,6 +32,15 @@ class PrinterChannel final : private ItemOutput {
     sendHeld();
     printer_.endRun();
   }
+  // The program ends: the open run is given up, a printer command ended.
+  void abandonRun() {
+    pending_.clear();
+    holding_ = false;
+    printer_.abandonRun();
+  }
+  bool feedsACommand() const { return printer_.feedsACommand(); }
+  // What every wait on the printer calls between its slices (see Printer::setWaitWatch).
+  void watchWaits(std::function<void()> watch) { printer_.setWaitWatch(std::move(watch)); }
   // The printer column: 0 at the start of a line, then the characters of code 32 and above
   // written on it.
   int column() const { return column_; }

@@ -234,11 +234,11 @@ NcursesTerminal::NcursesTerminal() {
     addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
   }
-  // What curses sends to take the terminal goes out with the first screen.
-  output_.begin();
+  // curses takes and sets the terminal's modes on the descriptor it writes to, and on
+  // standard error where that is no terminal: standard output must be the terminal until
+  // the modes are set, so the gathering of updates starts after them.
   if (addressable) activeScreen = newterm(nullptr, stdout, stdin);
   if (activeScreen == nullptr) {
-    output_.end();
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cardminder: cannot use the terminal type \"%s\"\n", type == nullptr ? "" : type);
     std::exit(2);
@@ -261,6 +261,8 @@ NcursesTerminal::NcursesTerminal() {
   setUpColours();
   setUpKeys();
   keypadMode(true);
+  // What curses sends to take the terminal goes out with the first screen.
+  output_.begin();
   input_ = std::make_unique<TerminalInput>(STDIN_FILENO);
 }
 
@@ -519,6 +521,9 @@ void NcursesTerminal::suspend() {
   std::raise(SIGTSTP);  // stops here until the shell continues the program
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   sigaction(SIGTSTP, &previous, nullptr);
+  // The program's modes again, while standard output is still the terminal itself (the
+  // redraw gathers its bytes elsewhere).
+  reset_prog_mode();
   redrawEverything();
 }
 

@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/cp437.h"
 #include "core/program_end.h"
@@ -35,8 +38,13 @@ constexpr std::size_t ReasonWidth = 80;
 constexpr std::size_t ErrorTailBytes = 4096;
 // Between the request to end and the kill of a command that is still there.
 constexpr long long KillGraceMilliseconds = 2000;
+// The same while the program itself is ending on a signal.
+constexpr long long EndingGraceMilliseconds = 300;
 // Where the host cannot tell when a child ends, how often the wait looks.
 constexpr int ExitLookMilliseconds = 20;
+// The longest slice of a printer wait: a signal that comes just before a slice begins, or
+// a Break typed during one, is noticed at its end.
+constexpr int WaitSliceMilliseconds = 100;
 
 // "printer /x/p.prn: " or "printer |lp: ", in front of the words of a printer fault.
 std::string printerPlace(const std::string& target) { return "printer " + target + ": "; }
@@ -81,25 +89,8 @@ std::string lastErrorLine(const std::string& tail) {
   fatalErrorWith(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target) + hostReason(error));
 }
 
-// Writes every byte to a blocking descriptor: the error number of a failed write, or 0.
-// A write that a signal cuts short goes on, unless the signal asked the program to end:
-// then the run ends as that signal, not as a printer fault.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      const int error = errno;
-      if (error != EINTR) return error;
-      endOnPendingSignal();
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-// The shell answers 127 for a command it cannot find and 126 for one it cannot run: the
-// printer command never started, as a printer that does not answer.
+// The shell answers 127 for a command it cannot find and 126 for one it cannot run; its
+// own words on standard error say which command.
 constexpr int CommandNotFound = 127;
 constexpr int CommandNotRunnable = 126;
 
@@ -115,15 +106,48 @@ long long millisecondsUntil(SteadyClock::time_point deadline) {
   return std::max<long long>(left, 0);
 }
 
-}  // namespace
-
-FilePrinter::~FilePrinter() {
-  if (fd_ >= 0) ::close(fd_);
+std::optional<SteadyClock::time_point> deadlineAfter(int seconds) {
+  if (seconds <= 0) return std::nullopt;
+  return SteadyClock::now() + std::chrono::seconds(seconds);
 }
 
+}  // namespace
+
+int Printer::waitFor(pollfd* watched, int count, const std::optional<SteadyClock::time_point>& deadline) {
+  for (;;) {
+    endOnPendingSignal();
+    if (waitWatch_) waitWatch_();
+    int slice = WaitSliceMilliseconds;
+    if (deadline) {
+      const long long left = millisecondsUntil(*deadline);
+      if (left == 0) return 0;
+      slice = static_cast<int>(std::min<long long>(left, slice));
+    }
+    const int ready = ::poll(watched, static_cast<nfds_t>(count), slice);
+    if (ready > 0) return ready;
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) return ready;
+  }
+}
+
+FilePrinter::~FilePrinter() { close(true); }
+
+int FilePrinter::close(bool discard) {
+  if (fd_ < 0) return 0;
+  const int fd = std::exchange(fd_, -1);
+  if (terminalModes_) {
+    if (discard) ::tcflush(fd, TCOFLUSH);
+    // At once: the bytes written so far were processed as they were taken.
+    ::tcsetattr(fd, TCSANOW, &*terminalModes_);
+    terminalModes_.reset();
+  }
+  return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+void FilePrinter::abandonRun() { close(true); }
+
 void FilePrinter::open() {
-  // Opened without waiting: a FIFO that nothing reads, or a port that is not ready, must
-  // not hang the program in the open; the writes then wait as a printer makes them wait.
+  // Opened without waiting, and written so: a FIFO that nothing reads, or a port that is
+  // not ready, must not hang the program; the writes wait in slices for it to take more.
   fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     const int error = errno;
@@ -133,33 +157,63 @@ void FilePrinter::open() {
     }
     fatalErrorWith("Device Timeout", printerPlace(path_) + hostReason(error));
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   struct stat info {};
   const bool device = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
-  utf8_ = encoding_ == PrinterEncoding::Utf8 || (encoding_ == PrinterEncoding::ByTarget && !device);
+  const PrinterEncoding encoding = settings_.encoding;
+  utf8_ = encoding == PrinterEncoding::Utf8 || (encoding == PrinterEncoding::ByTarget && !device);
+  // A terminal device left in its usual modes would add a CR to every line end of ours.
+  termios modes{};
+  if (device && ::tcgetattr(fd_, &modes) == 0) {
+    terminalModes_ = modes;
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(fd_, TCSANOW, &modes);
+  }
+}
+
+// Every byte, each wait for the target to take more as long as the timeout: the error
+// number of a failed write, or 0. A write that a signal cuts short goes on, unless the
+// signal asked the program to end: then the run ends as that signal.
+int FilePrinter::sendAll(std::string_view bytes) {
+  std::optional<SteadyClock::time_point> deadline = deadlineAfter(settings_.timeoutSeconds);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      deadline = deadlineAfter(settings_.timeoutSeconds);
+      continue;
+    }
+    const int error = written < 0 ? errno : EIO;
+    if (error == EINTR) {
+      endOnPendingSignal();
+      continue;
+    }
+    if (error != EAGAIN) return error;
+    pollfd watched{fd_, POLLOUT, 0};
+    if (waitFor(&watched, 1, deadline) == 0) {
+      close(true);
+      fatalErrorWith("Device Timeout", printerPlace(path_) + "the port took no bytes for " +
+                                           secondsText(settings_.timeoutSeconds));
+    }
+  }
+  return 0;
 }
 
 void FilePrinter::write(std::string_view bytes) {
   if (fd_ < 0) open();
-  if (const int error = writeAll(fd_, encode(bytes, utf8_, encoded_))) {
-    ::close(fd_);
-    fd_ = -1;
+  if (const int error = sendAll(encode(bytes, utf8_, encoded_))) {
+    close(true);
     writeFault(error, path_);
   }
 }
 
 void FilePrinter::endRun() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) writeFault(errno, path_);
+  if (const int error = close(false)) writeFault(error, path_);
 }
 
-PipePrinter::~PipePrinter() {
-  if (pid_ > 0) {
-    int status = 0;
-    reap(status);
-  }
+PipePrinter::~PipePrinter() { abandonRun(); }
+
+void PipePrinter::abandonRun() {
+  if (pid_ > 0) endCommand();
   forget();
 }
 
@@ -240,6 +294,38 @@ bool PipePrinter::reap(int& status) {
   return done == pid_ || (done < 0 && errno == ECHILD);
 }
 
+// Whether the command has ended, without reaping it.
+bool PipePrinter::exited() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
+// The bytes of the run still in the pipe, not yet read by the command.
+int PipePrinter::unreadInput() const {
+  int bytes = 0;
+  return input_ >= 0 && ::ioctl(input_, FIONREAD, &bytes) == 0 ? bytes : 0;
+}
+
+// The end of the run waits while the command goes on taking what is left in the pipe:
+// each read it makes starts the wait afresh, as each write it takes does.
+void PipePrinter::waitUntilInputTaken() {
+  const int timeoutSeconds = settings_.timeoutSeconds;
+  std::optional<SteadyClock::time_point> deadline = deadlineAfter(timeoutSeconds);
+  for (int left = unreadInput(); left > 0 && !exited();) {
+    pollfd watched[2] = {{exitWatch_, POLLIN, 0}, {errors_, POLLIN, 0}};
+    const auto slice = SteadyClock::now() + std::chrono::milliseconds(WaitSliceMilliseconds);
+    waitFor(watched, 2, deadline ? std::min(*deadline, slice) : slice);
+    drainErrors();
+    if (const int now = unreadInput(); now < left) {
+      left = now;
+      deadline = deadlineAfter(timeoutSeconds);
+    } else if (deadline && millisecondsUntil(*deadline) == 0) {
+      endCommand();
+      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " + secondsText(timeoutSeconds));
+    }
+  }
+}
+
 void PipePrinter::forget() {
   for (int* fd : {&input_, &errors_, &exitWatch_}) {
     if (*fd >= 0) ::close(*fd);
@@ -252,47 +338,45 @@ void PipePrinter::forget() {
 // says much cannot stall its own input. A command that takes none of them for the
 // timeout is ended; one that stops reading is judged by how it ended.
 void PipePrinter::sendAll(std::string_view bytes) {
-  const long long timeout = static_cast<long long>(settings_.commandTimeoutSeconds) * 1000;
-  auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout);
+  const int timeoutSeconds = settings_.timeoutSeconds;
+  const long long timeout = static_cast<long long>(timeoutSeconds) * 1000;
+  std::optional<SteadyClock::time_point> deadline = deadlineAfter(timeoutSeconds);
   while (!bytes.empty()) {
     pollfd watched[2] = {{input_, POLLOUT, 0}, {errors_, POLLIN, 0}};
-    const int ready = ::poll(watched, 2, timeout > 0 ? static_cast<int>(millisecondsUntil(deadline)) : -1);
+    const int ready = waitFor(watched, 2, deadline);
     if (ready < 0) {
-      if (errno != EINTR) {
-        const int error = errno;
-        endCommand();
-        fatalErrorWith("Device Fault", printerPlace("|" + command_) + hostReason(error));
-      }
-      endOnPendingSignal();
-      continue;
+      const int error = errno;
+      endCommand();
+      fatalErrorWith("Device Fault", printerPlace("|" + command_) + hostReason(error));
     }
     // A command that only talks on its standard error is not taking the run either.
-    if (ready == 0 || (timeout > 0 && millisecondsUntil(deadline) == 0)) {
+    if (ready == 0 || (deadline && millisecondsUntil(*deadline) == 0)) {
       endCommand();
-      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " +
-                                           secondsText(settings_.commandTimeoutSeconds));
+      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " + secondsText(timeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
     if (watched[0].revents == 0) continue;
     const ssize_t written = ::write(input_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-      deadline = SteadyClock::now() + std::chrono::milliseconds(timeout);
+      deadline = deadlineAfter(timeoutSeconds);
       continue;
     }
     if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     // The command closed its input before the end of the run: how it ended says why.
     ::close(input_);
     input_ = -1;
-    const std::optional<int> status = waitForExit(timeout > 0 ? timeout : -1);
+    const std::optional<int> status = waitForExit(timeout > 0 ? timeout : -1, true);
     judge(status ? *status : endCommand(), false);
   }
 }
 
 // Waits for the command to end while its standard error is read: its status, or nothing
-// when it was still running after `millisecondsLeft` (-1: no limit). An end signal ends
-// the wait at once: the command is left to finish on its own and the program ends.
-std::optional<int> PipePrinter::waitForExit(long long millisecondsLeft) {
+// when it was still running after `millisecondsLeft` (-1: no limit). In a watched wait an
+// end signal or a Break ends the wait at once; the command is still known, so the
+// program's end ends it after the cards are kept.
+std::optional<int> PipePrinter::waitForExit(long long millisecondsLeft, bool watched) {
+  const bool limited = millisecondsLeft >= 0;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(std::max<long long>(millisecondsLeft, 0));
   for (;;) {
     drainErrors();
@@ -301,16 +385,16 @@ std::optional<int> PipePrinter::waitForExit(long long millisecondsLeft) {
       drainErrors();
       return status;
     }
-    if (pendingEndSignal() != 0) {
-      forget();
-      endOnPendingSignal();
+    if (limited && millisecondsUntil(deadline) == 0) return std::nullopt;
+    pollfd ends[2] = {{exitWatch_, POLLIN, 0}, {errors_, POLLIN, 0}};
+    // Without a descriptor for the command's end, the wait looks again every little while.
+    const auto slice = SteadyClock::now() + std::chrono::milliseconds(exitWatch_ >= 0 ? WaitSliceMilliseconds : ExitLookMilliseconds);
+    const auto until = limited ? std::min(deadline, slice) : slice;
+    if (watched) {
+      waitFor(ends, 2, until);
+    } else {
+      ::poll(ends, 2, static_cast<int>(millisecondsUntil(until)));
     }
-    const long long left = millisecondsLeft < 0 ? -1 : millisecondsUntil(deadline);
-    if (left == 0) return std::nullopt;
-    pollfd watched[2] = {{exitWatch_, POLLIN, 0}, {errors_, POLLIN, 0}};
-    int wait = exitWatch_ >= 0 ? -1 : ExitLookMilliseconds;
-    if (left >= 0 && (wait < 0 || left < wait)) wait = static_cast<int>(left);
-    ::poll(watched, 2, wait);
   }
 }
 
@@ -327,11 +411,13 @@ int PipePrinter::endCommand() {
     return status;
   }
   ::kill(-pid_, SIGTERM);
-  if (pendingEndSignal() == 0) {
-    if (const std::optional<int> ended = waitForExit(KillGraceMilliseconds)) {
-      forget();
-      return *ended;
-    }
+  // The program's end waits a moment only: it was asked to end at once.
+  const long long grace = pendingEndSignal() == 0 ? KillGraceMilliseconds : EndingGraceMilliseconds;
+  if (const std::optional<int> ended = waitForExit(grace, false)) {
+    // What the command started may outlive it in the group: those go too.
+    ::kill(-pid_, SIGKILL);
+    forget();
+    return *ended;
   }
   ::kill(-pid_, SIGKILL);
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -352,9 +438,9 @@ void PipePrinter::judge(int status, bool allSent) {
   forget();
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
-    if (code == CommandNotFound) fatalErrorWith("Device Timeout", commandReason(place, errorLine, "the command was not found"));
+    if (code == CommandNotFound) fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command was not found"));
     if (code == CommandNotRunnable) {
-      fatalErrorWith("Device Timeout", commandReason(place, errorLine, "the command could not be run"));
+      fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command could not be run"));
     }
     if (code != 0) {
       fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command exited with status " + std::to_string(code)));
@@ -376,10 +462,11 @@ void PipePrinter::write(std::string_view bytes) {
 
 void PipePrinter::endRun() {
   if (pid_ < 0) return;
+  waitUntilInputTaken();
   ::close(input_);
   input_ = -1;
-  const int timeout = settings_.commandTimeoutSeconds;
-  const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1);
+  const int timeout = settings_.timeoutSeconds;
+  const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1, true);
   if (!status) {
     endCommand();
     fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "still running " +
@@ -390,7 +477,7 @@ void PipePrinter::endRun() {
 
 std::unique_ptr<Printer> makePrinter(const std::string& target, PrinterSettings settings) {
   if (!target.empty() && target[0] == '|') return std::make_unique<PipePrinter>(target.substr(1), settings);
-  return std::make_unique<FilePrinter>(target, settings.encoding);
+  return std::make_unique<FilePrinter>(target, settings);
 }
 
 }  // namespace cardminder

@@ -105,10 +105,13 @@ void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUn
     // The first fault is the one to report; the job is over either way.
   }
   if (total == 0) return;  // nothing but a form feed was to go out
-  const std::string goneOut = std::to_string(sent) + " of " + std::to_string(total) + " " +
-                              (total == 1 ? units.one : units.many) + " went out";
-  // (The fault screen cuts the reason to its row.)
-  end.detail = goneOut + "; " + (end.detail.empty() ? end.message : end.detail);
+  // What is known, and no more: a command may have taken bytes it never printed.
+  const std::string counted = std::to_string(sent) + " of " + std::to_string(total) + " " +
+                              (total == 1 ? units.one : units.many) + (total == 1 ? " was" : " were") +
+                              (console.printerFeedsACommand() ? " handed to the printer command before it failed"
+                                                              : " written to the port before it stopped taking them");
+  // (The fault screen fits the reason to its rows.)
+  end.detail = counted + ": " + (end.detail.empty() ? end.message : end.detail);
 }
 
 Step printOutMenu(Program& program) {

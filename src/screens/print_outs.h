@@ -26,12 +26,12 @@ struct PrintUnits {
 int cardsToPrint(const CardStore& store, int last);
 
 // The job of a run cut by a printer fault is closed (a second fault changes nothing), and
-// the fault's reason says what had gone out.
+// the fault's reason says how many units the printer command or the port had taken.
 void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUnits units);
 
 // Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. On a
 // printer fault the job is closed and the fault's reason starts with how many of the
-// `total` units had gone out.
+// `total` units the printer had taken.
 template <class Run>
 void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
   int sent = 0;

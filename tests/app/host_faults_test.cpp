@@ -117,18 +117,19 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        [](const fs::path& data) { fs::create_directories(data / "A" / "cmtemp.$$$"); }, "{F2}1{Enter}ADAMS{Enter}{F4}y{Enter}",
        "", "Disk Media Error", "Card deleted; the temporary card file could not be written: drive A (DATA/A): Is a dir",
        &afterDelete},
-      // A print run's reason first says how much had gone out; a command's own last line on
-      // its standard error is its reason (here Debian's sh).
+      // A print run's reason first says how many cards the port or the command had taken
+      // (N: as many as the command took before it died, which the host's timing decides);
+      // a command's own last line on its standard error is its reason (here Debian's sh).
       {"a printer file in a folder that is not there", nullptr, ScanToTheFaultyPrinter, "DATA/no-such-folder/p.prn",
-       "Device Timeout", "0 of 4 cards went out; printer DATA/no-such-folder/p.prn: No such file or directory", &allCards},
+       "Device Timeout", "0 of 4 cards were written to the port before it stopped taking them: printer DATA/no-such-folder/p.prn: No such file or directory", &allCards},
       {"a printer command that fails", nullptr, ScanToTheFaultyPrinter, "|cat >/dev/null; echo no printer >&2; exit 1",
-       "Device Fault", "4 of 4 cards went out; no printer", &allCards},
-      {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Timeout",
-       "4 of 4 cards went out; sh: 1: no-such-printer-command-here: not found", &allCards},
+       "Device Fault", "4 of 4 cards were handed to the printer command before it failed: no printer", &allCards},
+      {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Fault",
+       "N of 4 cards were handed to the printer command before it failed: sh: 1: no-such-printer-command-here: not found", &allCards},
       {"a printer command that is killed", nullptr, ScanToTheFaultyPrinter, "|kill -9 $$", "Device Fault",
-       "4 of 4 cards went out; printer |kill -9 $$: the command was ended by signal 9", &allCards},
+       "N of 4 cards were handed to the printer command before it failed: printer |kill -9 $$: the command was ended by signal 9", &allCards},
       {"a printer device that is full", nullptr, ScanToTheFaultyPrinter, "/dev/full", "Out of Paper",
-       "0 of 4 cards went out; printer /dev/full: No space left on device", &allCards},
+       "0 of 4 cards were written to the port before it stopped taking them: printer /dev/full: No space left on device", &allCards},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -146,8 +147,14 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
         printRun(data, std::string(LoadCards) + c.keys + "{Screen}{Enter}" + SaveKept + Quit, printer);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "") << "nothing goes to standard error";
-    const ShownFaultRows shown = faultOn(run.out);
+    ShownFaultRows shown = faultOn(run.out);
     EXPECT_EQ(shown.message, c.message) << run.out;
+    if (c.reason.starts_with("N of ")) {
+      const std::size_t of = shown.reason.find(" of ");
+      ASSERT_NE(of, std::string::npos) << shown.reason;
+      EXPECT_LE(std::stoi(shown.reason.substr(0, of)), 4) << shown.reason;
+      shown.reason.replace(0, of, "N");
+    }
     // The reason row is cut to the screen; it begins with the file or device and the reason.
     std::string reason = withData(c.reason).substr(0, 79);
     reason.erase(reason.find_last_not_of(' ') + 1);

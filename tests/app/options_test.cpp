@@ -186,7 +186,7 @@ TEST(CommandOptions, PrinterEncodingAndTimeoutFromTheOptionOrTheEnvironment) {
     const OptionsResult r = parse(c.args, c.env);
     ASSERT_TRUE(r.options.has_value()) << r.err;
     EXPECT_EQ(r.options->printer.encoding, c.encoding) << r.err;
-    EXPECT_EQ(r.options->printer.commandTimeoutSeconds, c.timeout);
+    EXPECT_EQ(r.options->printer.timeoutSeconds, c.timeout);
   }
   const struct Bad {
     std::vector<std::string> args;

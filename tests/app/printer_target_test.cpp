@@ -2,7 +2,11 @@
 // command, whose own output stays off the screen; printer faults end the program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +14,8 @@
 #include "support/pty_session.h"
 
 #include "support/print_runs.h"
+#include "support/processes.h"
+#include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -17,6 +23,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
+
+// A pseudo-terminal standing for a printer port whose printer is off line: its master side
+// is never read, so once its buffer is full the port takes no more bytes.
+class StuckPort {
+ public:
+  StuckPort() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
+  }
+  ~StuckPort() {
+    if (master_ >= 0) ::close(master_);
+  }
+  StuckPort(const StuckPort&) = delete;
+  StuckPort& operator=(const StuckPort&) = delete;
+  const std::string& path() const { return path_; }
+  // Bytes the port holds for its printer (never taken).
+  int held() const {
+    int bytes = 0;
+    return ::ioctl(master_, FIONREAD, &bytes) == 0 ? bytes : 0;
+  }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
 
 TEST(PrinterTarget, EachPrintRunIsOneJobOfThePipedCommand) {
   const TempFolder temp;
@@ -66,8 +97,8 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
     const char* message;
   } cases[] = {
       {(temp / "no-such-folder" / "printer.prn").string(), "Device Timeout"},
-      {"|no-such-printer-command-here", "Device Timeout"},
-      {"|" + (temp / "not-a-program").string(), "Device Timeout"},
+      {"|no-such-printer-command-here", "Device Fault"},
+      {"|" + (temp / "not-a-program").string(), "Device Fault"},
       {"|cat > /dev/null; exit 3", "Device Fault"},
       {"/dev/full", "Out of Paper"},
   };
@@ -82,7 +113,7 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
   }
 }
 
-TEST(PrinterTarget, AFaultSaysWhyAndHowMuchHadGoneOut) {
+TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
   const TempFolder temp;
   writeCardsFolder(temp / "data", someCards());
   const struct Case {
@@ -93,12 +124,12 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowMuchHadGoneOut) {
     std::string reason;
   } cases[] = {
       {PrintSheets, "/dev/full", {}, "Out of Paper",
-       "0 of 4 card sheets went out; printer /dev/full: No space left on device"},
+       "0 of 4 card sheets were written to the port before it stopped taking them: printer /dev/full: No space left on device"},
       {PrintLabels, "|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", {},
-       "Device Fault", "4 of 4 labels went out; lp: Error - no default destination available."},
+       "Device Fault", "4 of 4 labels were handed to the printer command before it failed: lp: Error - no default destination available."},
       // The fault comes as the run ends, before the scan's return prompt.
       {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
-       "4 of 4 cards went out; printer |cat >/dev/null; exec sleep 60: still running 1 s"},
+       "4 of 4 cards were handed to the printer command before it failed: printer |cat >/dev/null; exec sleep 60: still running 1 second after the print run"},
   };
   for (const Case& c : cases) {
     if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
@@ -130,6 +161,53 @@ TEST(PrinterTarget, AnEndSignalEndsTheWaitForAPrinterCommandAtOnce) {
   EXPECT_EQ(session.output().find("Device"), std::string::npos) << session.output();
 }
 
+TEST(PrinterTarget, APortThatStopsTakingBytesIsADeviceTimeoutAndTheMenuComesBack) {
+  StuckPort port;
+  ASSERT_FALSE(port.path().empty());
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", fullCards());  // far more card sheets than the port holds
+  const ProgramRun run =
+      printRun(temp / "data", std::string(LoadCards) + PrintSheets + "{Screen}{Enter}{Screen}", port.path(),
+               {"--printer-timeout", "1"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const ShownFaultRows shown = faultOn(run.out);
+  EXPECT_EQ(shown.message, "Device Timeout") << run.out;
+  const std::size_t of = shown.reason.find(" of 60 card sheets were written to the port before it stopped taking them");
+  ASSERT_NE(of, std::string::npos) << shown.reason;
+  EXPECT_LT(std::stoi(shown.reason.substr(0, of)), 60);
+  EXPECT_GT(port.held(), 0);
+  EXPECT_NE(run.out.rfind("MAIN MENU"), std::string::npos) << run.out;
+  EXPECT_GT(run.out.rfind("MAIN MENU"), run.out.rfind(" at address ")) << "the menu is back after the fault";
+}
+
+TEST(PrinterTarget, AnEndSignalEndsTheWaitForAStuckPortAtOnceWithTheCardsKept) {
+  StuckPort port;
+  ASSERT_FALSE(port.path().empty());
+  const TempFolder temp;
+  std::vector<ProspectCard> cards = fullCards();
+  cards.resize(cards.size() - 2);  // room for the card added and the next NAME
+  writeCardsFolder(temp / "data", cards);
+  std::string keys = std::string("{Enter}n") + LoadCards + "{F1}NEWCARD";
+  for (int field = 1; field <= FieldCount; ++field) keys += "{Enter}";
+  keys += "{Enter}";
+  std::ofstream(temp / "keys") << keys << PrintSheets;
+  const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
+  // The timeout is far away: only the signal can end the wait.
+  PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
+                                            "--printer-timeout", "3600", "--printer", port.path()});
+  // The port fills, then holds still: the program waits for it to take more.
+  int held = 0;
+  for (int tries = 0; tries < 1000 && (held == 0 || held != port.held()); ++tries) {
+    held = port.held();
+    session.readFor(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(held, 0) << session.output();
+  ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(5)), 128 + SIGTERM) << session.output();
+  ASSERT_TRUE(fs::exists(rescue));
+  EXPECT_NE(TempFolder::contents(rescue).find("NEWCARD\r\n"), std::string::npos);
+}
+
 TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKeptFirst) {
   // Card sheets of a nearly full store fill the pipe long before a slow command reads
   // them, so the program waits in a write when the signal comes: it must end as asked,
@@ -145,9 +223,12 @@ TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKep
   std::ofstream(temp / "keys") << keys << PrintSheets;
   const fs::path started = temp / "started";
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
-  PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
-                                            "--clock", "03-07-1988 10:20:30", "--printer",
-                                            "|touch '" + started.string() + "'; sleep 4; cat >/dev/null"});
+  // A slow command that started a process of its own, and writes down its number.
+  PtySession session = PtySession::program(
+      {"--keys", (temp / "keys").string(), "--data", (temp / "data").string(), "--clock", "03-07-1988 10:20:30",
+       "--printer",
+       "|sleep 60 & echo $! > '" + started.string() + ".tmp'; mv '" + started.string() + ".tmp' '" + started.string() +
+           "'; wait; cat >/dev/null"});
   for (int tries = 0; tries < 500 && !fs::exists(started); ++tries) session.readFor(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(started)) << session.output();
   session.readFor(std::chrono::milliseconds(100));  // the pipe is full by now
@@ -157,6 +238,7 @@ TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKep
   EXPECT_EQ(session.waitForExit(std::chrono::seconds(10)), 128 + SIGTERM) << session.output();
   EXPECT_EQ(session.output().find("Device Fault"), std::string::npos) << session.output();
   EXPECT_NE(TempFolder::contents(rescue).find("NEWCARD\r\n"), std::string::npos);
+  EXPECT_TRUE(processGoneSoon(std::stoi(TempFolder::contents(started)))) << "the printer command's group is ended";
 }
 
 }  // namespace

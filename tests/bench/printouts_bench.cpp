@@ -70,7 +70,7 @@ void runScreen(benchmark::State& state, Step (*procedure)(Program&), const std::
 void cardSheetsToPrinterFile(benchmark::State& state) {
   const fs::path folder = benchFolder();
   const fs::path file = folder / "printer.prn";
-  FilePrinter printer(file.string(), PrinterEncoding::ByTarget);
+  FilePrinter printer(file.string(), PrinterSettings{});
   std::uintmax_t bytes = 0;
   runScreen(state, printOutMenu, "{F1}{Enter}", printer, folder / "data", [&] {
     bytes = fs::file_size(file);
@@ -83,7 +83,7 @@ BENCHMARK(cardSheetsToPrinterFile)->Unit(benchmark::kMillisecond);
 
 void screenScanOfFifteenPages(benchmark::State& state) {
   const fs::path folder = benchFolder();
-  FilePrinter printer((folder / "unused.prn").string(), PrinterEncoding::ByTarget);
+  FilePrinter printer((folder / "unused.prn").string(), PrinterSettings{});
   std::string keys = "{F1}";
   for (int page = 0; page < MaxCardsLimit / 4 + 1; ++page) keys += "{Enter}";
   runScreen(state, quickScanMenu, keys, printer, folder / "data");

@@ -100,6 +100,8 @@ TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
   ProspectCard adams;
   adams.name() = "Adams";
   adams[CardField::City] = "Salem, MA";
+  ProspectCard adamsAlone;
+  adamsAlone.name() = "Adams";
   const std::string josePlain = "Name,Email,City\r\nJos\xC3\xA9 M\xC3\xBCller,jose@example.com \xF0\x9F\x98\x80,Boston; MA\r\n";
   const struct {
     std::string csv;
@@ -112,6 +114,9 @@ TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
       {"\xEF\xBB\xBFName;City;State\r\n\"Adams\";Salem, MA;\r\n", {adams}, {"read with semicolons (;) between the fields"}},
       {"Name\tCity\nAdams\tSalem, MA\n", {adams}, {"read with tabs between the fields"}},
       {utf16("Name\tCity\r\nAdams\tSalem, MA\r\n", true), {adams}, {"read with tabs between the fields"}},
+      // One column splits alike on every separator: it is read as the comma file it is,
+      // without a word of tabs or semicolons.
+      {"Name\r\nAdams\r\n", {adamsAlone}, {}},
       // A semicolon in a title the comma parts does not make it a semicolon file, and a
       // comma in one the semicolons part does not make it a comma file.
       {"Name,Notes; misc,City\r\nAdams,x;y,\"Salem, MA\"\r\n", {adams}, {"passed over the columns that name no field: column 2 \"Notes; misc\""}},

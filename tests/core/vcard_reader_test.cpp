@@ -164,6 +164,9 @@ TEST(VcardReader, RefusalsNameTheLineAndGiveNoCards) {
        "line 3, FN: byte 129 has no character in Windows-1252"},
       {begin + "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 =E9l=E8ve\r\nEND:VCARD\r\n",
        "line 3, FN (Name): \xE2\x82\xAC (U+20AC) has no code page 437 form"},
+      // ISO-8859-1 has control codes at 128 to 159, where Windows-1252 has characters.
+      {begin + "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:=95 Adams\r\nEND:VCARD\r\n",
+       "line 3, FN (Name): \xC2\x95 (U+0095) has no code page 437 form"},
       {sixtyOne, "line 241: card 61; a card file holds at most 60"},
   };
   for (const auto& [vcards, why] : cases) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/processes.h"
 #include "support/temp_folder.h"
 #include "vterm_session.h"
 
@@ -117,6 +118,25 @@ TEST(HostWaitsTerminal, ScanningFrameIsUpAndKeysTypedMeanwhileKeepTheirGrouping)
     session.pump(100ms);
     EXPECT_TRUE(session.screenContains(prompt + c.entry + " ")) << session.allRows();
   }
+}
+
+TEST(HostWaitsTerminal, CtrlCEndsTheWaitForAPrinterCommandAsABreakAndEndsTheCommand) {
+  // The command takes the run and then never ends; the timeout is far away, so only the
+  // Break can end the wait.
+  const testing::TempFolder folder;
+  const fs::path pid = folder / "pid";
+  VtermSession session({"--printer-timeout", "3600", "--printer",
+                        "|cat >/dev/null; echo $$ > '" + pid.string() + ".tmp'; mv '" + pid.string() + ".tmp' '" +
+                            pid.string() + "'; exec sleep 3600"});
+  ASSERT_TRUE(reachMainMenu(session));
+  press(session, 3);
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); })) << session.allRows();
+  press(session, 2);
+  ASSERT_TRUE(session.waitUntil([&] { return fs::exists(pid); })) << session.allRows();
+  session.send("\x03");
+  EXPECT_EQ(session.waitForExit(), 130) << session.allRows();
+  EXPECT_TRUE(testing::processGoneSoon(std::stoi(testing::TempFolder::contents(pid))))
+      << "the printer command is ended with the program";
 }
 
 TEST(HostWaitsTerminal, DeletesWorkingScreenIsUpWhileTheDriveIsHeld) {

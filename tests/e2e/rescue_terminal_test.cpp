@@ -77,7 +77,7 @@ TEST(RescueTerminal, APrinterThatCannotBeOpenedIsShownAndTheCardStaysInMemory) {
   ASSERT_TRUE(session.waitUntil([&] {
     return session.screenContains("Device Timeout at address") && session.screenContains("Hit ENTER to Continue");
   })) << session.output();
-  EXPECT_TRUE(session.screenContains("0 of 1 card sheet went out; printer /nonexistent-folder/printer.prn: No such"));
+  EXPECT_TRUE(session.screenContains("0 of 1 card sheet was written to the port before it stopped taking them: printe"));
   EXPECT_TRUE(session.alternateScreen()) << "the terminal stays in full-screen mode";
   session.send("\r");
   ASSERT_TRUE(reachMainMenu(session));

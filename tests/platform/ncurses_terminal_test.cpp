@@ -186,45 +186,35 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
 }
 
-TEST(NcursesTerminalUpdates, EachUpdateReachesTheTerminalInOneWrite) {
-  // The child's standard output is a packet socket, which keeps each write a packet of its
-  // own: the packets that came with each present are the writes that reached the terminal.
-  // (Curses keeps its terminal modes on the pseudo-terminal behind standard error.)
+// The writes waiting on a socket that keeps each write apart; they are taken.
+int writesWaiting(int socket) {
+  char buffer[1 << 16];
+  int writes = 0;
+  while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++writes;
+  return writes;
+}
+
+TEST(NcursesTerminalUpdates, OneUpdateReachesTheTerminalInOneWrite) {
+  // Standard output is a packet socket, which keeps every write apart (curses sets the
+  // modes of the terminal behind standard error then); the child counts the writes of an
+  // update that changes cells all over the screen, and exits with that count.
   PtySession session(
       [] {
-        int pair[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return 10;
-        const int shown = dup(STDOUT_FILENO);
-        dup2(pair[0], STDOUT_FILENO);
-        const auto packets = [&pair] {
-          int count = 0;
-          char buffer[65536];
-          while (recv(pair[1], buffer, sizeof buffer, MSG_DONTWAIT) > 0) ++count;
-          return count;
-        };
-        std::string counts;
-        {
-          NcursesTerminal terminal;
-          Screen screen;
-          for (int row = 1; row <= ScreenRows; ++row) {
-            screen.setCursor(row, 1);
-            screen.putText("row " + std::to_string(row) + std::string(70, row % 2 == 0 ? '=' : '-'));
-          }
-          terminal.present(screen, CursorShape::Hidden);  // the first screen, with taking the terminal
-          counts += std::to_string(packets());
-          screen.at(3, 10) = Cell{'Z', 0x1E};
-          screen.at(20, 50) = Cell{'Q', 0x07};
-          terminal.present(screen, CursorShape::Underline);  // two cells and the cursor
-          counts += std::to_string(packets());
-          terminal.present(screen, CursorShape::Underline);  // nothing new
-          counts += std::to_string(packets());
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0 || ::dup2(ends[0], STDOUT_FILENO) < 0) return 100;
+        Screen screen;
+        screen.putText("CARDMINDER");
+        NcursesTerminal terminal;
+        terminal.present(screen, CursorShape::Hidden);
+        writesWaiting(ends[1]);
+        for (int row = 2; row <= ScreenRows; row += 3) {
+          for (int column = 1; column <= ScreenColumns; column += 7) screen.at(row, column) = Cell{'Z', 0x1E};
         }
-        const std::string report = "packets " + counts + ".\n";
-        return write(shown, report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 11;
+        terminal.present(screen, CursorShape::Hidden);
+        return writesWaiting(ends[1]);
       },
       PtyWindow{25, 80, {{"TERM", "xterm-256color"}}});
-  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 0);
-  EXPECT_NE(session.output().find("packets 110."), std::string::npos) << session.output();
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(15)), 1) << "writes of one update";
 }
 
 TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChange) {

@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "core/program_end.h"
 #include "support/fatal_message.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -81,7 +82,7 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
               printer->endRun();
             }),
             "Device Fault");
-  // The shell cannot find or cannot run the command: the printer never answered.
+  // The shell cannot find or cannot run the command: a command that failed.
   for (const std::string& command : {std::string("|no-such-printer-command-here"), "|" + (folder_ / "not-runnable").string()}) {
     std::ofstream(folder_ / "not-runnable") << "data, not a program\n";
     EXPECT_EQ(fatalMessage([&] {
@@ -89,7 +90,7 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
                 printer->write("x");
                 printer->endRun();
               }),
-              "Device Timeout")
+              "Device Fault")
         << command;
   }
   // A command that stops reading before the run's end did not print it, whatever it exits with.
@@ -125,15 +126,6 @@ std::optional<Fault> faultOf(Action&& action) {
   return std::nullopt;
 }
 
-// True while the process is there and not a zombie.
-bool running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
   const std::string f = folder_.path().string();
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
@@ -159,7 +151,7 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
        "Device Fault", "lp:" + std::string(77, '0')},
       {"a command that fails without a word", "|cat >/dev/null; exit 1", 30, "x", "Device Fault",
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
-      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Timeout", "",
+      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault", "",
        "no-such-printer-command-here"},
       {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
        "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
@@ -189,9 +181,10 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
     }
     EXPECT_NE(fault->detail.find(c.detailHas), std::string::npos) << fault->detail;
     EXPECT_EQ(faultOf([&] { printer->endRun(); }), std::nullopt) << "the fault left no job open";
-    if (fs::exists(folder_ / "pid")) {
-      const pid_t pid = std::stoi(contents(folder_ / "pid"));
-      EXPECT_FALSE(running(pid)) << "the command and what it started are ended";
+    // (A command ended before it could write its number is ended all the same.)
+    if (const std::string written = fs::exists(folder_ / "pid") ? contents(folder_ / "pid") : ""; !written.empty()) {
+      const pid_t pid = std::stoi(written);
+      EXPECT_TRUE(testing::processGoneSoon(pid)) << "the command and what it started are ended";
     }
   }
 }
@@ -282,6 +275,72 @@ TEST_F(PrinterTest, TextIsUtf8ForCommandsAndFilesAndCodePage437ForADevice) {
     const std::string got = c.target == port.path() ? port.received() : contents(c.target == command ? out : file);
     EXPECT_EQ(got, c.expected) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+TEST_F(PrinterTest, ATargetThatStopsTakingBytesIsADeviceTimeoutNamingTheWait) {
+  PortStandIn port;  // its master side is never read: a printer off line with a full buffer
+  ASSERT_FALSE(port.path().empty());
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int stalledReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // opens, never reads
+  ASSERT_GE(stalledReader, 0);
+  const std::string run(1 << 20, 'x');
+  for (const std::string& target : {port.path(), fifo.string()}) {
+    SCOPED_TRACE(target);
+    const auto printer = makePrinter(target, PrinterSettings{PrinterEncoding::ByTarget, 1});
+    const std::optional<Fault> fault = faultOf([&] {
+      printer->write(run);
+      printer->endRun();
+    });
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->message, "Device Timeout");
+    EXPECT_EQ(fault->detail, "printer " + target + ": the port took no bytes for 1 second");
+    EXPECT_EQ(faultOf([&] { printer->endRun(); }), std::nullopt) << "the fault left no run open";
+  }
+  ::close(stalledReader);
+}
+
+TEST_F(PrinterTest, APortInItsUsualTerminalModeGetsTheBytesAsWrittenAndKeepsItsModes) {
+  PortStandIn port;
+  ASSERT_FALSE(port.path().empty());
+  // The modes a terminal device starts in: output processing adds a CR to every LF.
+  const int side = ::open(port.path().c_str(), O_RDWR | O_NOCTTY);
+  termios usual{};
+  ASSERT_EQ(::tcgetattr(side, &usual), 0);
+  usual.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(::tcsetattr(side, TCSANOW, &usual), 0);
+  const auto printer = makePrinter(port.path());
+  printer->write("NAME\r\n\x0c\r\n");
+  printer->endRun();
+  EXPECT_EQ(port.received(), "NAME\r\n\x0c\r\n");
+  termios after{};
+  ASSERT_EQ(::tcgetattr(side, &after), 0);
+  EXPECT_EQ(after.c_oflag & (OPOST | ONLCR), tcflag_t{OPOST | ONLCR}) << "the port's own modes are back";
+  ::close(side);
+}
+
+TEST_F(PrinterTest, ACommandThatTakesALongRunSlowlyButSteadilyIsNotTimedOut) {
+  // A quarter second between reads of 16 KB: the run takes far longer than the timeout,
+  // while no wait for the command to take more is as long.
+  const fs::path out = folder_ / "out";
+  const fs::path chunk = folder_ / "chunk";
+  const auto printer = makePrinter("|while :; do dd bs=16384 count=1 status=none > '" + chunk.string() + "'; [ -s '" +
+                                       chunk.string() + "' ] || exit 0; cat '" + chunk.string() + "' >> '" +
+                                       out.string() + "'; sleep 0.25; done",
+                                   PrinterSettings{PrinterEncoding::ByTarget, 1});
+  const std::string run(1 << 18, 's');
+  EXPECT_EQ(faultOf([&] {
+              printer->write(run);
+              printer->endRun();
+            }),
+            std::nullopt);
+  EXPECT_TRUE(contents(out) == run) << contents(out).size() << " of " << run.size() << " bytes printed";
 }
 
 }  // namespace

@@ -68,18 +68,20 @@ TEST(PrintRunFaults, EachSheetLabelOrScannedCardIsOneWrite) {
   EXPECT_TRUE(sheets[3].ends_with("16. COMMENTS    :D-field16\r\n\r\n\r\n\r\n\r\n"));
 }
 
-TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
+TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyThePrinterTook) {
   const struct Case {
     const PrintOut& out;
     int failingWrite;  // 0: the fault comes as the run ends
-    const char* goneOut;
+    bool command;      // a printer command rather than a port
+    const char* taken;
   } cases[] = {
-      {Sheets, 1, "0 of 4 card sheets went out"},
-      {Sheets, 3, "2 of 4 card sheets went out"},
-      {Sheets, 0, "4 of 4 card sheets went out"},
-      {Labels, 2, "1 of 3 labels went out"},
-      {Scan, 4, "3 of 3 cards went out"},  // the closing form feed failed
-      {OneCard, 1, "0 of 1 card sheet went out"},
+      {Sheets, 1, false, "0 of 4 card sheets were written to the port before it stopped taking them"},
+      {Sheets, 3, false, "2 of 4 card sheets were written to the port before it stopped taking them"},
+      {Sheets, 0, true, "4 of 4 card sheets were handed to the printer command before it failed"},
+      {Labels, 2, true, "1 of 3 labels were handed to the printer command before it failed"},
+      {Scan, 4, false, "3 of 3 cards were written to the port before it stopped taking them"},  // the closing form feed failed
+      {OneCard, 1, false, "0 of 1 card sheet was written to the port before it stopped taking them"},
+      {OneCard, 0, true, "1 of 1 card sheet was handed to the printer command before it failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.out.what) + " failing at write " + std::to_string(c.failingWrite));
@@ -87,6 +89,7 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
     const auto h = harnessFor(c.out);
     h->printer().failingWrite = c.failingWrite;
     h->printer().failAtEnd = c.failingWrite == 0;
+    h->printer().command = c.command;
     // The fault is shown and the program goes on: here the keys run out at its Enter.
     const std::optional<ProgramEnd> end = h->run(c.out.step);
     ASSERT_TRUE(end.has_value());
@@ -94,7 +97,10 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
     const auto shown = h->shownFault();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->message, "Device Fault");
-    EXPECT_EQ(shown->reason, std::string(c.goneOut) + "; " + MemoryPrinter::FaultReason);
+    // (The screen's row shows the reason's start.)
+    std::string reason = (std::string(c.taken) + ": " + MemoryPrinter::FaultReason).substr(0, 79);
+    reason.erase(reason.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown->reason, reason);
     std::string sent;
     const std::size_t whole = c.failingWrite == 0 ? clean.size() : static_cast<std::size_t>(c.failingWrite - 1);
     for (std::size_t i = 0; i < whole; ++i) sent += clean[i];

@@ -29,6 +29,7 @@ class MemoryPrinter final : public Printer {
     unfinished += data;
     written.emplace_back(data);
   }
+  bool feedsACommand() const override { return command; }
   void endRun() override {
     ++runsEnded;
     if (failAtEnd && !unfinished.empty()) fault();
@@ -45,6 +46,7 @@ class MemoryPrinter final : public Printer {
   // leaves no job open.
   int failingWrite = 0;
   bool failAtEnd = false;
+  bool command = false;  // stands for a printer command rather than a port
   static constexpr const char* FaultReason = "the printer in memory failed";
 
  private:

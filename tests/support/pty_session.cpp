@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -42,6 +44,10 @@ winsize windowSize(int rows, int columns) {
 
 PtySession::PtySession(const std::function<int()>& child, const PtyWindow& window) {
   winsize size = windowSize(window.rows, window.columns);
+  // What this process has buffered for its own output must not be copied into the child,
+  // which would write it onto the terminal as if it were the child's.
+  std::cout.flush();
+  std::fflush(nullptr);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
