@@ -1,7 +1,7 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
 // of a scripted run and the starting clock, with --help and --version; and the export and
 // import commands that turn a card file into CSV or vCards and a CSV file into a card file,
-// and the find command that looks for a card in every card file.
+// the sync command that keeps a card file and a vdir one set, and the find command that looks for a card in every card file.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/card_merge.h"
 #include "platform/printer.h"
 
 namespace cardminder {
@@ -32,6 +33,13 @@ struct ImportRequest {
   bool replace = false;
 };
 
+// cardminder sync [--prefer card|phone] X:NAME DIR
+struct SyncRequest {
+  std::string cardFile;  // "X:NAME"
+  std::string folder;    // the vdir that vdirsyncer syncs with a CardDAV address book
+  Prefer prefer = Prefer::Card;  // the side whose text a field changed on both keeps
+};
+
 // cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
 struct FindRequest {
   std::string text;                  // as typed (UTF-8)
@@ -50,6 +58,7 @@ struct Options {
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
   std::optional<ImportRequest> importRequest;          // set for "import"
   std::optional<FindRequest> findRequest;              // set for "find"
+  std::optional<SyncRequest> syncRequest;              // set for "sync"
 };
 
 struct OptionsResult {

@@ -17,11 +17,6 @@
 namespace cardminder {
 namespace {
 
-ProspectCard inUtf8(const ProspectCard& card) {
-  ProspectCard out;
-  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
-  return out;
-}
 
 std::string hexCodePoint(char32_t codePoint) {
   constexpr std::string_view Digits = "0123456789ABCDEF";
@@ -176,6 +171,12 @@ bool fillsNothing(const CsvRecord& record, const Columns& columns) {
 
 }  // namespace
 
+ProspectCard cardInUtf8(const ProspectCard& card) {
+  ProspectCard out;
+  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
+  return out;
+}
+
 std::vector<ProspectCard> storedCards(const CardStore& store) {
   std::vector<ProspectCard> cards;
   for (int slot = 0; slot < LastSlot; ++slot) {
@@ -190,7 +191,7 @@ std::string cardsCsv(const CardStore& store) {
   std::string out;
   appendCsvRecord(out, {FieldTitles.begin(), FieldTitles.end()});
   for (const ProspectCard& card : storedCards(store)) {
-    const ProspectCard text = inUtf8(card);
+    const ProspectCard text = cardInUtf8(card);
     appendCsvRecord(out, {text.fields.begin(), text.fields.end()});
   }
   return out;
@@ -198,7 +199,7 @@ std::string cardsCsv(const CardStore& store) {
 
 std::string cardsVcards(const CardStore& store) {
   std::string out;
-  for (const ProspectCard& card : storedCards(store)) out += vcardOf(inUtf8(card));
+  for (const ProspectCard& card : storedCards(store)) out += vcardOf(cardInUtf8(card));
   return out;
 }
 

@@ -217,8 +217,8 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
     TempFolder::write(top / "many" / (std::to_string(i) + ".vcf"), vcardOf(cardNamed("card " + std::to_string(i))));
   }
   fs::create_directories(top / "bad");
-  TempFolder::write(top / "bad" / "a.vcf", vcardOf(cardNamed("fine")));
-  TempFolder::write(top / "bad" / "b.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE2\x82\xAC\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "bad" / "a.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:a@b\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "bad" / "b.vcf", "BEGIN:VCARD\r\nFN:A\r\n");
   TempFolder::write(top / "cut.vcf", "BEGIN:VCARD\r\nFN:A\r\n");
   TempFolder::write(top / "ok.vcf", vcardOf(cardNamed("New")));
   const struct {
@@ -228,7 +228,7 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
   } cases[] = {
       {top / "empty", "C:NEW", (top / "empty").string() + " holds no .vcf file"},
       {top / "many", "C:NEW", (top / "many").string() + " holds 61 cards; a card file holds at most 60"},
-      {top / "bad", "C:NEW", (top / "bad" / "b.vcf").string() + ", line 3, FN (Name): \xE2\x82\xAC (U+20AC)"},
+      {top / "bad", "C:NEW", (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: no vCard of the file gives a card"},
       {top / "cut.vcf", "C:NEW", (top / "cut.vcf").string() + ", line 1: the vCard that starts here has no END:VCARD"},
       {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
   };
