@@ -592,6 +592,7 @@ VcardContacts contactsFromVcards(std::string_view bytes) {
       continue;
     }
     contact.exportedNote = draft.exportedNote;
+    contact.version21 = versionOf(vcard) == Version::V21;
     for (int f = 1; f <= FieldCount; ++f) {
       const CardField field = static_cast<CardField>(f);
       const std::optional<Source>& source = draft[field];
@@ -649,8 +650,9 @@ VcardCards cardsFromVcards(std::string_view bytes) {
     if (!contact.fitted.empty()) result.notes.push_back(fittedNote(contact));
     result.cards.push_back(contact.card);
   }
-  if (result.cards.empty() && !result.notes.empty()) {
-    return {{}, {}, "no vCard of the file gives a card (" + result.notes.front() + ")", {}};
+  // A file whose every vCard gives no card is refused with the first one's reason.
+  for (const VcardContact& contact : contacts.contacts) {
+    if (result.cards.empty() && contact.unreadable) return {{}, {}, *contact.unreadable, {}};
   }
   return result;
 }

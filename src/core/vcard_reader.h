@@ -37,6 +37,7 @@ struct VcardContact {
   std::vector<VcardProperty> properties;  // between BEGIN:VCARD and END:VCARD, in order
   std::array<std::optional<VcardFieldSource>, FieldCount> sources;
   bool exportedNote = false;              // its NOTE is the "Title: text" note export writes
+  bool version21 = false;                 // a 2.1 vCard: no \n escape for a line break
   std::optional<std::string> unreadable;  // why no card comes of it, naming its line
   const std::optional<VcardFieldSource>& source(CardField f) const { return sources[static_cast<std::size_t>(f) - 1]; }
   std::string uid() const;                // its UID's value, unescaped; empty when it has none

@@ -69,9 +69,12 @@ class Rewrite {
 
   // The property at `at` given `value` (escaped) under its own head, or removed when the
   // value is empty; without one, a new `head`:`value` line, when the value is not empty.
-  void put(std::optional<std::size_t> at, std::string_view head, const std::string& value) {
+  void put(std::optional<std::size_t> at, std::string_view head, const std::string& value,
+           std::string_view parameters = {}) {
     std::string line;
-    if (!value.empty()) appendVcardLine(line, (at ? plainHead(property(*at).head) : std::string(head)) + ":" + value);
+    if (!value.empty()) {
+      appendVcardLine(line, (at ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
+    }
     if (at) {
       replaced_[*at] = line;
     } else {
@@ -168,7 +171,28 @@ void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact) {
     // A phone's own note is the comments: it stays the phone's free text.
     rewrite.put(note, "NOTE", vcardEscaped(rewrite.text(CardField::Comments)));
   } else {
-    rewrite.put(note, "NOTE", exportedNoteOf(texts));
+    std::string value = exportedNoteOf(texts);
+    if (!contact.version21) {
+      rewrite.put(note, "NOTE", value);
+    } else {
+      // 2.1 has no escape for a line break: the note's lines go quoted-printable.
+      std::string encoded;
+      constexpr std::string_view Hex = "0123456789ABCDEF";
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == '\\')) {
+          encoded += value[i + 1] == 'n' ? "=0A" : "\\\\";  // an escaped backslash stays one
+          ++i;
+        } else if (c < 32 || c > 126 || c == '=') {
+          encoded += '=';
+          encoded += Hex[c >> 4];
+          encoded += Hex[c & 0xF];
+        } else {
+          encoded += static_cast<char>(c);
+        }
+      }
+      rewrite.put(note, "NOTE", encoded, ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8");
+    }
   }
 }
 

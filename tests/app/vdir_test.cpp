@@ -228,7 +228,7 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
   } cases[] = {
       {top / "empty", "C:NEW", (top / "empty").string() + " holds no .vcf file"},
       {top / "many", "C:NEW", (top / "many").string() + " holds 61 cards; a card file holds at most 60"},
-      {top / "bad", "C:NEW", (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: no vCard of the file gives a card"},
+      {top / "bad", "C:NEW", (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: line 1: a card needs a name"},
       {top / "cut.vcf", "C:NEW", (top / "cut.vcf").string() + ", line 1: the vCard that starts here has no END:VCARD"},
       {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
   };

@@ -154,8 +154,7 @@ TEST(VcardReader, RefusalsNameTheLineAndGiveNoCards) {
       {"VERSION:3.0\r\n", "line 1: \"VERSION:3.0\" stands outside BEGIN:VCARD and END:VCARD"},
       {begin + "FN:A\r\nEND:VCARD\r\nFN:B\r\n", "line 5: \"FN:B\" stands outside"},
       {"\r\n" + begin + "FN:A\r\n", "line 2: the vCard that starts here has no END:VCARD"},
-      {begin + "EMAIL:a@b\r\nEND:VCARD\r\n", "no vCard of the file gives a card (a vCard passed over, as no card can "
-                                            "come of it: line 1: a card needs a name, and this vCard has no FN or N)"},
+      {begin + "EMAIL:a@b\r\nEND:VCARD\r\n", "line 1: a card needs a name, and this vCard has no FN or N"},
       {sixtyOne, "line 241: card 61; a card file holds at most 60"},
   };
   for (const auto& [vcards, why] : cases) {

@@ -88,6 +88,7 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
 
 // An Android phone's 2.1 vCard in quoted-printable: a changed field is written as plain
 // text under its own head without the encoding; fields added get properties of their own.
+// (A note of several lines in 2.1 is written quoted-printable, as 2.1 has no \n escape.)
 TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
   const std::string android =
       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=96z;Ay=C5=9Fe;;;\r\n"
@@ -102,7 +103,10 @@ TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
   const std::string rewritten = rewrittenVcard(phone, card);
   EXPECT_EQ(contactOf(rewritten).card, card) << rewritten;
   EXPECT_NE(rewritten.find("TEL;CELL:+90 555 0400\r\n"), std::string::npos) << rewritten;
-  EXPECT_EQ(rewritten.find("QUOTED-PRINTABLE"), std::string::npos) << rewritten;
+  EXPECT_NE(rewritten.find("\r\nFN:Ayse \xC3\x96zt\xC3\xBCrk\r\n"), std::string::npos) << rewritten;
+  // 2.1 has no \n: the note's lines go quoted-printable.
+  EXPECT_NE(rewritten.find("\r\nNOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Bedrooms: 3\r\n"), std::string::npos)
+      << rewritten;
 }
 
 }  // namespace
