@@ -48,6 +48,7 @@ void appendVcardLine(std::string& out, std::string_view line) {
   while (line.size() > room) {
     std::size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = room;  // bytes that are no UTF-8 (a phone's group name) are cut where they stand
     out.append(line.substr(0, cut));
     out += "\r\n ";
     line.remove_prefix(cut);

@@ -109,5 +109,14 @@ TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
       << rewritten;
 }
 
+// A head of bytes that are no UTF-8 longer than a line: the folding still ends.
+TEST(VcardRewrite, AHeadOfStrayBytesIsFoldedWhereItStands) {
+  const std::string group(80, '\x8A');
+  const VcardContact phone = contactOf("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n" + group + ".ADR:;;x;y;;;\r\nEND:VCARD\r\n");
+  ProspectCard card = phone.card;
+  card[F::City] = "Lynn";
+  EXPECT_EQ(contactOf(rewrittenVcard(phone, card)).card, card);
+}
+
 }  // namespace
 }  // namespace cardminder
