@@ -21,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-std::map<std::string, std::string> contentsOf(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  if (!fs::exists(folder)) return found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_symlink() && entry.is_regular_file()) {
-      found[fs::relative(entry.path(), folder).string()] = TempFolder::contents(entry.path());
-    }
-  }
-  return found;
-}
-
 class SyncCommandTest : public ::testing::Test {
  protected:
   SyncCommandTest() : data(top / "data"), vdir(top / "vdir"), drives(data, {}) {
@@ -76,13 +65,13 @@ TEST_F(SyncCommandTest, RefusalsWriteNothing) {
   };
   for (const auto& c : cases) {
     TempFolder::write(state, c.stateBytes);
-    const std::map<std::string, std::string> before = contentsOf(top.path());
+    const std::map<std::string, std::string> before = TempFolder::filesUnder(top.path());
     const Result r = sync(c.cardFile);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err.rfind("cardminder: sync: " + c.why, 0), 0u) << c.what << ": " << r.err;
     EXPECT_TRUE(r.err.ends_with("; nothing was written\n")) << r.err;
     EXPECT_EQ(r.out, "") << c.what;
-    EXPECT_EQ(contentsOf(top.path()), before) << c.what;
+    EXPECT_EQ(TempFolder::filesUnder(top.path()), before) << c.what;
   }
 }
 

@@ -38,17 +38,6 @@ std::map<std::string, ino_t> inodes(const fs::path& folder) {
   return found;
 }
 
-std::map<std::string, std::string> contentsOf(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  if (!fs::exists(folder)) return found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_symlink() && entry.is_regular_file()) {
-      found[fs::relative(entry.path(), folder).string()] = TempFolder::contents(entry.path());
-    }
-  }
-  return found;
-}
-
 class VdirTest : public ::testing::Test {
  protected:
   VdirTest() : data(top / "data"), vdir(top / "vdir"), drives(data, {}) {
@@ -123,7 +112,7 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
   TempFolder::write(vdir / "notes.txt", "X-CARDMINDER-CARDFILE:B:LEADS\r\n");
   TempFolder::write(vdir / "two.vcf", vcardOf(cardNamed("A"), "a", "B:LEADS") + vcardOf(cardNamed("B"), "b", "B:LEADS"));
   const std::map<std::string, ino_t> before = inodes(vdir);
-  const std::map<std::string, std::string> bytesBefore = contentsOf(vdir);
+  const std::map<std::string, std::string> bytesBefore = TempFolder::filesUnder(vdir);
 
   const Result again = exportVdir("B:LEADS", vdir);
   ASSERT_EQ(again.status, 0) << again.err;
@@ -144,7 +133,7 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
   EXPECT_NE(after.at(jones), before.at(jones));
   expected[jones] = after.at(jones);
   EXPECT_EQ(after, expected);
-  std::map<std::string, std::string> bytesAfter = contentsOf(vdir);
+  std::map<std::string, std::string> bytesAfter = TempFolder::filesUnder(vdir);
   for (const char* untouched : {"phone-1.vcf", "notes.txt", "two.vcf"}) {
     EXPECT_EQ(bytesAfter[untouched], bytesBefore.at(untouched)) << untouched;
   }
@@ -233,13 +222,13 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
   };
   for (const auto& c : cases) {
-    const std::map<std::string, std::string> before = contentsOf(data);
+    const std::map<std::string, std::string> before = TempFolder::filesUnder(data);
     const Result r = importFrom(c.source, c.target);
     EXPECT_EQ(r.status, 1) << c.why;
     EXPECT_EQ(r.err.rfind("cardminder: import: " + c.why, 0), 0u) << r.err;
     EXPECT_TRUE(r.err.ends_with("; nothing was written\n")) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(contentsOf(data), before) << c.why;
+    EXPECT_EQ(TempFolder::filesUnder(data), before) << c.why;
   }
 }
 
