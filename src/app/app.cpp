@@ -25,6 +25,7 @@
 #include "app/import.h"
 #include "app/match.h"
 #include "app/step_table.h"
+#include "app/sync.h"
 #include "core/program_end.h"
 
 namespace cardminder {
@@ -74,10 +75,11 @@ int runApplication(int argc, char** argv) {
     HostDrives drives(options.dataFolder, options.driveFolders);
     return runMatch(*options.matchRequest, drives, std::cout, std::cerr);
   }
-  if (options.exportRequest || options.importRequest) {
+  if (options.exportRequest || options.importRequest || options.syncRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
     removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
     HostDrives drives(options.dataFolder, options.driveFolders);
+    if (options.syncRequest) return runSync(*options.syncRequest, drives, std::cout, std::cerr);
     return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
                                  : runImport(*options.importRequest, drives, std::cout, std::cerr);
   }

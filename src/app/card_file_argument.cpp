@@ -7,6 +7,7 @@
 #include "core/cp437.h"
 #include "core/drives.h"
 #include "core/file_name.h"
+#include "core/visible_text.h"
 
 namespace cardminder {
 
@@ -38,6 +39,12 @@ std::string notListed(char drive, std::string_view name, const std::vector<std::
   for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + letter + ":" + cp437ToUtf8(each);
   return "the catalog of drive " + letter + " does not list " + std::string(name) +
          (names.empty() ? "; it lists no card file" : "; it lists" + names);
+}
+
+std::string notACardFileOnADrive(std::string_view text) {
+  return visibleText(text, EchoedPathWidth) +
+         " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 letters, digits or "
+         "!#$%&'()-@^_`{}~ (B:LEADS)";
 }
 
 std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }

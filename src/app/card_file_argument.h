@@ -29,6 +29,9 @@ std::vector<std::string> listedCardFiles(Drives& drives, char drive);
 // "the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD".
 std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed);
 
+// Why `text` is refused where a card file on a drive is wanted, naming what it takes.
+std::string notACardFileOnADrive(std::string_view text);
+
 // "B:index.key", "B:LEADS.REC": the paths the card-file operations take.
 std::string catalogPath(char drive);
 std::string cardFilePath(char drive, std::string_view name);

@@ -27,9 +27,7 @@ int refuse(std::ostream& err, const std::string& why) {
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, visibleText(request.target, EchoedPathWidth) +
-                           " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 "
-                           "letters, digits or !#$%&'()-@^_`{}~ (B:LEADS)");
+    return refuse(err, notACardFileOnADrive(request.target));
   }
   const std::string drive(1, target->drive);
   const std::string& source = request.sourceFile;
@@ -49,6 +47,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
             << visibleList(vcards.unreadable, EchoedPathWidth) << "\n";
       }
       if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+      for (const std::string& note : vcards.notes) err << "cardminder: import: " << visibleText(note) << "\n";
       passedOver = std::move(vcards.passedOver);
       cards.cards = std::move(vcards.cards);
     } else {

@@ -87,8 +87,9 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
          "\n  without HOME, cardminder-data in the current folder)"
          "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
-         "\nRun 'cardminder export --help', 'cardminder import --help', 'cardminder find --help' or 'cardminder match --help'"
-         "\nfor the commands, 'man cardminder' for the keys.";
+         "\nRun 'cardminder export --help', 'cardminder import --help', 'cardminder sync --help',"
+         "\n'cardminder find --help' or 'cardminder match --help' for the commands,"
+         "\n'man cardminder' for the keys.";
 }
 
 bool isPrinterTarget(const std::string& target) { return !target.empty() && target != "|"; }
@@ -187,6 +188,24 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                           "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
   findCommand->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
   const MatchCommand matchCommand(app);
+  SyncRequest syncRequest;
+  std::string prefer = "card";
+  CLI::App* syncCommand = app.add_subcommand(
+      "sync", "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
+              "last agreed on (run between two 'vdirsyncer sync')");
+  syncCommand->fallthrough();
+  syncCommand
+      ->add_option("--prefer", prefer,
+                   "which side's text a field changed on both sides keeps: card (the default) or phone")
+      ->transform(CLI::IsMember({"card", "phone"}, CLI::ignore_case).description(""))
+      ->type_name("card|phone");
+  syncCommand->add_option("X:NAME", syncRequest.cardFile, "drive A to D and the name of a card file its catalog lists")
+      ->required();
+  syncCommand->add_option("DIR", syncRequest.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)")
+      ->required();
+  syncCommand->footer(
+      "Exit status: 0 when both sides agree at the end, 1 when something was refused or a contact stays on one side "
+      "(named on standard error), 2 for a bad command line.");
   app.require_subcommand(0, 1);
 
   OptionsResult result;
@@ -279,6 +298,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     options.exportRequest = std::move(exportRequest);
   }
   if (importCommand->parsed()) options.importRequest = std::move(importRequest);
+  if (syncCommand->parsed()) {
+    if (!driveCardFile(syncRequest.cardFile)) {
+      return usage("sync takes a card file on a drive, X:NAME (B:LEADS), not " + syncRequest.cardFile);
+    }
+    syncRequest.prefer = prefer == "phone" ? Prefer::Phone : Prefer::Card;
+    options.syncRequest = std::move(syncRequest);
+  }
   if (findCommand->parsed()) {
     for (const std::string& scope : findRequest.scopes) {
       if (!driveCardFile(scope)) return usage("find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope);

@@ -1,8 +1,8 @@
 // The command line: the data folder, the drive folders, the printer target, the key file
 // of a scripted run and the starting clock, with --help and --version; and the export and
 // import commands that turn a card file into CSV or vCards and a CSV file into a card file,
-// the find command that looks for a card in every card file, and the match command that
-// finds the prospects a house for sale fits.
+// the sync command that keeps a card file and a vdir one set, the find command that looks for
+// a card in every card file, and the match command that finds the prospects a house for sale fits.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/card_merge.h"
 #include "core/listing_fit.h"
 #include "platform/printer.h"
 
@@ -33,6 +34,13 @@ struct ImportRequest {
   std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
   std::string target;  // "X:NAME"
   bool replace = false;
+};
+
+// cardminder sync [--prefer card|phone] X:NAME DIR
+struct SyncRequest {
+  std::string cardFile;  // "X:NAME"
+  std::string folder;    // the vdir that vdirsyncer syncs with a CardDAV address book
+  Prefer prefer = Prefer::Card;  // the side whose text a field changed on both keeps
 };
 
 // cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
@@ -62,6 +70,7 @@ struct Options {
   std::optional<ExportRequest> exportRequest;          // set for "export": no screen is used
   std::optional<ImportRequest> importRequest;          // set for "import"
   std::optional<FindRequest> findRequest;              // set for "find"
+  std::optional<SyncRequest> syncRequest;              // set for "sync"
   std::optional<MatchRequest> matchRequest;            // set for "match"
 };
 

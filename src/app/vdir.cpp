@@ -9,12 +9,14 @@
 #include <system_error>
 
 #include "app/import.h"
+#include "core/card_exchange.h"
 #include "core/cp437.h"
 #include "core/drives.h"
 #include "core/once_each.h"
 #include "core/program_end.h"
 #include "core/visible_text.h"
 #include "core/vcard.h"
+#include "core/vcard_rewrite.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -22,21 +24,26 @@ namespace {
 
 constexpr std::string_view VcardExtension = ".vcf";
 
-// A stable digest of a short text, as 16 hex digits.
-std::string digest(std::string_view text) {
-  std::uint64_t hash = bytesDigest(text);
-  constexpr std::string_view Digits = "0123456789abcdef";
-  std::string hex(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = Digits[hash & 0xF];
-  return hex;
-}
-
 bool endsWithLetterCaseAside(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && sameFileName(text.substr(text.size() - end.size()), end);
 }
 
-// The names in the folder that end in .vcf (letter case aside), hidden files left out, in
-// byte order.
+}  // namespace
+
+std::optional<VcardContact> soleContactOf(std::string_view bytes) {
+  VcardContacts read = contactsFromVcards(bytes);
+  if (read.refusal || read.contacts.size() != 1 || read.contacts.front().unreadable) return std::nullopt;
+  return std::move(read.contacts.front());
+}
+
+std::string vcardFor(const std::optional<std::string>& old, const ProspectCard& card, std::string_view uid,
+                     std::string_view cardFile) {
+  if (old) {
+    if (const std::optional<VcardContact> contact = soleContactOf(*old)) return rewrittenVcard(*contact, card);
+  }
+  return vcardOf(cardInUtf8(card), uid, cardFile);
+}
+
 std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (std::string& name : hostFolderEntryNames(folder)) {
@@ -44,21 +51,6 @@ std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-ProspectCard inUtf8(const ProspectCard& card) {
-  ProspectCard out;
-  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
-  return out;
-}
-
-}  // namespace
-
-std::string vdirUid(std::string_view cardFile, std::string_view name, int ordinal) {
-  std::string card(name);
-  card += '\n';
-  card += std::to_string(ordinal);
-  return "cardminder-" + digest(cardFile) + "-" + digest(card);
 }
 
 VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
@@ -72,10 +64,11 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
   for (const ProspectCard& card : cards) {
     const std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
     const std::string name = uid + std::string(VcardExtension);
-    const std::string bytes = vcardOf(inUtf8(card), uid, cardFile);
     kept.insert(name);
+    const std::optional<std::string> old = readRegularHostFile(folder / name, ImportByteLimit);
+    const std::string bytes = vcardFor(old, card, uid, cardFile);
     // An unchanged file keeps its time and its place in a sync tool's records.
-    if (readRegularHostFile(folder / name, ImportByteLimit) == bytes) {
+    if (old == bytes) {
       ++result.unchanged;
       continue;
     }
@@ -114,7 +107,7 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
   VcardCards result;
   OnceEach passedOver(result.passedOver);
   const std::vector<std::string> names = vcardFileNames(folder);
-  if (names.empty()) return {{}, {}, folder.string() + " holds no .vcf file"};
+  if (names.empty()) return {{}, {}, folder.string() + " holds no .vcf file", {}};
   for (const std::string& name : names) {
     const std::filesystem::path file = folder / name;
     // An entry that is no file to read (a FIFO, a device, a loop of links, one too large)
@@ -132,20 +125,23 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
     if (whyNot) result.unreadable.push_back(name + ": " + *whyNot);
     if (!bytes) continue;  // unreadable, or gone since the folder was listed
     VcardCards cards = cardsFromVcards(*bytes);
+    // One file that gives no card is named and passed over; the others come in.
     if (cards.refusal) {
-      result.refusal = file.string() + ", " + *cards.refusal;
-      return result;
+      result.notes.push_back(name + " passed over: " + *cards.refusal);
+      continue;
     }
+    for (const std::string& note : cards.notes) result.notes.push_back(name + ": " + note);
     for (const std::string& passed : cards.passedOver) passedOver.add(passed);
     for (ProspectCard& card : cards.cards) found.push_back({card, upperAsciiText(card.name())});
   }
   if (found.empty()) {
-    result.refusal = folder.string() + ": no .vcf file in it could be read";
+    result.refusal = folder.string() + (result.notes.empty() ? ": no .vcf file in it could be read"
+                                                             : ": no .vcf file gives a card (" + result.notes.front() + ")");
     return result;
   }
   if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
     return {{}, {}, folder.string() + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
-                        std::to_string(MaxCardsLimit)};
+                        std::to_string(MaxCardsLimit), {}};
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
   for (Found& f : found) result.cards.push_back(std::move(f.card));

@@ -15,9 +15,18 @@
 
 namespace cardminder {
 
-// The UID of a card in a vdir: the same for as long as the card file and the card's NAME
-// stay the same; `ordinal` tells cards of one NAME apart (1 for the first).
-std::string vdirUid(std::string_view cardFile, std::string_view name, int ordinal);
+// The names in the folder that end in .vcf (letter case aside), hidden files left out, in
+// byte order.
+std::vector<std::string> vcardFileNames(const std::filesystem::path& folder);
+
+// The one readable vCard a vdir file holds; no value for a file of none, several, or one
+// that gives no card.
+std::optional<VcardContact> soleContactOf(std::string_view bytes);
+
+// The vCard file for `card` (code page 437): the file there now (`old`) rewritten where the
+// card differs from it, so what the phone put there stays; else a new vCard with `uid`.
+std::string vcardFor(const std::optional<std::string>& old, const ProspectCard& card, std::string_view uid,
+                     std::string_view cardFile);
 
 struct VdirWrite {
   int written = 0;    // new files and files whose bytes changed
@@ -28,7 +37,8 @@ struct VdirWrite {
 // Makes `folder` (and what is missing above it) and writes there one file UID.vcf a card,
 // each through a new file renamed into place, leaving alone a file whose bytes would not
 // change. A file that this program's mark names as written for `cardFile` and that no card
-// has now is removed; every other file in the folder is never touched. Failures end the
+// has now is removed; every other file in the folder is never touched. A card's file that
+// is there already is rewritten for what changed, keeping what a phone added to it. Failures end the
 // program through fatalError.
 VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
                     const std::vector<ProspectCard>& cards);
@@ -38,7 +48,8 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
 bool isVcardSource(const std::filesystem::path& source, const std::optional<std::string>& bytes);
 
 // The cards of every .vcf file in `folder`, ordered by NAME (letter case aside), then by
-// file name. A refusal names the file and its line.
+// file name. A file that gives no card is named in the notes and passed over; refused: a
+// folder without a card, and more cards than a card file holds.
 VcardCards cardsFromVdir(const std::filesystem::path& folder);
 
 // "passed over (no card field takes them): EMAIL, ORG" as one line on `err`, when there is

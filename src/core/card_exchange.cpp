@@ -19,11 +19,6 @@
 namespace cardminder {
 namespace {
 
-ProspectCard inUtf8(const ProspectCard& card) {
-  ProspectCard out;
-  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
-  return out;
-}
 
 std::string hexCodePoint(char32_t codePoint) {
   constexpr std::string_view Digits = "0123456789ABCDEF";
@@ -223,6 +218,12 @@ std::optional<std::string> changesOf(const RowCard& row) {
 
 }  // namespace
 
+ProspectCard cardInUtf8(const ProspectCard& card) {
+  ProspectCard out;
+  for (std::size_t f = 0; f < card.fields.size(); ++f) out.fields[f] = cp437ToUtf8(card.fields[f]);
+  return out;
+}
+
 std::vector<ProspectCard> storedCards(const CardStore& store) {
   std::vector<ProspectCard> cards;
   for (int slot = 0; slot < LastSlot; ++slot) {
@@ -237,7 +238,7 @@ std::string cardsCsv(const CardStore& store) {
   std::string out;
   appendCsvRecord(out, {FieldTitles.begin(), FieldTitles.end()});
   for (const ProspectCard& card : storedCards(store)) {
-    const ProspectCard text = inUtf8(card);
+    const ProspectCard text = cardInUtf8(card);
     appendCsvRecord(out, {text.fields.begin(), text.fields.end()});
   }
   return out;
@@ -245,7 +246,7 @@ std::string cardsCsv(const CardStore& store) {
 
 std::string cardsVcards(const CardStore& store) {
   std::string out;
-  for (const ProspectCard& card : storedCards(store)) out += vcardOf(inUtf8(card));
+  for (const ProspectCard& card : storedCards(store)) out += vcardOf(cardInUtf8(card));
   return out;
 }
 

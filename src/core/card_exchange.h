@@ -15,6 +15,9 @@ namespace cardminder {
 // (a slot with an empty NAME holds no card, and Save leaves it out too).
 std::vector<ProspectCard> storedCards(const CardStore& store);
 
+// The card with its texts in UTF-8 (code page 437 inside the program).
+ProspectCard cardInUtf8(const ProspectCard& card);
+
 // A header row of the sixteen field titles, then one row a card.
 std::string cardsCsv(const CardStore& store);
 // One vCard a card, one after another.

@@ -21,6 +21,25 @@ std::string prospectPropertyName(CardField field);
 // This program's own property in the vCards of a vdir export: the card file they came from.
 inline constexpr std::string_view CardFileProperty = "X-CARDMINDER-CARDFILE";
 
+// A text value with vCard's escapes: commas, semicolons and backslashes.
+std::string vcardEscaped(std::string_view text);
+
+// Appends a content line, folded: a line end and one blank go in before the byte that
+// would pass 75 bytes, or before the first byte of the character it is part of.
+void appendVcardLine(std::string& out, std::string_view line);
+
+// N's value for a NAME: its last word the family name, the words before it the given
+// names ("Müller;José Maria;;;"), so address books sort by the family name.
+std::string structuredNameOf(std::string_view utf8Name);
+
+// NOTE's value (escaped) as export writes it: "Title: text" for each prospect field that is
+// not empty, in ProspectFields order, joined by \n.
+std::string exportedNoteOf(const std::array<std::string, ProspectFields.size()>& utf8Texts);
+
+// The UID of a card in a vdir: the same for as long as the card file and the card's NAME
+// stay the same; `ordinal` tells cards of one NAME apart (1 for the first).
+std::string vdirUid(std::string_view cardFile, std::string_view name, int ordinal);
+
 // The vCard of a card whose texts are UTF-8: CR LF line ends, lines folded at 75 bytes
 // without splitting a character, commas, semicolons and backslashes escaped. An empty
 // field gives no property.

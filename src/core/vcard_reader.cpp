@@ -7,6 +7,8 @@
 #include <map>
 
 #include "core/card_exchange.h"
+#include "core/card_file.h"
+#include "core/fold_text.h"
 #include "core/cp437.h"
 #include "core/drives.h"
 #include "core/field_titles.h"
@@ -29,6 +31,8 @@ struct Property {
   std::vector<Parameter> parameters;
   std::string value;  // as the file holds it: not yet decoded
   int line = 1;
+  std::string head;  // group, name and parameters, before the colon
+  std::string raw;   // the physical lines, line ends included
 
   const std::string* parameter(std::string_view wanted) const {
     for (const Parameter& p : parameters) {
@@ -66,17 +70,25 @@ struct SplitFile {
 
 std::string lineText(int line) { return "line " + std::to_string(line); }
 
-// The file's lines without their line ends (CR LF, or LF alone).
-std::vector<std::string_view> physicalLines(std::string_view bytes) {
+// The file's lines without their line ends (CR LF, or LF alone), and where each ends with
+// its line end.
+struct PhysicalLines {
   std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view line = bytes.substr(0, end);
+  std::vector<std::size_t> ends;
+};
+
+PhysicalLines physicalLines(std::string_view bytes) {
+  PhysicalLines out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+    out.lines.push_back(line);
+    at = std::min(end + 1, bytes.size());
+    out.ends.push_back(at);
   }
-  return lines;
+  return out;
 }
 
 // Where the name and parameters end: the first colon outside a quoted parameter value.
@@ -119,6 +131,7 @@ std::optional<Property> propertyOf(std::string_view text, int line) {
   Property property;
   property.line = line;
   property.value = std::string(text.substr(colon + 1));
+  property.head = std::string(text.substr(0, colon));
   const std::vector<std::string_view> head = splitOutsideQuotes(text.substr(0, colon), ';');
   std::string_view name = head.front();
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
@@ -142,12 +155,14 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 SplitFile splitVcards(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::vector<std::string_view> lines = physicalLines(bytes);
+  const PhysicalLines physical = physicalLines(bytes);
+  const std::vector<std::string_view>& lines = physical.lines;
   SplitFile file;
   std::optional<Vcard> open;
   int nested = 0;  // depth of vCards inside the open one (2.1's AGENT), passed over whole
   for (std::size_t i = 0; i < lines.size();) {
     const int line = static_cast<int>(i) + 1;
+    const std::size_t rawStart = i == 0 ? 0 : physical.ends[i - 1];
     std::string text(lines[i++]);
     // A line that starts with a blank or a tab goes on the one before it.
     while (i < lines.size() && !lines[i].empty() && isBlankOrTab(lines[i].front())) text += lines[i++].substr(1);
@@ -164,6 +179,7 @@ SplitFile splitVcards(std::string_view bytes) {
         property->value += lines[i++];
       }
     }
+    property->raw = std::string(bytes.substr(rawStart, physical.ends[i - 1] - rawStart));
     const bool begin = property->name == "BEGIN" && sameWord(property->value, "VCARD");
     const bool end = property->name == "END" && sameWord(property->value, "VCARD");
     if (!open) {
@@ -324,11 +340,13 @@ struct Source {
   std::string text;  // UTF-8
   std::string property;
   int line = 1;
+  std::size_t index = 0;  // of the property in its vCard
 };
 
 struct Draft {
   std::array<std::optional<Source>, FieldCount> fields;
   std::optional<std::string> refusal;
+  bool exportedNote = false;
   std::optional<Source>& operator[](CardField f) { return fields[static_cast<std::size_t>(f) - 1]; }
 };
 
@@ -407,7 +425,8 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
   std::optional<Source> note;            // decoded, not yet unescaped
   std::optional<Source> structuredName;  // the same
   bool haveAddress = false;
-  for (const Property& property : card.properties) {
+  for (std::size_t index = 0; index < card.properties.size(); ++index) {
+    const Property& property = card.properties[index];
     if (silentlyPassed(property.name)) continue;
     if (!isReadProperty(property.name)) {
       passedOver.add(property.name);
@@ -420,12 +439,12 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
     }
     const std::string& value = decoded.text;
     const auto take = [&](CardField field, std::string text) {
-      if (!draft[field]) draft[field] = Source{std::move(text), property.name, property.line};
+      if (!draft[field]) draft[field] = Source{std::move(text), property.name, property.line, index};
     };
     if (property.name == "FN") {
       if (!draft[CardField::Name] && !value.empty()) take(CardField::Name, unescaped(value, version));
     } else if (property.name == "N") {
-      if (!structuredName) structuredName = Source{value, "N", property.line};
+      if (!structuredName) structuredName = Source{value, "N", property.line, index};
     } else if (property.name == "ADR") {
       if (haveAddress) {
         passedOver.add("ADR (a second address)");
@@ -452,7 +471,7 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
       }
     } else if (property.name == "NOTE") {
       if (note) passedOver.add("NOTE (a second note)");
-      if (!note) note = Source{value, "NOTE", property.line};
+      if (!note) note = Source{value, "NOTE", property.line, index};
     } else {
       take(*prospectFieldOfProperty(property.name), unescaped(value, version));
     }
@@ -466,13 +485,14 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
     parts.resize(std::max<std::size_t>(parts.size(), 5));
     // Family; given; additional; prefixes; suffixes, read as "Dr. John Quincy Public Jr.".
     const std::string name = joinedNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
-    if (!name.empty()) draft[CardField::Name] = Source{name, "N", structuredName->line};
+    if (!name.empty()) draft[CardField::Name] = Source{name, "N", structuredName->line, structuredName->index};
   }
 
   // Phones typed work or home go to their fields; the others fill what is still empty.
   const auto place = [&](Phone& phone, CardField field) {
     if (phone.taken || draft[field]) return;
-    draft[field] = Source{phone.text, "TEL", phone.property->line};
+    draft[field] = Source{phone.text, "TEL", phone.property->line,
+                          static_cast<std::size_t>(phone.property - card.properties.data())};
     phone.taken = true;
   };
   for (Phone& phone : phones) {
@@ -492,52 +512,140 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
     const std::string text = unescaped(note->text, version);
     bool ownFields = false;
     for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
-    if (ownFields) {
+    const auto fields = prospectNote(text);
+    draft.exportedNote = fields.has_value();
+    if (ownFields && text == noteOf(draft)) {
       // The note is the readable copy of the X- properties, which hold the fields exactly.
-      if (text != noteOf(draft)) passedOver.add("NOTE (it differs from the X- properties, which were read)");
-    } else if (const auto fields = prospectNote(text)) {
-      for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note->line};
+    } else if (fields) {
+      // A note in export's form that differs from the X- properties was edited where the
+      // note is shown (a phone shows no X- property): its fields are the ones typed last.
+      for (const CardField field : ProspectFields) draft[field].reset();
+      for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note->line, note->index};
+    } else if (ownFields) {
+      passedOver.add("NOTE (it differs from the X- properties, which were read)");
     } else {
-      draft[CardField::Comments] = Source{text, "NOTE", note->line};
+      draft[CardField::Comments] = Source{text, "NOTE", note->line, note->index};
     }
   }
   return draft;
 }
 
+struct FittedText {
+  std::string text;  // code page 437
+  bool changed = false;
+};
+
+// A field's text as a card field holds it: a line break becomes " / " (a field is one
+// line), then the outside text is folded to code page 437 and cut; a code the card file
+// cannot carry becomes a blank.
+FittedText fittedFieldText(std::string_view utf8) {
+  std::string oneLine;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
+      oneLine += " / ";
+    } else {
+      oneLine += utf8[i];
+    }
+  }
+  FoldedText folded = foldToCardText(oneLine);
+  bool changed = folded.folded || folded.cut || oneLine.size() != utf8.size();
+  for (char& c : folded.text) {
+    if (!cardFileCarries(c)) {
+      c = ' ';
+      changed = true;
+    }
+  }
+  return {std::move(folded.text), changed};
+}
+
 }  // namespace
 
-VcardCards cardsFromVcards(std::string_view bytes) {
+VcardContacts contactsFromVcards(std::string_view bytes) {
   const SplitFile file = splitVcards(bytes);
-  if (file.refusal) return {{}, {}, file.refusal};
-  if (file.cards.empty()) return {{}, {}, "line 1: the file holds no vCard (BEGIN:VCARD)"};
-  VcardCards result;
+  VcardContacts result;
+  if (file.refusal) {
+    result.refusal = file.refusal;
+    return result;
+  }
+  if (file.cards.empty()) {
+    result.refusal = "line 1: the file holds no vCard (BEGIN:VCARD)";
+    return result;
+  }
   PassedOver passedOver(result.passedOver);
-  const auto refuse = [](std::string why) { return VcardCards{{}, {}, std::move(why)}; };
   for (const Vcard& vcard : file.cards) {
-    Draft draft = draftOf(vcard, passedOver);
-    if (draft.refusal) return refuse(*draft.refusal);
-    if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
-      return refuse(lineText(vcard.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
-                    "; a card file holds at most " + std::to_string(MaxCardsLimit));
+    VcardContact& contact = result.contacts.emplace_back();
+    contact.line = vcard.line;
+    for (const Property& property : vcard.properties) {
+      contact.properties.push_back({property.name, property.head, property.value, property.raw, property.line});
     }
-    ProspectCard card;
+    Draft draft = draftOf(vcard, passedOver);
+    if (draft.refusal) {
+      contact.unreadable = *draft.refusal;
+      continue;
+    }
+    contact.exportedNote = draft.exportedNote;
+    contact.version21 = versionOf(vcard) == Version::V21;
     for (int f = 1; f <= FieldCount; ++f) {
       const CardField field = static_cast<CardField>(f);
       const std::optional<Source>& source = draft[field];
       if (!source) continue;
-      FieldText text = fieldFromUtf8(source->text);
-      if (text.problem) {
-        return refuse(lineText(source->line) + ", " + source->property + " (" + std::string(fieldTitle(field)) +
-                      "): " + *text.problem);
-      }
-      card[field] = std::move(text.text);
+      const FittedText fitted = fittedFieldText(source->text);
+      if (fitted.changed) contact.fitted.emplace_back(fieldTitle(field));
+      contact.card[field] = fitted.text;
+      contact.sources[static_cast<std::size_t>(f) - 1] = VcardFieldSource{source->index, source->text};
     }
-    if (card.name().empty()) return refuse(lineText(vcard.line) + ": a card needs a name, and this vCard has no FN or N");
-    if (card.isEndMarker()) {
-      return refuse(lineText(draft[CardField::Name]->line) + ", " + draft[CardField::Name]->property +
-                    " (Name): the name " + std::string(EndMarker) + " marks the end of a card file and cannot be a card's");
+    if (contact.card.name().empty()) {
+      contact.unreadable = lineText(vcard.line) + ": a card needs a name, and this vCard has no FN or N";
+    } else if (contact.card.isEndMarker()) {
+      contact.unreadable = lineText(draft[CardField::Name]->line) + ", " + draft[CardField::Name]->property +
+                           " (Name): the name " + std::string(EndMarker) +
+                           " marks the end of a card file and cannot be a card's";
     }
-    result.cards.push_back(std::move(card));
+  }
+  return result;
+}
+
+std::vector<std::string_view> splitVcardValue(std::string_view text, char separator) {
+  return splitUnescaped(text, separator);
+}
+
+std::string VcardContact::uid() const {
+  for (const VcardProperty& property : properties) {
+    if (property.name == "UID") return unescaped(property.value, Version::V40);
+  }
+  return {};
+}
+
+std::string fittedNote(const VcardContact& contact) {
+  std::string note = cp437ToUtf8(contact.card.name()) + ": ";
+  for (std::size_t i = 0; i < contact.fitted.size(); ++i) note += (i == 0 ? "" : ", ") + contact.fitted[i];
+  return note + " folded to code page 437 or cut at " + std::to_string(MaxTextLength) + " characters to fit";
+}
+
+VcardCards cardsFromVcards(std::string_view bytes) {
+  VcardContacts contacts = contactsFromVcards(bytes);
+  VcardCards result;
+  if (contacts.refusal) {
+    result.refusal = std::move(contacts.refusal);
+    return result;
+  }
+  result.passedOver = std::move(contacts.passedOver);
+  for (const VcardContact& contact : contacts.contacts) {
+    if (contact.unreadable) {
+      result.notes.push_back("a vCard passed over, as no card can come of it: " + *contact.unreadable);
+      continue;
+    }
+    if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
+      return {{}, {}, lineText(contact.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+                          "; a card file holds at most " + std::to_string(MaxCardsLimit), {}};
+    }
+    if (!contact.fitted.empty()) result.notes.push_back(fittedNote(contact));
+    result.cards.push_back(contact.card);
+  }
+  // A file whose every vCard gives no card is refused with the first one's reason.
+  for (const VcardContact& contact : contacts.contacts) {
+    if (result.cards.empty() && contact.unreadable) return {{}, {}, *contact.unreadable, {}};
   }
   return result;
 }

@@ -2,6 +2,7 @@
 // lines unfolded and decoded, and the properties that fill the sixteen fields.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,54 @@
 
 namespace cardminder {
 
+// One property of a vCard as its file holds it, kept whole so that a vCard rewritten for
+// a changed field gives back every other property exactly.
+struct VcardProperty {
+  std::string name;     // capitals, without its group ("item1.TEL" is TEL)
+  std::string head;     // group, name and parameters as written, before the colon
+  std::string value;    // as written (unfolded), not decoded
+  std::string raw;      // its lines exactly as the file holds them, line ends included
+  int line = 1;
+};
+
+// Where a field of a card came from: the property, and its text there (UTF-8, decoded,
+// escapes undone), which may hold more than the field's folded or cut copy of it.
+struct VcardFieldSource {
+  std::size_t property = 0;  // in VcardContact::properties
+  std::string text;
+};
+
+// One vCard read for a card: the card, and the properties it came from.
+struct VcardContact {
+  int line = 1;                           // of its BEGIN:VCARD
+  ProspectCard card;                      // code page 437 texts, folded and cut to fit
+  std::vector<std::string> fitted;        // the titles of the fields folded or cut, in field order
+  std::vector<VcardProperty> properties;  // between BEGIN:VCARD and END:VCARD, in order
+  std::array<std::optional<VcardFieldSource>, FieldCount> sources;
+  bool exportedNote = false;              // its NOTE is the "Title: text" note export writes
+  bool version21 = false;                 // a 2.1 vCard: no \n escape for a line break
+  std::optional<std::string> unreadable;  // why no card comes of it, naming its line
+  const std::optional<VcardFieldSource>& source(CardField f) const { return sources[static_cast<std::size_t>(f) - 1]; }
+  std::string uid() const;                // its UID's value, unescaped; empty when it has none
+};
+
+struct VcardContacts {
+  std::vector<VcardContact> contacts;  // every vCard of the file, the unreadable ones included
+  std::vector<std::string> passedOver;  // as VcardCards::passedOver
+  std::optional<std::string> refusal;   // the file is no vCard file at all, naming its line
+};
+
+// The vCards of a file one by one. A text that code page 437 cannot hold whole is folded
+// to its nearest form (a line break becomes " / ") and cut at 255 characters; a vCard
+// without a name, named ZZZ, or in a character set that is not read gives no card.
+VcardContacts contactsFromVcards(std::string_view bytes);
+
+// The parts of a structured value (ADR, N) between the separators no backslash escapes.
+std::vector<std::string_view> splitVcardValue(std::string_view text, char separator);
+
+// "José Müller: Comments, Name folded or cut to fit" for a contact that needed it.
+std::string fittedNote(const VcardContact& contact);
+
 struct VcardCards {
   std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order
   // What no field takes, each named once in the order met: property names such as EMAIL,
@@ -19,17 +68,20 @@ struct VcardCards {
   std::optional<std::string> refusal;  // why the text cannot become cards, naming its line
   // Of a folder: the entries that could not be read at all, each "NAME: why", passed over.
   std::vector<std::string> unreadable{};
+  // The cards folded or cut to fit and the vCards passed over as unreadable, one line each.
+  std::vector<std::string> notes;
 };
 
 // The cards of one file of vCards. FN gives the NAME (else N, its parts in reading order);
 // the first ADR the address, city, state and ZIP; TEL typed work the business phone and
 // home the home phone, other phones the one of those still empty; the X- properties
 // `export --format vcard` writes the other fields, else a NOTE in the form that export
-// writes, else NOTE the comments. 2.1's QUOTED-PRINTABLE and CHARSET (UTF-8, ISO-8859-1,
-// Windows-1252, US-ASCII) are read. Refused, as for CSV: text that is not UTF-8 or that
-// holds a character a card field cannot (a line break among them), a field over 255
-// characters, a card without a name or named ZZZ, more cards than a card file holds, a
-// vCard that does not end, and text outside BEGIN:VCARD and END:VCARD.
+// writes, else NOTE the comments (a NOTE in that form that differs from the X- properties
+// was edited on the phone, and gives the fields). 2.1's QUOTED-PRINTABLE and CHARSET
+// (UTF-8, ISO-8859-1, Windows-1252, US-ASCII) are read. Texts are folded and cut to fit
+// as contactsFromVcards says, and a vCard that gives no card is named and passed over.
+// Refused: more cards than a card file holds, a file without a vCard, a vCard that does
+// not end, and text outside BEGIN:VCARD and END:VCARD.
 VcardCards cardsFromVcards(std::string_view bytes);
 
 // The card file named by this program's own property in a file holding one vCard, as the

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The options that --help names (of the program and of its export, import, find and match commands) are
+"""The options that --help names (of the program and of its export, import, sync, find and match commands) are
 the options the README's table and the manual page name: none missing, none left over.
 
 usage: options_named_alike.py PATH-OF-CARDMINDER README.md cardminder.1
@@ -14,7 +14,7 @@ LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
 def main():
     binary, readme, page = sys.argv[1:4]
     help_text = ""
-    for command in ([], ["export"], ["import"], ["find"], ["match"]):
+    for command in ([], ["export"], ["import"], ["sync"], ["find"], ["match"]):
         run = subprocess.run([binary, *command, "--help"], capture_output=True, text=True)
         assert run.returncode == 0, (command, run.returncode, run.stderr)
         help_text += run.stdout

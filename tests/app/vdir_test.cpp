@@ -39,17 +39,6 @@ std::map<std::string, ino_t> inodes(const fs::path& folder) {
   return found;
 }
 
-std::map<std::string, std::string> contentsOf(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  if (!fs::exists(folder)) return found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_symlink() && entry.is_regular_file()) {
-      found[fs::relative(entry.path(), folder).string()] = TempFolder::contents(entry.path());
-    }
-  }
-  return found;
-}
-
 class VdirTest : public ::testing::Test {
  protected:
   VdirTest() : data(top / "data"), vdir(top / "vdir"), drives(data, {}) {
@@ -124,7 +113,7 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
   TempFolder::write(vdir / "notes.txt", "X-CARDMINDER-CARDFILE:B:LEADS\r\n");
   TempFolder::write(vdir / "two.vcf", vcardOf(cardNamed("A"), "a", "B:LEADS") + vcardOf(cardNamed("B"), "b", "B:LEADS"));
   const std::map<std::string, ino_t> before = inodes(vdir);
-  const std::map<std::string, std::string> bytesBefore = contentsOf(vdir);
+  const std::map<std::string, std::string> bytesBefore = TempFolder::filesUnder(vdir);
 
   const Result again = exportVdir("B:LEADS", vdir);
   ASSERT_EQ(again.status, 0) << again.err;
@@ -145,7 +134,7 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
   EXPECT_NE(after.at(jones), before.at(jones));
   expected[jones] = after.at(jones);
   EXPECT_EQ(after, expected);
-  std::map<std::string, std::string> bytesAfter = contentsOf(vdir);
+  std::map<std::string, std::string> bytesAfter = TempFolder::filesUnder(vdir);
   for (const char* untouched : {"phone-1.vcf", "notes.txt", "two.vcf"}) {
     EXPECT_EQ(bytesAfter[untouched], bytesBefore.at(untouched)) << untouched;
   }
@@ -220,8 +209,8 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
     TempFolder::write(top / "many" / (std::to_string(i) + ".vcf"), vcardOf(cardNamed("card " + std::to_string(i))));
   }
   fs::create_directories(top / "bad");
-  TempFolder::write(top / "bad" / "a.vcf", vcardOf(cardNamed("fine")));
-  TempFolder::write(top / "bad" / "b.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE2\x82\xAC\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "bad" / "a.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:a@b\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "bad" / "b.vcf", "BEGIN:VCARD\r\nFN:A\r\n");
   TempFolder::write(top / "cut.vcf", "BEGIN:VCARD\r\nFN:A\r\n");
   TempFolder::write(top / "ok.vcf", vcardOf(cardNamed("New")));
   const struct {
@@ -231,18 +220,18 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
   } cases[] = {
       {top / "empty", "C:NEW", (top / "empty").string() + " holds no .vcf file"},
       {top / "many", "C:NEW", (top / "many").string() + " holds 61 cards; a card file holds at most 60"},
-      {top / "bad", "C:NEW", (top / "bad" / "b.vcf").string() + ", line 3, FN (Name): \xE2\x82\xAC (U+20AC)"},
+      {top / "bad", "C:NEW", (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: line 1: a card needs a name"},
       {top / "cut.vcf", "C:NEW", (top / "cut.vcf").string() + ", line 1: the vCard that starts here has no END:VCARD"},
       {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
   };
   for (const auto& c : cases) {
-    const std::map<std::string, std::string> before = contentsOf(data);
+    const std::map<std::string, std::string> before = TempFolder::filesUnder(data);
     const Result r = importFrom(c.source, c.target);
     EXPECT_EQ(r.status, 1) << c.why;
     EXPECT_EQ(r.err.rfind("cardminder: import: " + c.why, 0), 0u) << r.err;
     EXPECT_TRUE(r.err.ends_with("; nothing was written\n")) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(contentsOf(data), before) << c.why;
+    EXPECT_EQ(TempFolder::filesUnder(data), before) << c.why;
   }
 }
 

@@ -98,10 +98,14 @@ TEST(VcardReader, ReadsTheShapesAddressBooksAndPhonesWrite) {
        "END:VCARD\r\n",
        {cardOf({{F::Name, "Kim"}, {F::PriceRange, "100-150k"}, {F::Bedrooms, "3"}, {F::Comments, "call, after 5"}})},
        {}},
-      {"X- properties hold the fields; a note edited elsewhere is named and passed over",
-       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Bedrooms: 4\r\nX-BEDROOMS:3\r\nX-LAND:1 acre\r\nEND:VCARD\r\n",
+      {"X- properties hold the fields; a note of another shape is named and passed over",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:call her\r\nX-BEDROOMS:3\r\nX-LAND:1 acre\r\nEND:VCARD\r\n",
        {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "3"}, {F::Land, "1 acre"}})},
        {"NOTE (it differs from the X- properties, which were read)"}},
+      {"a note in export's form edited on a phone (which shows no X- property) gives the fields",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Bedrooms: 4\r\nX-BEDROOMS:3\r\nX-LAND:1 acre\r\nEND:VCARD\r\n",
+       {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "4"}})},
+       {}},
       {"what no field takes is not decoded, so its charset or bytes refuse nothing",
        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\nX-SOMETHING;CHARSET=KOI8-R:x\r\nEMAIL:\xFF\r\nEND:VCARD\r\n",
        {cardOf({{F::Name, "A"}})},
@@ -150,23 +154,7 @@ TEST(VcardReader, RefusalsNameTheLineAndGiveNoCards) {
       {"VERSION:3.0\r\n", "line 1: \"VERSION:3.0\" stands outside BEGIN:VCARD and END:VCARD"},
       {begin + "FN:A\r\nEND:VCARD\r\nFN:B\r\n", "line 5: \"FN:B\" stands outside"},
       {"\r\n" + begin + "FN:A\r\n", "line 2: the vCard that starts here has no END:VCARD"},
-      {begin + "FN:A\r\nNOTE:first line\\nsecond line\r\nEND:VCARD\r\n",
-       "line 4, NOTE (Comments): the control character U+000A"},
-      {begin + "FN:Price \xE2\x82\xAC\r\nEND:VCARD\r\n", "line 3, FN (Name): \xE2\x82\xAC (U+20AC) has no code page 437"},
-      {begin + "FN:A\r\nTEL:\xE2\x99\xAA\r\nEND:VCARD\r\n", "line 4, TEL (Home phone): \xE2\x99\xAA (U+266A) cannot be kept"},
-      {begin + "FN:Caf\xE9\r\nEND:VCARD\r\n", "line 3, FN (Name): the bytes are not UTF-8 text"},
-      {begin + "FN:A\r\nADR:;;" + std::string(256, 'x') + ";;;;\r\nEND:VCARD\r\n",
-       "line 4, ADR (Address): 256 characters; a field holds at most 255"},
       {begin + "EMAIL:a@b\r\nEND:VCARD\r\n", "line 1: a card needs a name, and this vCard has no FN or N"},
-      {begin + "FN:ZZZ\r\nEND:VCARD\r\n", "line 3, FN (Name): the name ZZZ marks the end of a card file"},
-      {begin + "N;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n", "line 3, N: CHARSET=KOI8-R is not read"},
-      {begin + "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=81\r\nEND:VCARD\r\n",
-       "line 3, FN: byte 129 has no character in Windows-1252"},
-      {begin + "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 =E9l=E8ve\r\nEND:VCARD\r\n",
-       "line 3, FN (Name): \xE2\x82\xAC (U+20AC) has no code page 437 form"},
-      // ISO-8859-1 has control codes at 128 to 159, where Windows-1252 has characters.
-      {begin + "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:=95 Adams\r\nEND:VCARD\r\n",
-       "line 3, FN (Name): \xC2\x95 (U+0095) has no code page 437 form"},
       {sixtyOne, "line 241: card 61; a card file holds at most 60"},
   };
   for (const auto& [vcards, why] : cases) {
@@ -174,6 +162,47 @@ TEST(VcardReader, RefusalsNameTheLineAndGiveNoCards) {
     ASSERT_TRUE(read.refusal) << why;
     EXPECT_EQ(read.refusal->rfind(why, 0), 0u) << "wanted: " << why << "\ngot: " << *read.refusal;
     EXPECT_TRUE(read.cards.empty()) << why;
+  }
+}
+
+// Outside text that code page 437 cannot hold is folded and cut, and the card is named with
+// the fields; a vCard that gives no card is named and passed over, and the others come in.
+TEST(VcardReader, FoldsWhatDoesNotFitAndPassesOverWhatGivesNoCard) {
+  const std::string begin = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  const std::string end = "END:VCARD\r\n";
+  const struct {
+    std::string vcard;
+    std::vector<ProspectCard> cards;
+    std::string note;  // the start of the one note
+  } cases[] = {
+      {begin + "FN:Ann O\xE2\x80\x99Neil\r\nNOTE:first line\\nsecond line\r\n" + end,
+       {cardOf({{F::Name, "Ann O'Neil"}, {F::Comments, "first line / second line"}})},
+       "Ann O'Neil: Name, Comments folded"},
+      {begin + "FN:Price \xE2\x82\xAC\r\n" + end, {cardOf({{F::Name, "Price ?"}})}, "Price ?: Name folded"},
+      {begin + "FN:Nguy\xE1\xBB\x85n\r\nTEL:\xE2\x99\xAA\r\n" + end,
+       {cardOf({{F::Name, "Nguy\x88n"}, {F::HomePhone, " "}})}, "Nguy"},
+      {begin + "FN:Caf\xE9\r\n" + end, {cardOf({{F::Name, "Caf?"}})}, "Caf?: Name folded"},
+      // ISO-8859-1 has control codes at 128 to 159, where Windows-1252 has characters (0x95,
+      // a bullet there, would be code page 437's 7): the control code folds to a blank.
+      {begin + "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ann=95Adams\r\n" + end,
+       {cardOf({{F::Name, "Ann Adams"}})}, "Ann Adams: Name folded"},
+      {begin + "FN:A\r\nADR:;;" + std::string(256, 'x') + ";;;;\r\n" + end,
+       {cardOf({{F::Name, "A"}, {F::Address, std::string(255, 'x')}})}, "A: Address folded"},
+      {begin + "EMAIL:a@b\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+       "a vCard passed over, as no card can come of it: line 1: a card needs a name"},
+      {begin + "FN:ZZZ\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+       "a vCard passed over, as no card can come of it: line 3, FN (Name): the name ZZZ marks the end"},
+      {begin + "N;CHARSET=KOI8-R:x\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+       "a vCard passed over, as no card can come of it: line 3, N: CHARSET=KOI8-R is not read"},
+      {begin + "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=81\r\n" + end + begin + "FN:B\r\n" + end,
+       {cardOf({{F::Name, "B"}})}, "a vCard passed over, as no card can come of it: line 3, FN: byte 129 has no"},
+  };
+  for (const auto& c : cases) {
+    const VcardCards read = cardsFromVcards(c.vcard);
+    ASSERT_FALSE(read.refusal) << c.vcard << *read.refusal;
+    EXPECT_EQ(read.cards, c.cards) << c.vcard;
+    ASSERT_EQ(read.notes.size(), 1u) << c.vcard;
+    EXPECT_EQ(read.notes[0].rfind(c.note, 0), 0u) << read.notes[0];
   }
 }
 

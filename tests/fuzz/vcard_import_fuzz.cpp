@@ -1,6 +1,8 @@
-// Fuzz target for the vCard import: any bytes, as a file and as the lines inside one vCard,
-// are either refused with a reason that names the line, giving no cards, or give cards
-// that a card file carries whole and that export and import again give back unchanged.
+// Fuzz target for the vCard import and the sync's reader and rewrite: any bytes, as a file
+// and as the lines inside one vCard, are either refused with a reason that names the line,
+// giving no cards, or give cards that a card file carries whole and that export and import
+// again give back unchanged; and each vCard rewritten for a card with every field changed
+// reads back as that card, and rewritten for its own card gives its lines back unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/card_exchange.h"
 #include "core/card_file.h"
 #include "core/vcard_reader.h"
+#include "core/vcard_rewrite.h"
 
 namespace {
 
@@ -18,7 +21,23 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+void checkRewrite(std::string_view bytes) {
+  const VcardContacts contacts = contactsFromVcards(bytes);
+  for (const VcardContact& contact : contacts.contacts) {
+    if (contact.unreadable) continue;
+    std::string lines = "BEGIN:VCARD\r\n";
+    for (const VcardProperty& property : contact.properties) lines += property.raw;
+    require(rewrittenVcard(contact, contact.card) == lines + "END:VCARD\r\n");
+    ProspectCard changed;
+    for (std::size_t f = 0; f < changed.fields.size(); ++f) changed.fields[f] = "new \x82 text " + std::to_string(f);
+    const VcardContacts again = contactsFromVcards(rewrittenVcard(contact, changed));
+    require(!again.refusal && again.contacts.size() == 1 && !again.contacts.front().unreadable);
+    require(again.contacts.front().card == changed);
+  }
+}
+
 void check(std::string_view bytes) {
+  checkRewrite(bytes);
   const VcardCards imported = cardsFromVcards(bytes);
   (void)exportedCardFileOf(bytes);
   if (imported.refusal) {

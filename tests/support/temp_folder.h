@@ -1,5 +1,5 @@
 // A fresh, empty folder of its own under the system's temporary folder, removed afterwards,
-// and the whole of a file read back. For the tests and the benchmarks alike.
+// the whole of a file read back, and the files of a folder. For the tests and the benchmarks alike.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,18 @@ class TempFolder {
   static std::string contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The regular files under `folder` (links passed over), by path within it, with their
+  // bytes; nothing for a folder that is not there.
+  static std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> found;
+    if (!std::filesystem::exists(folder)) return found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_symlink() && entry.is_regular_file()) {
+        found[std::filesystem::relative(entry.path(), folder).string()] = contents(entry.path());
+      }
+    }
+    return found;
   }
   // Replaces the file with exactly these bytes.
   static void write(const std::filesystem::path& file, const std::string& bytes) {

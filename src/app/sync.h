@@ -1,0 +1,21 @@
+// The sync command: one two-way step between a card file on a drive and a vdir folder of
+// vCard files (the folder vdirsyncer carries to a CardDAV address book and back).
+#pragma once
+
+#include <ostream>
+
+#include "app/options.h"
+#include "platform/host_drives.h"
+
+namespace cardminder {
+
+// Merges the card file and the folder against the state they last agreed on, then writes
+// the vCards (each through a new file renamed into place), the card file (under its
+// drive's lock, the old one kept as NAME.BAK) and last the state, so that a sync ended at
+// any point loses nothing and the next one completes it. What it did goes on `out` in one
+// line; conflicts, kept deletes, folded texts and contacts left apart go on `err`.
+// Returns 0 when both sides agree at the end, 1 when something was refused (nothing was
+// written) or a contact stays on one side only.
+int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
+
+}  // namespace cardminder
