@@ -66,10 +66,10 @@ struct VcardCards {
   // and "TEL (a third phone)" or "ADR (a second address)" where the fields are taken.
   std::vector<std::string> passedOver;
   std::optional<std::string> refusal;  // why the text cannot become cards, naming its line
+  // The cards folded or cut to fit and the vCards passed over as unreadable, one line each.
+  std::vector<std::string> notes{};
   // Of a folder: the entries that could not be read at all, each "NAME: why", passed over.
   std::vector<std::string> unreadable{};
-  // The cards folded or cut to fit and the vCards passed over as unreadable, one line each.
-  std::vector<std::string> notes;
 };
 
 // The cards of one file of vCards. FN gives the NAME (else N, its parts in reading order);

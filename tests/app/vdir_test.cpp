@@ -284,7 +284,7 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
     const fs::path folder = top / ("entries" + std::to_string(++n));
     fs::create_directories(folder);
     for (const auto& [name, make] : c.entries) make(folder / name);
-    const std::map<std::string, std::string> before = contentsOf(data);
+    const std::map<std::string, std::string> before = TempFolder::filesUnder(data);
     const Result r = importFrom(folder, "B:LEADS", true);
     const std::string named = "cardminder: import: passed over what could not be read in " + folder.string() + ": " +
                               c.named + "\n";
@@ -299,7 +299,7 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, named + "cardminder: import: " + folder.string() + ": no .vcf file in it could be read; nothing was written\n");
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(contentsOf(data), before) << "the card file keeps its cards";
+    EXPECT_EQ(TempFolder::filesUnder(data), before) << "the card file keeps its cards";
   }
 }
 
