@@ -52,7 +52,7 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
   if (error == ENOSPC && outOfFileSlots(folder)) hostFaultWith("Too many files", "the folder takes no more files");
   // Nothing is ever written over in place, so a folder that takes no new file takes no save.
   if (error == EACCES || error == EPERM || error == EROFS) {
-    hostFaultWith("Disk Write Protect", "the folder " + folder.string() + " takes no new file (" + std::strerror(error) + ")");
+    hostFaultAt("Disk Write Protect", "the folder " + folder.string() + " takes no new file", std::strerror(error));
   }
   hostFileFailure(error, FileAccess::Write);
 }

@@ -38,8 +38,8 @@ constexpr long long KillGraceMilliseconds = 2000;
 // Where the host cannot tell when a child ends, how often the wait looks.
 constexpr int ExitLookMilliseconds = 20;
 
-// "printer /x/p.prn: " or "printer |lp: ", in front of the words of a printer fault.
-std::string printerPlace(const std::string& target) { return "printer " + target + ": "; }
+// "printer /x/p.prn" or "printer |lp": the device a printer fault names.
+std::string printerPlace(const std::string& target) { return "printer " + target; }
 
 std::string hostReason(int error) { return error != 0 ? std::strerror(error) : "the write failed"; }
 
@@ -78,7 +78,7 @@ std::string lastErrorLine(const std::string& tail) {
 }
 
 [[noreturn]] void writeFault(int error, const std::string& target) {
-  fatalErrorWith(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target) + hostReason(error));
+  fatalErrorAt(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target), hostReason(error));
 }
 
 // Writes every byte to a blocking descriptor: the error number of a failed write, or 0.
@@ -103,9 +103,12 @@ int writeAll(int fd, std::string_view bytes) {
 constexpr int CommandNotFound = 127;
 constexpr int CommandNotRunnable = 126;
 
-// Why the command is reported as it is: its own last words where it left any.
-std::string commandReason(const std::string& place, const std::string& errorLine, const std::string& ownWords) {
-  return errorLine.empty() ? place + ownWords : errorLine;
+// A command's fault: its own last words where it left any (they name what failed), else
+// the command and why it is reported so.
+[[noreturn]] void commandFault(std::string_view message, const std::string& place, const std::string& errorLine,
+                               const std::string& ownWords) {
+  if (!errorLine.empty()) fatalErrorWith(message, errorLine);
+  fatalErrorAt(message, place, ownWords);
 }
 
 std::string secondsText(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
@@ -129,9 +132,9 @@ void FilePrinter::open() {
     const int error = errno;
     struct stat info {};
     if (error == ENXIO && ::stat(path_.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      fatalErrorWith("Device Timeout", printerPlace(path_) + "no program reads from this FIFO");
+      fatalErrorAt("Device Timeout", printerPlace(path_), "no program reads from this FIFO");
     }
-    fatalErrorWith("Device Timeout", printerPlace(path_) + hostReason(error));
+    fatalErrorAt("Device Timeout", printerPlace(path_), hostReason(error));
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   struct stat info {};
@@ -169,12 +172,12 @@ void PipePrinter::start() {
   const std::string place = printerPlace("|" + command_);
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) fatalErrorWith("Device Timeout", place + hostReason(errno));
+  if (::pipe2(input, O_CLOEXEC) != 0) fatalErrorAt("Device Timeout", place, hostReason(errno));
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
-    fatalErrorWith("Device Timeout", place + hostReason(error));
+    fatalErrorAt("Device Timeout", place, hostReason(error));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -206,7 +209,7 @@ void PipePrinter::start() {
   if (error != 0) {
     ::close(input[1]);
     ::close(errors[0]);
-    fatalErrorWith("Device Timeout", place + hostReason(error));
+    fatalErrorAt("Device Timeout", place, hostReason(error));
   }
   pid_ = pid;
   input_ = input[1];
@@ -261,7 +264,7 @@ void PipePrinter::sendAll(std::string_view bytes) {
       if (errno != EINTR) {
         const int error = errno;
         endCommand();
-        fatalErrorWith("Device Fault", printerPlace("|" + command_) + hostReason(error));
+        fatalErrorAt("Device Fault", printerPlace("|" + command_), hostReason(error));
       }
       endOnPendingSignal();
       continue;
@@ -269,7 +272,7 @@ void PipePrinter::sendAll(std::string_view bytes) {
     // A command that only talks on its standard error is not taking the run either.
     if (ready == 0 || (timeout > 0 && millisecondsUntil(deadline) == 0)) {
       endCommand();
-      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " +
+      fatalErrorAt("Device Timeout", printerPlace("|" + command_), "took no input for " +
                                            secondsText(settings_.commandTimeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
@@ -352,21 +355,19 @@ void PipePrinter::judge(int status, bool allSent) {
   forget();
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
-    if (code == CommandNotFound) fatalErrorWith("Device Timeout", commandReason(place, errorLine, "the command was not found"));
+    if (code == CommandNotFound) commandFault("Device Timeout", place, errorLine, "the command was not found");
     if (code == CommandNotRunnable) {
-      fatalErrorWith("Device Timeout", commandReason(place, errorLine, "the command could not be run"));
+      commandFault("Device Timeout", place, errorLine, "the command could not be run");
     }
     if (code != 0) {
-      fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command exited with status " + std::to_string(code)));
+      commandFault("Device Fault", place, errorLine, "the command exited with status " + std::to_string(code));
     }
-    fatalErrorWith("Device Fault",
-                   commandReason(place, errorLine, "the command stopped reading before the end of the print run"));
+    commandFault("Device Fault", place, errorLine, "the command stopped reading before the end of the print run");
   }
   if (WIFSIGNALED(status)) {
-    fatalErrorWith("Device Fault",
-                   commandReason(place, errorLine, "the command was ended by signal " + std::to_string(WTERMSIG(status))));
+    commandFault("Device Fault", place, errorLine, "the command was ended by signal " + std::to_string(WTERMSIG(status)));
   }
-  fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command did not end"));
+  commandFault("Device Fault", place, errorLine, "the command did not end");
 }
 
 void PipePrinter::write(std::string_view bytes) {
@@ -382,7 +383,7 @@ void PipePrinter::endRun() {
   const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1);
   if (!status) {
     endCommand();
-    fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "still running " +
+    fatalErrorAt("Device Timeout", printerPlace("|" + command_), "still running " +
                                          secondsText(timeout) + " after the print run");
   }
   judge(*status, true);

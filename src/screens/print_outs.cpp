@@ -107,8 +107,7 @@ void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUn
   if (total == 0) return;  // nothing but a form feed was to go out
   const std::string goneOut = std::to_string(sent) + " of " + std::to_string(total) + " " +
                               (total == 1 ? units.one : units.many) + " went out";
-  // (The fault screen cuts the reason to its row.)
-  end.detail = goneOut + "; " + (end.detail.empty() ? end.message : end.detail);
+  end.addPlace(goneOut, "; ");
 }
 
 Step printOutMenu(Program& program) {

@@ -94,7 +94,7 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyHadGoneOut) {
     const auto shown = h->shownFault();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->message, "Device Fault");
-    EXPECT_EQ(shown->reason, std::string(c.goneOut) + "; " + MemoryPrinter::FaultReason);
+    EXPECT_EQ(shown->reason, std::string(MemoryPrinter::FaultReason) + " - " + c.goneOut);
     std::string sent;
     const std::size_t whole = c.failingWrite == 0 ? clean.size() : static_cast<std::size_t>(c.failingWrite - 1);
     for (std::size_t i = 0; i < whole; ++i) sent += clean[i];
