@@ -87,12 +87,6 @@ std::string_view trimmedBlanks(std::string_view text) {
 
 std::string at(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
 
-std::string allTitles() {
-  std::string list;
-  for (const std::string_view title : FieldTitles) list += (list.empty() ? "" : ", ") + std::string(title);
-  return list;
-}
-
 // Which field each column of the header fills: no value for a column that fills none.
 struct Columns {
   std::vector<std::optional<CardField>> fields;
@@ -132,10 +126,10 @@ Columns columnsOf(const CsvRecord& header) {
   if (std::find_if(columns.fields.begin(), columns.fields.end(), [](auto f) { return f.has_value(); }) ==
       columns.fields.end()) {
     columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field; the columns are " +
-                      allTitles();
+                      fieldTitleList();
     return columns;
   }
-  columns.passedOver = "passed over the columns that name no field: " + unknown + " (the fields are " + allTitles() + ")";
+  columns.passedOver = "passed over the columns that name no field: " + unknown + " (the fields are " + fieldTitleList() + ")";
   return columns;
 }
 

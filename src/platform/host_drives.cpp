@@ -98,9 +98,9 @@ std::filesystem::path HostDrives::readyFolder(char drive) const {
   return *folder;
 }
 
-void HostDrives::prepare() {
+bool HostDrives::prepare() {
   std::error_code error;
-  std::filesystem::create_directories(dataFolder_, error);
+  const bool made = std::filesystem::create_directories(dataFolder_, error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
   for (const char drive : DriveLetters) {
     // One drive that cannot be made usable does not keep the others from working: using it
@@ -111,13 +111,15 @@ void HostDrives::prepare() {
       if (!end.isHostFault()) throw;
     }
   }
+  return made;
 }
 
 void HostDrives::prepareDrive(char drive) {
   std::error_code error;
   const std::filesystem::path folder = *driveFolder(drive);
-  // A drive of the data folder that is missing is made; a folder given for a drive was
-  // checked at start, and a path that is there but no folder stays a drive not ready.
+  // A drive of the data folder that is missing is made; a folder given for a drive is never
+  // made (a mount point without its disk stays a drive not ready), nor a path that is there
+  // but no folder.
   if (!overrides_.contains(drive) && !std::filesystem::exists(folder, error) && !error) {
     std::filesystem::create_directory(folder, error);
     if (error) hostFileFailure(error.value(), FileAccess::Write);
