@@ -74,6 +74,7 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
   std::ofstream(file) << "not a folder";
   const Case cases[] = {
       {"ab{Bogus}", {}, "{Bogus}"},
+      {"ab{Enter}\nc\xe9", {}, "bytes that are not UTF-8 on line 2 in the key file"},
       {"", {"--drive", "B=" + file}, file + " is not a folder"},
       {"", {"--drive", "E=/tmp"}, "--drive"},
       {"", {"--clock", "99-99-1988 10:20:30"}, "--clock"},
