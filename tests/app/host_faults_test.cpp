@@ -169,7 +169,13 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
       const std::size_t at = run.err.find(said);
       EXPECT_NE(at, std::string::npos) << run.err;
       EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << run.err;
-      EXPECT_NE(run.err.find(": " + all + "\n"), std::string::npos) << run.err;
+      // (How many cards a printer command took before it failed depends on when it failed:
+      // the words and the whole path are checked, not the count.)
+      const std::string line = at == std::string::npos ? "" : run.err.substr(at, run.err.find('\n', at) - at);
+      EXPECT_TRUE(line.ends_with(": " + c.words) || line.ends_with("; " + c.words)) << line;
+      if (c.reason.find("DATA") != std::string::npos) {
+        EXPECT_NE(line.find(data.string()), std::string::npos) << line;
+      }
       EXPECT_EQ(TempFolder::contents(data / "C" / "KEPT.REC"), *c.kept);
     }
   }
