@@ -19,6 +19,7 @@
 #include "platform/scripted_terminal.h"
 #include "platform/system_clock.h"
 #include "app/options.h"
+#include "app/start_notes.h"
 #include "app/end_of_run.h"
 #include "app/export.h"
 #include "app/find.h"
@@ -100,7 +101,9 @@ int runApplication(int argc, char** argv) {
 
   HostDrives drives(options.dataFolder, options.driveFolders);
   try {
-    drives.prepare();
+    // Said before the screen starts: a mistyped --data makes an empty tree, and the user
+    // must learn where the program looked.
+    if (drives.prepare()) sayMadeDataFolder(options.dataFolder, std::cerr);
   } catch (const ProgramEnd& end) {
     std::fprintf(stderr, "cardminder: cannot make the data folder %s: %s\n", options.dataFolder.c_str(),
                  end.message.c_str());

@@ -42,6 +42,9 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   program.console.showEnd(end);
   giveTerminalBack();
 
+  // The faults the run met and went on from, in full: the screen may have shortened them.
+  for (const std::string& words : program.faultsShown.words) err << "cardminder: " << visibleText(words) << '\n';
+  if (program.faultsShown.more > 0) err << "cardminder: and " << program.faultsShown.more << " more faults\n";
   if (end.kind == EndKind::Fatal) {
     err << end.message << " at address " << end.location << '\n';
     if (!end.detail.empty()) err << "cardminder: " << visibleText(end.detail) << '\n';

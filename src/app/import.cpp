@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/card_file_argument.h"
+#include "app/start_notes.h"
 #include "app/vdir.h"
 #include "core/card_exchange.h"
 #include "core/card_file.h"
@@ -57,7 +58,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     }
 
     doing = "drive " + drive;
-    drives.prepare();  // a first start makes the data folder with its drives and catalogs
+    // A first start makes the data folder with its drives and catalogs.
+    if (drives.prepare()) sayMadeDataFolder(drives.dataFolder(), err);
     // The checks and the writes are one step for other programs on the drive.
     const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;

@@ -3,13 +3,16 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/card_file_argument.h"
 #include "app/match_options.h"
+#include "app/nearest_name.h"
 #include "core/clock.h"
 #include "core/csv_columns.h"
 #include "core/drives.h"
+#include "core/field_titles.h"
 
 namespace cardminder {
 
@@ -51,18 +54,13 @@ Chosen chosenDataFolder(const std::optional<std::string>& option, const Environm
   return {(std::filesystem::path(".") / "cardminder-data").string(), "the current folder, as HOME is not set"};
 }
 
-enum class FolderUse { MayBeMissing, MustExist };
-
 // What is wrong with a folder named on the command line, as "PATH reason", if anything. A
-// missing data folder is made at start; a folder given for a drive must be there, so that a
-// mistyped path is told now rather than as a drive not ready in the middle of a save.
-std::optional<std::string> folderProblem(const std::filesystem::path& folder, FolderUse use) {
+// missing data folder is made at start (and said); a folder given for a drive may be missing
+// as a disk may be out of its drive: that drive is "Disk not Ready" when used.
+std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    if (use == FolderUse::MayBeMissing) return std::nullopt;
-    return folder.string() + " does not exist";
-  }
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
   if (error) return folder.string() + " cannot be reached: " + error.message();
   if (status.type() != std::filesystem::file_type::directory) return folder.string() + " is not a folder";
   return std::nullopt;
@@ -86,7 +84,8 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
          "\n  (--data, else $CARDMINDER_DATA, else $XDG_DATA_HOME/cardminder, else $HOME/.local/share/cardminder;"
          "\n  without HOME, cardminder-data in the current folder)"
          "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
-         "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)"
+         "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)" +
+         (printer.value.starts_with("|") ? std::string() : std::string("\n  each print-out is added at the end of that file")) +
          "\nRun 'cardminder export --help', 'cardminder import --help', 'cardminder sync --help',"
          "\n'cardminder find --help' or 'cardminder match --help' for the commands,"
          "\n'man cardminder' for the keys.";
@@ -103,6 +102,63 @@ std::optional<PrinterEncoding> printerEncodingNamed(std::string name) {
   if (plain == "cp437") return PrinterEncoding::Cp437;
   if (plain == "utf8") return PrinterEncoding::Utf8;
   return std::nullopt;
+}
+
+// The options and commands the command line knows, as typed ("--printer", "export"), of the
+// program and of its commands.
+std::vector<std::string> knownNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  const auto optionsOf = [&names](const CLI::App& from) {
+    for (const CLI::Option* option : from.get_options()) {
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+  };
+  optionsOf(app);
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(command->get_name());
+    optionsOf(*command);
+  }
+  return names;
+}
+
+// "Did you mean --printer?" for the first word of the command line no option or command
+// is, where one is near it.
+std::string nearestHint(const CLI::App& app, const std::vector<std::string>& args) {
+  const std::vector<std::string> names = knownNames(app);
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    const std::string word = arg.substr(0, arg.find('='));
+    if (std::find(names.begin(), names.end(), word) != names.end()) continue;
+    // Only what looks like an option, or the first plain word (where a command stands).
+    const bool optionLike = word.starts_with("--");
+    if (!optionLike && &arg != &args.front()) continue;
+    if (const std::optional<std::string> near = nearestName(word, names)) return "Did you mean " + *near + "?\n";
+  }
+  return {};
+}
+
+// The column names are the table the CSV reader matches them by, so the help stays true.
+std::string exportFooter() {
+  return "Formats:\n"
+         "  csv    a header row of the column names, then one row a card, UTF-8, to standard output; the columns:\n"
+         "         " + fieldTitleList() + "\n"
+         "  vcard  one vCard 4.0 a card, UTF-8, to standard output\n"
+         "  vdir   one vCard file a card into the folder DIR (made when missing); a file an earlier export of the\n"
+         "         same card file wrote that no card matches any more is removed, no other file is touched\n"
+         "Nothing is written to the drives. Messages go to standard error.";
+}
+
+std::string importFooter() {
+  return "Reads:\n"
+         "  a CSV file    UTF-8 (with or without its mark) or UTF-16 with its mark; columns parted by commas,\n"
+         "                semicolons or tabs; the first line names the columns, in any order and letter case:\n"
+         "                " + fieldTitleList() + "\n"
+         "                (a column that names no field is passed over and said)\n"
+         "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
+         "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
+         "Writes the card file NAME.REC on drive X as Save does (the one it replaces kept as NAME.BAK) and adds\n"
+         "NAME to the drive's catalog; nothing is written when the file cannot become a card file. What was\n"
+         "passed over and why a file is refused go to standard error.";
 }
 
 // Whole seconds from 0 (wait for ever) to a day.
@@ -134,7 +190,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--printer", printer,
                  "file that printer output is appended to, or |COMMAND to pipe each print run to "
-                 "(default $CARDMINDER_PRINTER, else DATA/printer.prn)")
+                 "(default $CARDMINDER_PRINTER, else DATA/printer.prn, each print-out added at its end; the last lines "
+                 "below name it)")
       ->type_name("TARGET");
   app.add_option("--printer-encoding", printerEncoding,
                  "printer text as UTF-8 or as the bytes of code page 437 (default $CARDMINDER_PRINTER_ENCODING, else "
@@ -149,8 +206,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
 
   ExportRequest exportRequest;
   std::string format = "csv";
-  CLI::App* exportCommand = app.add_subcommand("export", "write the cards of one card file to standard output");
+  CLI::App* exportCommand = app.add_subcommand(
+      "export", "write the cards of one card file as CSV or vCards to standard output, or as a vdir into a folder");
   exportCommand->fallthrough();
+  exportCommand->footer(exportFooter());
   exportCommand
       ->add_option("--format", format,
                    "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
@@ -166,6 +225,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   CLI::App* importCommand =
       app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder");
   importCommand->fallthrough();
+  importCommand->footer(importFooter());
   importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
   importCommand
       ->add_option("FILE", importRequest.sourceFile,
@@ -228,7 +288,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     return result;
   } catch (const CLI::ParseError& error) {
     result.exitStatus = 2;
-    result.err = std::string("cardminder: ") + error.what() + "\nRun with --help for more information.\n";
+    result.err = std::string("cardminder: ") + error.what() + "\n" + nearestHint(app, args) +
+                 "Run with --help for more information.\n";
     return result;
   }
 
@@ -242,7 +303,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   if (app.count("--data") > 0 && data.empty()) return usage("--data needs a folder");
   options.dataFolder =
       chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(data) : std::nullopt, environment).value;
-  if (const std::optional<std::string> problem = folderProblem(options.dataFolder, FolderUse::MayBeMissing)) {
+  if (const std::optional<std::string> problem = folderProblem(options.dataFolder)) {
     return usage("the data folder " + *problem);
   }
   for (const std::string& drive : drives) {
@@ -251,7 +312,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
     if (!isDriveLetter(letter)) return usage("--drive letter must be A, B, C or D: " + drive);
     if (options.driveFolders.contains(letter)) return usage("--drive " + std::string(1, letter) + " is given twice: " + drive);
     const std::filesystem::path folder = drive.substr(2);
-    if (const std::optional<std::string> problem = folderProblem(folder, FolderUse::MustExist)) {
+    if (const std::optional<std::string> problem = folderProblem(folder)) {
       return usage("--drive " + std::string(1, letter) + ": " + *problem);
     }
     options.driveFolders[letter] = folder;

@@ -83,12 +83,6 @@ void joinedInto(std::string& out, const std::string& part) { out += (out.empty()
 
 std::string at(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
 
-std::string allTitles() {
-  std::string list;
-  for (const std::string_view title : FieldTitles) list += (list.empty() ? "" : ", ") + std::string(title);
-  return list;
-}
-
 // What each column of the header gives a card: no value for a column that gives nothing.
 struct Columns {
   std::vector<std::optional<CsvColumn>> fields;
@@ -137,11 +131,11 @@ Columns columnsOf(const CsvRecord& header) {
   if (std::find_if(columns.fields.begin(), columns.fields.end(), [](auto f) { return f.has_value(); }) ==
       columns.fields.end()) {
     columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field; the columns are " +
-                      allTitles() + ", and the other names import --help lists";
+                      fieldTitleList() + ", and the other names import --help lists";
     return columns;
   }
   // A header of 200,000 unknown columns names the first few, never a line of megabytes.
-  columns.passedOver = "passed over the columns that name no field: " + visibleList(unknown, std::string_view::npos) + " (the fields are " + allTitles() + ")";
+  columns.passedOver = "passed over the columns that name no field: " + visibleList(unknown, std::string_view::npos) + " (the fields are " + fieldTitleList() + ")";
   return columns;
 }
 

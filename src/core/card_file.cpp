@@ -35,7 +35,7 @@ bool endsWithNames(std::string_view catalog, const std::vector<std::string>& nam
 std::string shownPath(const DriveFile& file) { return std::string(1, file.drive) + ":" + file.name; }
 
 [[noreturn]] void notFound(const DriveFile& file) {
-  fatalErrorWith("File not found", shownPath(file) + ": there is no such file");
+  fatalErrorAt("File not found", shownPath(file), "there is no such file");
 }
 
 std::string readExisting(Drives& drives, const DriveFile& file) {

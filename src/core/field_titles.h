@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/card_store.h"
@@ -15,5 +16,12 @@ inline constexpr std::array<std::string_view, FieldCount> FieldTitles = {
 };
 
 constexpr std::string_view fieldTitle(CardField f) { return FieldTitles[static_cast<int>(f) - 1]; }
+
+// "Name, Address, ...": the titles as a list, for the words that name the columns.
+inline std::string fieldTitleList() {
+  std::string list;
+  for (const std::string_view title : FieldTitles) list += (list.empty() ? "" : ", ") + std::string(title);
+  return list;
+}
 
 }  // namespace cardminder

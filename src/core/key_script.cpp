@@ -1,9 +1,19 @@
 // The key-file reader: key names, line ends and the run's directives.
 #include "core/key_script.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "core/cp437.h"
+
 namespace cardminder {
+namespace {
+
+// What a terminal gives for a character the code page lacks: a key without a character,
+// which an entry beeps at and stores nothing for.
+constexpr Key RefusedCharacter = Key::scanCode(0);
+
+}  // namespace
 
 KeyScript parseKeyScript(std::string_view text) {
   KeyScript script;
@@ -12,6 +22,22 @@ KeyScript parseKeyScript(std::string_view text) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
       ++i;
+      continue;
+    }
+    // A key file is UTF-8 text, as the screen dumps are: a character of the code page types
+    // its code, as at the terminal; {Char N} types any code.
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::size_t next = i;
+      const std::optional<char32_t> typed = nextUtf8(text, next);
+      if (!typed) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n') + 1;
+        script.error = "bytes that are not UTF-8 on line " + std::to_string(line);
+        return script;
+      }
+      const std::optional<std::uint8_t> code = cp437FromUnicode(*typed);
+      script.events.push_back(
+          {ScriptEvent::Kind::Key, code && *code >= 0x80 ? Key::character(*code) : RefusedCharacter, 0});
+      i = next;
       continue;
     }
     const std::size_t close = c == '{' ? text.find('}', i) : std::string_view::npos;

@@ -17,11 +17,20 @@ struct ProgramEnd {
   // A fatal end in plain words: the file or device and the host's reason, where known
   // ("B:JUNK.REC ends in the middle of a card"). Said on standard error, never on the screen.
   std::string detail{};
+  // The detail in its two parts: the words of why, as the host or the failing program gave
+  // them ("Read-only file system"), and the file or device and what was being done, where
+  // known ("drive B (/x/B)"). The detail is the place, ": ", then the reason. The fault
+  // screen shows the reason first, so that a long path never hides it.
+  std::string reason{};
+  std::string place{};
   // A fault of the host (a disk, a file or the printer) met by one operation: the program
   // shows it and goes on from the main menu instead of ending.
   bool hostFault = false;
 
   int exitStatus() const;
+  // Puts `lead` in front of the place (and of the detail), joined by `joint`; an end
+  // without a detail yet takes its message as the detail, with no reason apart.
+  void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
 
@@ -36,9 +45,16 @@ struct ProgramEnd {
 // The fatal end fatalErrorWith throws, made without throwing it.
 ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
                     unsigned line = __builtin_LINE());
+// The same, with the file or device apart from the reason.
+[[noreturn]] void fatalErrorAt(std::string_view message, std::string place, std::string reason,
+                               const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // A fatal end that a fault of the host caused (a disk, a file or the printer).
 [[noreturn]] void hostFaultWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
                                 unsigned line = __builtin_LINE());
+
+// The same, with the file or device apart from the host's reason.
+[[noreturn]] void hostFaultAt(std::string_view message, std::string place, std::string reason,
+                              const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 // Runs `action`; a fatal end that leaves it is a fault of the host: the file or printer
 // operation it stands for failed, and the program can go on without it.
@@ -59,7 +75,7 @@ decltype(auto) withFatalDetail(Action&& action, Detail&& detail) {
   try {
     return action();
   } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal && end.detail.empty()) end.detail = detail(end.message);
+    if (end.kind == EndKind::Fatal && end.detail.empty()) end.detail = end.reason = detail(end.message);
     throw;
   }
 }
@@ -71,7 +87,7 @@ decltype(auto) withFatalPlace(Action&& action, const std::string& place) {
   try {
     return action();
   } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) end.detail = place + ": " + (end.detail.empty() ? end.message : end.detail);
+    if (end.kind == EndKind::Fatal) end.addPlace(place);
     throw;
   }
 }

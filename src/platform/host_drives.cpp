@@ -108,8 +108,8 @@ std::filesystem::path HostDrives::readyFolder(char drive) const {
   return *folder;
 }
 
-void HostDrives::prepare() {
-  makePrivateFolder(dataFolder_);  // card files hold incomes and phone numbers
+bool HostDrives::prepare() {
+  const bool made = makePrivateFolder(dataFolder_);  // card files hold incomes and phone numbers
   for (const char drive : DriveLetters) {
     // One drive that cannot be made usable does not keep the others from working: using it
     // later says why ("Disk not Ready").
@@ -119,13 +119,15 @@ void HostDrives::prepare() {
       if (!end.isHostFault()) throw;
     }
   }
+  return made;
 }
 
 void HostDrives::prepareDrive(char drive) {
   std::error_code error;
   const std::filesystem::path folder = *driveFolder(drive);
-  // A drive of the data folder that is missing is made; a folder given for a drive was
-  // checked at start, and a path that is there but no folder stays a drive not ready.
+  // A drive of the data folder that is missing is made; a folder given for a drive is never
+  // made (a mount point without its disk stays a drive not ready), nor a path that is there
+  // but no folder.
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
   if (!overrides_.contains(drive) && status.type() == std::filesystem::file_type::not_found) {
     error.clear();

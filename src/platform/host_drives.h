@@ -27,8 +27,9 @@ class HostDrives final : public Drives {
   // folders A to D that is missing (those not given elsewhere), and a catalog in each drive
   // folder that has none, listing the card files already there. Nothing that exists is
   // changed. A drive that cannot be made usable is left for its use to say so; only a
-  // data folder that cannot be made fails.
-  void prepare();
+  // data folder that cannot be made fails. True when it made the data folder itself.
+  bool prepare();
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
   std::optional<std::string> readFile(const DriveFile& file) override;
   std::optional<StampedFile> readStampedFile(const DriveFile& file) override;

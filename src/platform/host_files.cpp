@@ -52,7 +52,7 @@ bool outOfFileSlots(const std::filesystem::path& folder) {
   if (error == ENOSPC && outOfFileSlots(folder)) hostFaultWith("Too many files", "the folder takes no more files");
   // Nothing is ever written over in place, so a folder that takes no new file takes no save.
   if (error == EACCES || error == EPERM || error == EROFS) {
-    hostFaultWith("Disk Write Protect", "the folder " + folder.string() + " takes no new file (" + std::strerror(error) + ")");
+    hostFaultAt("Disk Write Protect", "the folder " + folder.string() + " takes no new file", std::strerror(error));
   }
   hostFileFailure(error, FileAccess::Write);
 }
@@ -440,18 +440,19 @@ std::optional<std::string> readRegularHostFile(const std::filesystem::path& file
   return bytes;
 }
 
-void makePrivateFolder(const std::filesystem::path& folder) {
+bool makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return;
+  if (std::filesystem::is_directory(folder, error)) return false;
   // What is missing above it is made as usual; the folder itself is the user's alone.
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
   if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
     const int failure = errno;
-    if (failure == EEXIST && std::filesystem::is_directory(folder, error)) return;  // made meanwhile
+    if (failure == EEXIST && std::filesystem::is_directory(folder, error)) return false;  // made meanwhile
     hostFileFailure(failure == EEXIST ? ENOTDIR : failure, FileAccess::Write);
   }
   if (::chmod(folder.c_str(), S_IRWXU) != 0) hostFileFailure(errno, FileAccess::Write);
+  return true;
 }
 
 std::optional<std::string> unreadableFileReason(const std::filesystem::path& file, std::size_t limit) {

@@ -113,7 +113,7 @@ std::string passThroughTemporaryHostFile(std::string_view contents);
 
 // Makes `folder` when it is missing (and what is missing above it, as the umask says): the
 // folder itself with mode 0700, as it holds the user's cards. One that is there stays as it is.
-void makePrivateFolder(const std::filesystem::path& folder);
+bool makePrivateFolder(const std::filesystem::path& folder);  // true when it made the folder
 
 // Why `file` (a link followed to what it names) cannot be read as a regular file of at most
 // `limit` bytes, in plain words ("a FIFO, not a file", "a loop of links"); no value when

@@ -46,8 +46,8 @@ constexpr int ExitLookMilliseconds = 20;
 // a Break typed during one, is noticed at its end.
 constexpr int WaitSliceMilliseconds = 100;
 
-// "printer /x/p.prn: " or "printer |lp: ", in front of the words of a printer fault.
-std::string printerPlace(const std::string& target) { return "printer " + target + ": "; }
+// "printer /x/p.prn" or "printer |lp": the device a printer fault names.
+std::string printerPlace(const std::string& target) { return "printer " + target; }
 
 std::string hostReason(int error) { return error != 0 ? std::strerror(error) : "the write failed"; }
 
@@ -86,7 +86,7 @@ std::string lastErrorLine(const std::string& tail) {
 }
 
 [[noreturn]] void writeFault(int error, const std::string& target) {
-  fatalErrorWith(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target) + hostReason(error));
+  fatalErrorAt(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target), hostReason(error));
 }
 
 // The shell answers 127 for a command it cannot find and 126 for one it cannot run; its
@@ -94,9 +94,12 @@ std::string lastErrorLine(const std::string& tail) {
 constexpr int CommandNotFound = 127;
 constexpr int CommandNotRunnable = 126;
 
-// Why the command is reported as it is: its own last words where it left any.
-std::string commandReason(const std::string& place, const std::string& errorLine, const std::string& ownWords) {
-  return errorLine.empty() ? place + ownWords : errorLine;
+// A command's fault: its own last words where it left any (they name what failed), else
+// the command and why it is reported so.
+[[noreturn]] void commandFault(std::string_view message, const std::string& place, const std::string& errorLine,
+                               const std::string& ownWords) {
+  if (!errorLine.empty()) fatalErrorWith(message, errorLine);
+  fatalErrorAt(message, place, ownWords);
 }
 
 std::string secondsText(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
@@ -153,9 +156,9 @@ void FilePrinter::open() {
     const int error = errno;
     struct stat info {};
     if (error == ENXIO && ::stat(path_.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      fatalErrorWith("Device Timeout", printerPlace(path_) + "no program reads from this FIFO");
+      fatalErrorAt("Device Timeout", printerPlace(path_), "no program reads from this FIFO");
     }
-    fatalErrorWith("Device Timeout", printerPlace(path_) + hostReason(error));
+    fatalErrorAt("Device Timeout", printerPlace(path_), hostReason(error));
   }
   struct stat info {};
   const bool device = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
@@ -191,8 +194,7 @@ int FilePrinter::sendAll(std::string_view bytes) {
     pollfd watched{fd_, POLLOUT, 0};
     if (waitFor(&watched, 1, deadline) == 0) {
       close(true);
-      fatalErrorWith("Device Timeout", printerPlace(path_) + "the port took no bytes for " +
-                                           secondsText(settings_.timeoutSeconds));
+      fatalErrorAt("Device Timeout", printerPlace(path_), "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
     }
   }
   return 0;
@@ -223,12 +225,12 @@ void PipePrinter::start() {
   const std::string place = printerPlace("|" + command_);
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) fatalErrorWith("Device Timeout", place + hostReason(errno));
+  if (::pipe2(input, O_CLOEXEC) != 0) fatalErrorAt("Device Timeout", place, hostReason(errno));
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
-    fatalErrorWith("Device Timeout", place + hostReason(error));
+    fatalErrorAt("Device Timeout", place, hostReason(error));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -260,7 +262,7 @@ void PipePrinter::start() {
   if (error != 0) {
     ::close(input[1]);
     ::close(errors[0]);
-    fatalErrorWith("Device Timeout", place + hostReason(error));
+    fatalErrorAt("Device Timeout", place, hostReason(error));
   }
   pid_ = pid;
   input_ = input[1];
@@ -321,7 +323,7 @@ void PipePrinter::waitUntilInputTaken() {
       deadline = deadlineAfter(timeoutSeconds);
     } else if (deadline && millisecondsUntil(*deadline) == 0) {
       endCommand();
-      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " + secondsText(timeoutSeconds));
+      fatalErrorAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
     }
   }
 }
@@ -347,12 +349,12 @@ void PipePrinter::sendAll(std::string_view bytes) {
     if (ready < 0) {
       const int error = errno;
       endCommand();
-      fatalErrorWith("Device Fault", printerPlace("|" + command_) + hostReason(error));
+      fatalErrorAt("Device Fault", printerPlace("|" + command_), hostReason(error));
     }
     // A command that only talks on its standard error is not taking the run either.
     if (ready == 0 || (deadline && millisecondsUntil(*deadline) == 0)) {
       endCommand();
-      fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "took no input for " + secondsText(timeoutSeconds));
+      fatalErrorAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
     if (watched[0].revents == 0) continue;
@@ -438,21 +440,19 @@ void PipePrinter::judge(int status, bool allSent) {
   forget();
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
-    if (code == CommandNotFound) fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command was not found"));
+    if (code == CommandNotFound) commandFault("Device Fault", place, errorLine, "the command was not found");
     if (code == CommandNotRunnable) {
-      fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command could not be run"));
+      commandFault("Device Fault", place, errorLine, "the command could not be run");
     }
     if (code != 0) {
-      fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command exited with status " + std::to_string(code)));
+      commandFault("Device Fault", place, errorLine, "the command exited with status " + std::to_string(code));
     }
-    fatalErrorWith("Device Fault",
-                   commandReason(place, errorLine, "the command stopped reading before the end of the print run"));
+    commandFault("Device Fault", place, errorLine, "the command stopped reading before the end of the print run");
   }
   if (WIFSIGNALED(status)) {
-    fatalErrorWith("Device Fault",
-                   commandReason(place, errorLine, "the command was ended by signal " + std::to_string(WTERMSIG(status))));
+    commandFault("Device Fault", place, errorLine, "the command was ended by signal " + std::to_string(WTERMSIG(status)));
   }
-  fatalErrorWith("Device Fault", commandReason(place, errorLine, "the command did not end"));
+  commandFault("Device Fault", place, errorLine, "the command did not end");
 }
 
 void PipePrinter::write(std::string_view bytes) {
@@ -469,7 +469,7 @@ void PipePrinter::endRun() {
   const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1, true);
   if (!status) {
     endCommand();
-    fatalErrorWith("Device Timeout", printerPlace("|" + command_) + "still running " +
+    fatalErrorAt("Device Timeout", printerPlace("|" + command_), "still running " +
                                          secondsText(timeout) + " after the print run");
   }
   judge(*status, true);

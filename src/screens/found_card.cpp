@@ -7,6 +7,7 @@
 
 #include "core/card_file.h"
 #include "core/drives.h"
+#include "console/prompt_row.h"
 #include "screens/card_field_entry.h"
 #include "screens/drive_question.h"
 #include "screens/screen_parts.h"
@@ -46,9 +47,10 @@ Step foundCardMenu(Program& program) {
       "F4 - DELETE RECORD",          "F5 - RETURN TO MAIN MENU", "F6 - PRINT OUT RECORD",
   };
   for (std::size_t i = 0; i < MenuLines.size(); ++i) c.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
+  PromptRow prompt(c, {14, 41}, 63);  // inside the menu box's right side
   for (;;) {
     c.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
-    c.moveTo(14, 41);
+    prompt.ask();
     const float answer = c.readNumber("to select Function");
     if (answer > 6 || answer < 0.5f) continue;
     switch (roundToWhole(answer)) {
@@ -67,8 +69,9 @@ Step foundCardMenu(Program& program) {
 Step editItem(Program& program) {
   Console& c = program.console;
   std::optional<CardField> item;
+  PromptRow prompt(c, {20, 11}, ScreenColumns);
   while (!item) {
-    c.moveTo(20, 11);
+    prompt.ask();
     item = selectedItem(c.readNumber("WHICH ITEM # DO YOU WISH TO EDIT "));
   }
   // A NAME edited to nothing is refused: the card file has no place for a card without one.
@@ -109,8 +112,7 @@ void compactStore(Program& program) {
     // taking the slots the file's round trip would have given them.
     readCardFileBytes(program.store, cardFileBytes(program.store));
     ProgramEnd told = fault;
-    told.detail = "Card deleted; the temporary card file could not be written: " +
-                  (fault.detail.empty() ? fault.message : fault.detail);
+    told.addPlace("Card deleted; the temporary card file could not be written");
     throw told;
   }
 }

@@ -110,8 +110,7 @@ void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUn
                               (total == 1 ? units.one : units.many) + (total == 1 ? " was" : " were") +
                               (console.printerFeedsACommand() ? " handed to the printer command before it failed"
                                                               : " written to the port before it stopped taking them");
-  // (The fault screen fits the reason to its rows.)
-  end.detail = counted + ": " + (end.detail.empty() ? end.message : end.detail);
+  end.addPlace(counted, "; ");
 }
 
 Step printOutMenu(Program& program) {

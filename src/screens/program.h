@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/card_store.h"
@@ -43,6 +44,13 @@ struct Program {
     bool readWhole = true;
   };
   std::optional<KnownCardFile> knownCardFile{};
+  // The whole words of the faults the fault screen showed, each once: its rows may have
+  // shortened a path, so the end of the run says them again on standard error.
+  struct FaultsShown {
+    std::vector<std::string> words;
+    int more = 0;  // faults past the ones kept
+  };
+  FaultsShown faultsShown{};
 };
 
 // The cards an abnormal end must keep: the store, with a card Add is typing counted in

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "console/prompt_row.h"
+
 namespace cardminder {
 
 std::optional<CardField> selectedItem(float answer) {
@@ -25,8 +27,9 @@ std::optional<CardField> buildSearchKeys(Program& program) {
   c.drawFrame(9, 35, 11, 74);
   for (int k = 1; k <= FieldCount; ++k) c.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
   std::optional<CardField> field;
+  PromptRow prompt(c, {10, 37}, 73);  // inside the box's right side
   while (!field) {
-    c.moveTo(10, 37);
+    prompt.ask();
     const float answer = c.readNumber("Which item number to search on ");
     if (answer == 0) return std::nullopt;
     field = selectedItem(answer);

@@ -46,7 +46,7 @@ float waitForChoice(Console& c) {
   c.printAt(HintAt, {"Use keys F1 through F5 to choose a function"}, Ending::Stay);
   idleUntilKey(c, [&c] { showClock(c); });
   const float choice = c.readNumber("");
-  c.blankAt(HintAt, 50, Ending::LineEnd);
+  c.blankAt(HintAt, ScreenColumns - HintAt.column, Ending::LineEnd);  // the hint and an answer of any length
   return choice;
 }
 

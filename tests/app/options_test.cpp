@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/options.h"
+#include "core/field_titles.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -85,7 +86,6 @@ TEST(Options, FoldersThatCannotServeAreUsageErrorsNamingThePath) {
   const Case cases[] = {
       {{"--data", file}, "the data folder " + file + " is not a folder"},
       {{"--drive", "B=" + file}, "--drive B: " + file + " is not a folder"},
-      {{"--drive", "B=" + missing}, "--drive B: " + missing + " does not exist"},
       {{"--drive", "B=" + folder, "--drive", "b=" + folder}, "--drive B is given twice: b=" + folder},
   };
   for (const Case& c : cases) {
@@ -94,8 +94,39 @@ TEST(Options, FoldersThatCannotServeAreUsageErrorsNamingThePath) {
     EXPECT_EQ(r.exitStatus, 2) << c.message;
     EXPECT_EQ(r.err.rfind("cardminder: " + c.message + "\n", 0), 0u) << r.err;
   }
-  // A data folder that is not there yet is made at start.
+  // A data folder that is not there yet is made at start; a drive's folder that is not
+  // there is a disk out of its drive, which the program starts without.
   EXPECT_TRUE(parse({"--data", missing}).options.has_value());
+  const OptionsResult stickOut = parse({"--drive", "B=" + missing});
+  ASSERT_TRUE(stickOut.options.has_value()) << stickOut.err;
+  EXPECT_EQ(stickOut.options->driveFolders.at('B'), missing);
+}
+
+TEST(Options, AMistypedOptionOrCommandNamesTheNearestOne) {
+  const struct Case {
+    std::vector<std::string> args;
+    const char* hint;  // nullptr: nothing is near enough to name
+  } cases[] = {
+      {{"--prnter", "x"}, "Did you mean --printer?\n"},
+      {{"--dat=/x"}, "Did you mean --data?\n"},
+      {{"--printer-timout", "3"}, "Did you mean --printer-timeout?\n"},
+      {{"exprot", "A:X"}, "Did you mean export?\n"},
+      {{"export", "--formt", "vdir", "A:X", "d"}, "Did you mean --format?\n"},
+      {{"import", "--replce", "f.csv", "A:X"}, "Did you mean --replace?\n"},
+      {{"--zzzzzz"}, nullptr},
+      {{"A:X"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = parse(c.args);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(r.exitStatus, 2) << r.err;
+    if (c.hint != nullptr) {
+      EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("Did you mean"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.err.find("Run with --help"), std::string::npos) << r.err;
+  }
 }
 
 TEST(Options, HelpAndVersionAnswerWithoutRunning) {
@@ -118,7 +149,7 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
   EXPECT_FALSE(vcard.options->importRequest);
   EXPECT_EQ(vcard.options->dataFolder, "/d");
 
-  const testing::TempFolder floppy;  // a folder given for a drive must be there
+  const testing::TempFolder floppy;
   const OptionsResult csv = parse({"export", "/some/LEADS.REC", "--drive", "B=" + floppy.path().string()});
   ASSERT_TRUE(csv.options) << csv.err;
   EXPECT_EQ(csv.options->exportRequest->format, ExportFormat::Csv);
@@ -219,6 +250,28 @@ TEST(CommandOptions, HelpShowsTheDataFolderAndPrinterItWouldUse) {
   EXPECT_NE(homeless.find("Printer: ./cardminder-data/printer.prn\n"), std::string::npos) << homeless;
   const std::string importHelp = parse({"import", "--help"}).out;
   EXPECT_NE(importHelp.find("--replace"), std::string::npos) << importHelp;
+}
+
+TEST(CommandOptions, ExportAndImportHelpSayWhatEachFormatReadsAndWritesAndWhere) {
+  const std::string exportHelp = parse({"export", "--help"}).out;
+  const std::string importHelp = parse({"import", "--help"}).out;
+  // Every column name import takes is listed, in both: export writes them, import reads them.
+  for (const std::string_view title : FieldTitles) {
+    EXPECT_NE(exportHelp.find(title), std::string::npos) << title;
+    EXPECT_NE(importHelp.find(title), std::string::npos) << title;
+  }
+  for (const char* said : {"csv ", "vcard ", "vdir ", "to standard output", "into the folder DIR"}) {
+    EXPECT_NE(exportHelp.find(said), std::string::npos) << said << "\n" << exportHelp;
+  }
+  for (const char* said : {"a CSV file", "a vCard file", "a folder", "NAME.REC on drive X", "standard error"}) {
+    EXPECT_NE(importHelp.find(said), std::string::npos) << said << "\n" << importHelp;
+  }
+  EXPECT_EQ(exportHelp.find("write the cards of one card file to standard output"), std::string::npos)
+      << "a vdir is written into a folder, not to standard output";
+  // Where a print-out to the default printer file goes.
+  const std::string help = parse({"--help"}, {{"HOME", "/h"}}).out;
+  EXPECT_NE(help.find("Printer: /h/.local/share/cardminder/printer.prn\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("each print-out is added at the end of that file"), std::string::npos) << help;
 }
 
 // --help says what the options beside it choose, in whatever order they stand.

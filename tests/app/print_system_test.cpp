@@ -351,6 +351,19 @@ std::vector<std::vector<std::string>> pagesOf(const std::string& text) {
   return pages;
 }
 
+// The lp options the README and the manual page give for the card sheets and labels on
+// plain paper: at CUPS's 6 lines an inch a Letter page holds the 60 lines of a sheet page
+// exactly, and its form feed then ejects an empty page; at 8 an inch the 60 lines and the
+// form feed make one page, and 12 characters an inch fit the 80-character line.
+constexpr const char* SheetPageOptions = "-o cpi=12 -o lpi=8";
+
+// The pages of a PDF, as pdfinfo counts them; 0 when it cannot tell.
+int pdfPageCount(const fs::path& pdf) {
+  const std::string info = outputOf("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::size_t at = info.find("\nPages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 8);
+}
+
 TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
   const fs::path ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
   const std::string font = outputOf("fc-match -f '%{file}' monospace 2>/dev/null");
@@ -376,7 +389,7 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
   writeCardsFolder(temp / "data", cards);
   // Text as the print system gets it from any program: no "-o raw". Small enough type for
   // a page of three sheets and an 80-character line.
-  const std::optional<Jobs> jobs = printedThroughCups(temp.path(), "-o cpi=12 -o lpi=8", ppd);
+  const std::optional<Jobs> jobs = printedThroughCups(temp.path(), SheetPageOptions, ppd);
   ASSERT_TRUE(jobs);
 
   int job = 0;
@@ -395,6 +408,9 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
     ASSERT_FALSE(expected.empty());
     const std::vector<std::vector<std::string>> pages = pagesOf(printed);
     EXPECT_EQ(pages, expected) << printed;
+    // No blank page anywhere, the last included (which the page texts cannot show): three
+    // cards a page, the labels one column on one page.
+    EXPECT_EQ(pdfPageCount(pdf), keys == PrintSheets ? 2 : 1);
     if (keys == PrintSheets) {
       // Three sheets, the form feed, the fourth sheet: two pages of sixteen lines a sheet.
       ASSERT_EQ(pages.size(), 2u) << printed;
@@ -410,6 +426,14 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
                                           "Montr\u00e9al, Zo\u00eb \u00d1\u00fa\u00f1" "ez-field4  Zo\u00eb \u00d1\u00fa\u00f1" "ez-field5"}));
     }
   }
+}
+
+TEST(PrintSystem, TheReadmeAndManualPageGiveTheLpOptionsThisTestPrintsWith) {
+  const fs::path source = fs::path(CARDMINDER_CASES).parent_path().parent_path();
+  EXPECT_NE(TempFolder::contents(source / "README.md").find(std::string("lp ") + SheetPageOptions), std::string::npos);
+  std::string manual = TempFolder::contents(source / "doc" / "cardminder.1");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  EXPECT_NE(manual.find(std::string("lp ") + SheetPageOptions), std::string::npos);
 }
 
 }  // namespace

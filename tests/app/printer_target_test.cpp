@@ -108,7 +108,10 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
     // The fault comes at the first printer line; the screen is written while it waits.
     const ProgramRun run = printRun(temp / "data", "{F3}{F2}{Screen}", c.target);
     EXPECT_EQ(run.status, 3) << c.target << ": the program goes on until the keys run out";
-    EXPECT_EQ(run.err.find(" at address "), std::string::npos) << c.target << ": " << run.err;
+    // Said once on standard error, after the terminal is given back.
+    const std::string said = std::string("cardminder: ") + c.message + " at address ";
+    EXPECT_NE(run.err.find(said), std::string::npos) << c.target << ": " << run.err;
+    EXPECT_EQ(run.err.find(said, run.err.find(said) + 1), std::string::npos) << c.target << ": " << run.err;
     EXPECT_NE(run.out.find(std::string(c.message) + " at address "), std::string::npos) << "on the screen";
   }
 }
@@ -121,15 +124,16 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
     std::string target;
     std::vector<std::string> more;
     const char* message;
-    std::string reason;
+    std::string reason;  // the row below the message: why first, then the run and the device
+    std::string below{};  // the row below that, where the reason runs on
   } cases[] = {
       {PrintSheets, "/dev/full", {}, "Out of Paper",
-       "0 of 4 card sheets were written to the port before it stopped taking them: printer /dev/full: No space left on device"},
+       "No space left on device - 0 of 4 card sheets were written to the port before it", "stopped taking them; printer /dev/full"},
       {PrintLabels, "|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", {},
-       "Device Fault", "4 of 4 labels were handed to the printer command before it failed: lp: Error - no default destination available."},
+       "Device Fault", "lp: Error - no default destination available. - 4 of 4 labels were handed to the", "printer command before it failed"},
       // The fault comes as the run ends, before the scan's return prompt.
       {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
-       "4 of 4 cards were handed to the printer command before it failed: printer |cat >/dev/null; exec sleep 60: still running 1 second after the print run"},
+       "still running 1 second after the print run - 4 of 4 cards were handed to the", "printer command before it failed; printer |cat >/dev/null; exec sleep 60"},
   };
   for (const Case& c : cases) {
     if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
@@ -140,6 +144,7 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
     std::string cut = c.reason.substr(0, 79);  // cut to the screen row, and its trailing blanks
     cut.erase(cut.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown.reason, cut);
+    EXPECT_EQ(shown.below, c.below);
   }
 }
 

@@ -74,6 +74,7 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
   std::ofstream(file) << "not a folder";
   const Case cases[] = {
       {"ab{Bogus}", {}, "{Bogus}"},
+      {"ab{Enter}\nc\xe9", {}, "bytes that are not UTF-8 on line 2 in the key file"},
       {"", {"--drive", "B=" + file}, file + " is not a folder"},
       {"", {"--drive", "E=/tmp"}, "--drive"},
       {"", {"--clock", "99-99-1988 10:20:30"}, "--clock"},
@@ -90,12 +91,31 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
 
 TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
   ASSERT_FALSE(fs::exists(dataFolder()));
-  run("");
+  const testing::ProgramRun first = run("");
   for (const char* drive : {"A", "B", "C", "D"}) {
     const fs::path catalog = dataFolder() / drive / "index.key";
     ASSERT_TRUE(fs::exists(catalog)) << catalog;
     EXPECT_EQ(fs::file_size(catalog), 0u) << catalog;
   }
+  // Said once, where it was made: a mistyped --data shows at once.
+  const std::string made = "cardminder: made the data folder " + dataFolder().string() + "\n";
+  EXPECT_TRUE(first.err.starts_with(made)) << first.err;
+  EXPECT_EQ(run("").err.find("made the data folder"), std::string::npos);
+  std::ofstream(data_ / "leads.csv") << "NAME\nSMITH\n";
+  const testing::ProgramRun import =
+      runCardminder({"--data", (data_ / "other").string(), "import", (data_ / "leads.csv").string(), "A:X"});
+  EXPECT_EQ(import.status, 0) << import.err;
+  EXPECT_NE(import.err.find("cardminder: made the data folder " + (data_ / "other").string() + "\n"), std::string::npos)
+      << import.err;
+}
+
+TEST_F(ScriptedRun, ADriveFolderThatIsMissingStartsTheProgramAndIsNotReadyWhenUsed) {
+  const fs::path stick = data_ / "usbstick";
+  const testing::ProgramRun r = run("{F6}B{Enter}{Screen}", {"--drive", "B=" + stick.string()});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.out.find("Disk not Ready at address "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("No such file or directory - drive B (" + stick.string() + ")"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(stick)) << "a drive's own folder is never made";
 }
 
 TEST_F(ScriptedRun, AnEmptyDataFolderThatExistsCanBeSavedToAtOnce) {

@@ -66,3 +66,55 @@ TEST(KeyScript, UnknownNamesAreErrorsThatNameThem) {
 
 }  // namespace
 }  // namespace cardminder
+
+namespace cardminder {
+namespace {
+
+// A key file is UTF-8 text, as the screen dumps are: what a terminal would send for each
+// character is the key it types.
+TEST(KeyScript, Utf8CharactersTypeTheirCodePageCodeAndOthersAreRefusedKeys) {
+  const Key refused = Key::scanCode(0);  // a key without a character: the entry beeps
+  const struct Case {
+    const char* text;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"é", {Key::character(0x82)}},
+      {"aéb", {Key::character('a'), Key::character(0x82), Key::character('b')}},
+      {"Ñ½ß", {Key::character(0xA5), Key::character(0xAB), Key::character(0xE1)}},
+      {"╔", {Key::character(0xC9)}},
+      {"\u201c", {refused}},               // a quotation mark the code page lacks
+      {"x\u20acy", {Key::character('x'), refused, Key::character('y')}},  // the euro sign
+      {"\u263a", {refused}},               // shown as code 1, but typed it is no Ctrl-A
+      {"{Char 130}", {Key::character(0x82)}},
+      {"{Char 1}", {Key::character(1)}},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = parseKeyScript(c.text);
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.events.size(), c.keys.size());
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      EXPECT_EQ(script.events[i].kind, ScriptEvent::Kind::Key);
+      EXPECT_EQ(script.events[i].key, c.keys[i]) << i;
+    }
+  }
+}
+
+TEST(KeyScript, BytesThatAreNotUtf8AreAnErrorNamingTheirLine) {
+  const struct Case {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"\x82", "bytes that are not UTF-8 on line 1"},
+      {"ab\r\n{Enter}\r\nc\xe9z", "bytes that are not UTF-8 on line 3"},  // Latin-1 é
+      {"\n\n\xc3", "bytes that are not UTF-8 on line 3"},                  // cut off at the end
+      {"\xc0\xa9", "bytes that are not UTF-8 on line 1"},                  // an overlong form
+      {"\xed\xa0\x80", "bytes that are not UTF-8 on line 1"},              // a surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseKeyScript(c.text).error, c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace cardminder

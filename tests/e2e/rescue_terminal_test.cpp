@@ -77,7 +77,9 @@ TEST(RescueTerminal, APrinterThatCannotBeOpenedIsShownAndTheCardStaysInMemory) {
   ASSERT_TRUE(session.waitUntil([&] {
     return session.screenContains("Device Timeout at address") && session.screenContains("Hit ENTER to Continue");
   })) << session.output();
-  EXPECT_TRUE(session.screenContains("0 of 1 card sheet was written to the port before it stopped taking them: printe"));
+  // The host's words first, the printer file after them on the row below.
+  EXPECT_TRUE(session.screenContains("No such file or directory - 0 of 1 card sheet was written to the port before"));
+  EXPECT_TRUE(session.screenContains("/nonexistent-folder/printer.prn"));
   EXPECT_TRUE(session.alternateScreen()) << "the terminal stays in full-screen mode";
   session.send("\r");
   ASSERT_TRUE(reachMainMenu(session));

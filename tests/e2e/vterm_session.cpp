@@ -14,6 +14,9 @@ namespace {
 std::string makeDataFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "cardminder-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  // The data folder is there, as after a first start: the note a first start writes on
+  // the terminal before the screen is not what these tests read.
+  std::filesystem::create_directory(std::filesystem::path(pattern) / "data");
   return pattern;
 }
 

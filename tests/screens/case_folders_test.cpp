@@ -6,8 +6,8 @@
 //   screen       the whole standard output: every {Screen} / {Attrs} dump and the closing one
 //   status       the exit status (optional; 3, the key file ran out, when absent)
 //   args         more command-line options, one a line (optional); {DATA} is the data folder
-//   before/      the data folder before the run (optional; without it the program makes a
-//                fresh one with drives A to D and empty catalogs)
+//   before/      the data folder before the run (optional; without it the data folder is
+//                empty and the program makes drives A to D with empty catalogs)
 //   after/       files the data folder must hold afterwards, byte for byte (optional)
 //   printer.prn  the printer bytes the run must send (optional; checked when present)
 //   stderr       the standard error (optional; checked when present)
@@ -93,7 +93,13 @@ TEST_P(ScreenCase, ShowsPrintsAndKeepsWhatTheFolderSays) {
   const TempFolder temp;
   const fs::path data = temp / "data";
   const fs::path printer = temp / "printer.prn";
-  if (fs::exists(folder / "before")) fs::copy(folder / "before", data, fs::copy_options::recursive);
+  // Without before/, an empty data folder, which the program fills with drives A to D (a
+  // folder it had to make itself would be said on standard error).
+  if (fs::exists(folder / "before")) {
+    fs::copy(folder / "before", data, fs::copy_options::recursive);
+  } else {
+    fs::create_directories(data);
+  }
 
   std::vector<std::string> args = {"--keys", (folder / "keys").string(), "--data", data.string(),
                                    "--printer", printer.string()};

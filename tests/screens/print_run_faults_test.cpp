@@ -97,10 +97,9 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyThePrinterTook) {
     const auto shown = h->shownFault();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->message, "Device Fault");
-    // (The screen's row shows the reason's start.)
-    std::string reason = (std::string(c.taken) + ": " + MemoryPrinter::FaultReason).substr(0, 79);
-    reason.erase(reason.find_last_not_of(' ') + 1);
-    EXPECT_EQ(shown->reason, reason);
+    // The host's words first, then how many the printer took (on the row below where the
+    // reason runs on).
+    EXPECT_EQ(shown->reason, std::string(MemoryPrinter::FaultReason) + " - " + c.taken);
     std::string sent;
     const std::size_t whole = c.failingWrite == 0 ? clean.size() : static_cast<std::size_t>(c.failingWrite - 1);
     for (std::size_t i = 0; i < whole; ++i) sent += clean[i];

@@ -51,7 +51,8 @@ class BasicHarness {
   }
 
   // The fault screen on the screen as it stands: the message in front of " at address "
-  // and the reason on the row below (trailing blanks cut); nothing when no row shows one.
+  // and the reason on the row below (trailing blanks cut), joined by a blank with the row
+  // below that where the reason runs on to it; nothing when no row shows one.
   struct ShownFault {
     std::string message;
     std::string reason;
@@ -60,7 +61,9 @@ class BasicHarness {
     for (int r = 1; r < 25; ++r) {
       const std::string line = trimmed(r);
       if (const std::size_t at = line.find(" at address "); at != std::string::npos) {
-        return ShownFault{line.substr(0, at), trimmed(r + 1)};
+        std::string reason = trimmed(r + 1);
+        if (r + 2 <= 25 && !trimmed(r + 2).empty() && !trimmed(r + 2).starts_with("Hit ENTER")) reason += " " + trimmed(r + 2);
+        return ShownFault{line.substr(0, at), reason};
       }
     }
     return std::nullopt;

@@ -75,13 +75,20 @@ inline std::vector<std::vector<std::string>> screensIn(const std::string& output
 // the first screen that shows one, and the reason on the row below; empty when none does.
 struct ShownFaultRows {
   std::string message;
-  std::string reason;
+  std::string reason;  // the row below the message, trailing blanks cut
+  std::string below;   // the row below that when the reason runs on to it, else empty
 };
 inline ShownFaultRows faultOn(const std::string& output) {
+  const auto trimmed = [](std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
   for (const std::vector<std::string>& screen : screensIn(output)) {
     for (std::size_t r = 0; r + 1 < screen.size(); ++r) {
       if (const std::size_t at = screen[r].find(" at address "); at != std::string::npos) {
-        return ShownFaultRows{screen[r].substr(0, at), screen[r + 1]};
+        std::string below = r + 2 < screen.size() ? trimmed(screen[r + 2]) : std::string();
+        if (below.starts_with("Hit ENTER")) below.clear();
+        return ShownFaultRows{screen[r].substr(0, at), trimmed(screen[r + 1]), below};
       }
     }
   }
