@@ -153,6 +153,8 @@ std::string importFooter() {
          "  a CSV file    UTF-8 (with or without its mark) or UTF-16 with its mark; columns parted by commas,\n"
          "                semicolons or tabs; the first line names the columns, in any order and letter case:\n"
          "                " + fieldTitleList() + "\n"
+         "                and as address books and spreadsheets name them (# a number):\n"
+         "                " + csvColumnNames() + "\n"
          "                (a column that names no field is passed over and said)\n"
          "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
          "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
@@ -233,8 +235,6 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                    ".vcf files")
       ->required();
   importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
-  importCommand->footer("CSV columns read, letter case, blanks and punctuation aside (# a number): the field titles, " +
-                        csvColumnNames());
   FindRequest findRequest;
   CLI::App* findCommand = app.add_subcommand(
       "find", "print a line for each card holding TEXT (letter case aside) in every card file of drives A to D");

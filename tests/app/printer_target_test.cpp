@@ -130,7 +130,7 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
       {PrintSheets, "/dev/full", {}, "Out of Paper",
        "No space left on device - 0 of 4 card sheets were written to the port before it", "stopped taking them; printer /dev/full"},
       {PrintLabels, "|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", {},
-       "Device Fault", "lp: Error - no default destination available. - 4 of 4 labels were handed to the", "printer command before it failed"},
+       "Device Fault", "lp: Error - no default destination available. - 4 of 4 labels were handed to", "the printer command before it failed"},
       // The fault comes as the run ends, before the scan's return prompt.
       {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
        "still running 1 second after the print run - 4 of 4 cards were handed to the", "printer command before it failed; printer |cat >/dev/null; exec sleep 60"},
@@ -177,9 +177,14 @@ TEST(PrinterTarget, APortThatStopsTakingBytesIsADeviceTimeoutAndTheMenuComesBack
   EXPECT_EQ(run.status, 3) << run.err;
   const ShownFaultRows shown = faultOn(run.out);
   EXPECT_EQ(shown.message, "Device Timeout") << run.out;
-  const std::size_t of = shown.reason.find(" of 60 card sheets were written to the port before it stopped taking them");
-  ASSERT_NE(of, std::string::npos) << shown.reason;
-  EXPECT_LT(std::stoi(shown.reason.substr(0, of)), 60);
+  // The host's words first, then how many sheets the port took, on the row below where it
+  // runs on.
+  const std::string reason = shown.reason + " " + shown.below;
+  const std::string words = "the port took no bytes for 1 second - ";
+  ASSERT_TRUE(reason.starts_with(words)) << reason;
+  const std::size_t of = reason.find(" of 60 card sheets were written to the port before it stopped taking them");
+  ASSERT_NE(of, std::string::npos) << reason;
+  EXPECT_LT(std::stoi(reason.substr(words.size(), of - words.size())), 60);
   EXPECT_GT(port.held(), 0);
   EXPECT_NE(run.out.rfind("MAIN MENU"), std::string::npos) << run.out;
   EXPECT_GT(run.out.rfind("MAIN MENU"), run.out.rfind(" at address ")) << "the menu is back after the fault";
