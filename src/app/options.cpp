@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/card_file_argument.h"
-#include "app/match_options.h"
+#include "app/commands/card_file_argument.h"
+#include "app/commands/match_options.h"
 #include "app/nearest_name.h"
 #include "core/clock.h"
-#include "core/csv_columns.h"
+#include "exchange/csv_columns.h"
 #include "core/drives.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 
 namespace cardminder {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/options.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {

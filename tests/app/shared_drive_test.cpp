@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/card_file.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
 #include "screens/program.h"
