@@ -9,7 +9,6 @@
 #include "exchange/csv.h"
 #include "exchange/csv_columns.h"
 #include "exchange/csv_row.h"
-#include "core/drives.h"
 #include "exchange/field_titles.h"
 #include "core/glyphs.h"
 #include "exchange/utf16.h"

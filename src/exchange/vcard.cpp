@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/drives.h"
+#include "core/letter_case.h"
 #include "exchange/field_titles.h"
 
 namespace cardminder {

@@ -10,7 +10,7 @@
 #include "core/card_file.h"
 #include "exchange/fold_text.h"
 #include "core/cp437.h"
-#include "core/drives.h"
+#include "core/letter_case.h"
 #include "exchange/field_titles.h"
 #include "exchange/once_each.h"
 #include "exchange/vcard.h"
@@ -19,7 +19,7 @@ namespace cardminder {
 namespace {
 
 // Property and parameter names, and the words vCard gives them, match letter case aside.
-bool sameWord(std::string_view a, std::string_view b) { return sameFileName(a, b); }
+bool sameWord(std::string_view a, std::string_view b) { return sameIgnoringCase(a, b); }
 
 struct Parameter {
   std::string name;  // capitals

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/cp437.h"
-#include "core/drives.h"
+#include "core/letter_case.h"
 #include "exchange/vcard.h"
 
 namespace cardminder {
@@ -139,7 +139,7 @@ void rewritePhone(Rewrite& rewrite, CardField field, std::string_view head) {
   const std::optional<std::size_t> at = rewrite.sourceOf(field);
   const std::string text = rewrite.text(field);
   // A phone written as a tel: address stays one.
-  const bool address = at && sameFileName(std::string_view(rewrite.property(*at).value).substr(0, 4), "tel:") &&
+  const bool address = at && sameIgnoringCase(std::string_view(rewrite.property(*at).value).substr(0, 4), "tel:") &&
                        upperAsciiText(rewrite.property(*at).head).find("VALUE=TEXT") == std::string::npos;
   rewrite.put(at, head, text.empty() ? text : address ? "tel:" + text : vcardEscaped(text));
 }

@@ -95,7 +95,7 @@ bool isVcardSource(const std::filesystem::path& source, const std::optional<std:
   std::string_view text = *bytes;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
-  return text.size() >= 11 && sameFileName(text.substr(0, 11), "BEGIN:VCARD");
+  return text.size() >= 11 && sameIgnoringCase(text.substr(0, 11), "BEGIN:VCARD");
 }
 
 VcardCards cardsFromVdir(const std::filesystem::path& folder) {
