@@ -1,5 +1,5 @@
-// Command-line parsing with CLI11, the default data folder and printer target, the checks
-// of the folders named on the command line, and the export and import commands.
+// Command-line parsing with CLI11: the program's options, the arguments of the export, import,
+// find, sync and match commands, the default data folder and printer target, the folders' checks.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>

@@ -1,4 +1,5 @@
-// Drive-and-name arguments of the export and import commands.
+// Card files named on the command line ("B:LEADS" to a drive and a name), the card files a
+// drive's catalog lists, the words that refuse a name not listed or not a card file, "X:NAME" paths.
 #include "app/commands/card_file_argument.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The import command: a card file made from a CSV file, written as Save writes one and
-// added to its drive's catalog. A file that cannot become a card file changes nothing.
+// The import command: a card file made from a CSV file, a file of vCards or a vdir folder, written
+// as Save writes one and added to its drive's catalog; a source that is refused changes nothing.
 #pragma once
 
 #include <cstddef>
