@@ -1,5 +1,5 @@
 // Keys of a scripted run for the main menu's operations: a card added through F1, a card
-// file loaded through F6 or saved through F7. Each ends where the operation leaves the program.
+// file loaded through F6 or saved through F7, the end through F5.
 #pragma once
 
 #include <string>
@@ -27,5 +27,9 @@ inline std::string loadKeys(char drive, const std::string& name) {
 inline std::string saveKeys(char drive, const std::string& name, const std::string& answers = "") {
   return "{F7}" + std::string(1, drive) + "{Enter}" + name + "{Enter}" + answers;
 }
+
+// The end through F5 while the store holds cards: the confirmation, the QUIT it demands, and
+// a key for the closing screen.
+inline const std::string QuitKeys = "{F5}y{Enter}QUIT{Enter}{F3}";
 
 }  // namespace cardminder::testing
