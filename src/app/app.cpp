@@ -21,12 +21,12 @@
 #include "app/options.h"
 #include "app/start_notes.h"
 #include "app/end_of_run.h"
-#include "app/export.h"
-#include "app/find.h"
-#include "app/import.h"
-#include "app/match.h"
+#include "app/commands/export.h"
+#include "app/commands/find.h"
+#include "app/commands/import.h"
+#include "app/commands/match.h"
 #include "app/step_table.h"
-#include "app/sync.h"
+#include "app/commands/sync.h"
 #include "core/program_end.h"
 
 namespace cardminder {

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "core/visible_text.h"
+#include "exchange/visible_text.h"
 
 namespace cardminder {
 

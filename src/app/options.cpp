@@ -1,18 +1,18 @@
-// Command-line parsing with CLI11, the default data folder and printer target, the checks
-// of the folders named on the command line, and the export and import commands.
+// Command-line parsing with CLI11: the program's options, the arguments of the export, import,
+// find, sync and match commands, the default data folder and printer target, the folders' checks.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 
-#include "app/card_file_argument.h"
-#include "app/match_options.h"
+#include "app/commands/card_file_argument.h"
+#include "app/commands/match_options.h"
 #include "app/nearest_name.h"
 #include "core/clock.h"
-#include "core/csv_columns.h"
+#include "exchange/csv_columns.h"
 #include "core/drives.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 
 namespace cardminder {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/card_merge.h"
+#include "exchange/card_merge.h"
 #include "core/listing_fit.h"
 #include "platform/printer.h"
 

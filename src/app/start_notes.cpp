@@ -1,7 +1,7 @@
 // The start-up notes on standard error.
 #include "app/start_notes.h"
 
-#include "core/visible_text.h"
+#include "exchange/visible_text.h"
 
 namespace cardminder {
 

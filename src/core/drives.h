@@ -1,5 +1,5 @@
-// The drives A to D as the card-file layer sees them: read a whole file, or replace one's
-// contents in one step. Each failure ends the program with the matching file message.
+// The drives A to D as the card-file layer sees them: a file named on a drive, its stamp,
+// and the Drives interface that reads, replaces, makes, removes and locks drive files.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/letter_case.h"
 
 namespace cardminder {
 
@@ -22,24 +24,8 @@ struct DriveFile {
 inline constexpr std::string_view DriveLetters = "ABCD";
 constexpr bool isDriveLetter(char c) { return DriveLetters.find(c) != std::string_view::npos; }
 
-// The capital of a small ASCII letter; every other byte as it is.
-constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The text with its small ASCII letters as capitals.
-inline std::string upperAsciiText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upperAscii(c);
-  return out;
-}
-
 // Drives match file names without regard to letter case (ASCII letters only).
-constexpr bool sameFileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
+constexpr bool sameFileName(std::string_view a, std::string_view b) { return sameIgnoringCase(a, b); }
 
 // What a file held when this program read it: enough to tell, later, that another program
 // has written it since (a new file under the name, a touched one, or other bytes).

@@ -7,6 +7,7 @@
 
 #include "core/card_file.h"
 #include "support/harness.h"
+#include "support/menu_keys.h"
 #include "support/storage_fixtures.h"
 
 namespace cardminder {
@@ -14,15 +15,11 @@ namespace {
 
 using testing::Harness;
 
-// One card through F1: the NAME, fifteen empty fields, then an empty NAME that ends entry.
-std::string addCard(const std::string& name) {
-  std::string keys = "{F1}" + name + "{Enter}";
-  for (int field = 2; field <= FieldCount; ++field) keys += "{Enter}";
-  return keys + "{Enter}";
-}
+using testing::addCardKeys;
+using testing::loadKeys;
+using testing::saveKeys;
 
-constexpr const char* LoadCards = "{F6}B{Enter}CARDS{Enter}";
-
+const std::string LoadCards = loadKeys('B', "CARDS");
 
 TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
   const struct Case {
@@ -32,17 +29,17 @@ TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
     std::string edited{};              // the ADDRESS of ANN the rescue holds, when an edit made one
   } cases[] = {
       {"nothing after the load", "", {}},
-      {"a card added", addCard("CY"), {"ANN", "BOB", "CY"}},
+      {"a card added", addCardKeys("CY"), {"ANN", "BOB", "CY"}},
       {"an item edited", "{F2}1{Enter}ANN{Enter}{F3}2{Enter}9 Oak Rd{Enter}{F5}", {"ANN", "BOB"}, "9 Oak Rd"},
       {"a card deleted", "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", {"BOB"}},
-      {"a card added, then a Load", addCard("CY") + LoadCards, {}},
-      {"a card added, then a Save", addCard("CY") + "{F7}B{Enter}NEW{Enter}", {}},
-      {"a card added, then a Save that fails", addCard("CY") + "{F7}C{Enter}NEW{Enter}{Enter}", {"ANN", "BOB", "CY"}},
-      {"a card added, then a Load that fails", addCard("CY") + "{F6}B{Enter}JUNK{Enter}{Enter}", {"ANN", "BOB", "CY"}},
+      {"a card added, then a Load", addCardKeys("CY") + LoadCards, {}},
+      {"a card added, then a Save", addCardKeys("CY") + saveKeys('B', "NEW"), {}},
+      {"a card added, then a Save that fails", addCardKeys("CY") + saveKeys('C', "NEW", "{Enter}"), {"ANN", "BOB", "CY"}},
+      {"a card added, then a Load that fails", addCardKeys("CY") + loadKeys('B', "JUNK") + "{Enter}", {"ANN", "BOB", "CY"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Harness h(std::string(LoadCards) + c.keys + "{F2}{Ctrl-Break}");
+    Harness h(LoadCards + c.keys + "{F2}{Ctrl-Break}");
     h.drives.put('B', "index.key", padded("CARDS\r\nJUNK\r\n"));
     h.drives.put('B', "CARDS.REC", cardFileBytes(storeOf({cardNamed("ANN"), cardNamed("BOB")})));
     h.drives.put('B', "JUNK.REC", "SMITH\r\n12 Elm St\r\n");  // cut inside a card

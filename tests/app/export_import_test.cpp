@@ -8,9 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "app/export.h"
-#include "app/import.h"
-#include "core/card_exchange.h"
+#include "app/commands/export.h"
+#include "app/commands/import.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
 #include "support/run_program.h"

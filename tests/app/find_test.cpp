@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/find.h"
+#include "app/commands/find.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
 #include "support/run_program.h"

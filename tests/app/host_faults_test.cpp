@@ -9,10 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "support/menu_keys.h"
 #include "support/print_runs.h"
 #include "support/temp_folder.h"
 
@@ -24,16 +24,15 @@ using namespace testing;
 
 void writeFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
+  TempFolder::write(file, bytes);
 }
 
 // Drive B of `data` with a catalog that lists JUNK.
 void catalogListingJunk(const fs::path& data) { writeFile(data / "B" / "index.key", padded("JUNK\r\n")); }
 
-constexpr const char* LoadJunk = "{F6}b{Enter}JUNK{Enter}";
-constexpr const char* SaveKept = "{F7}C{Enter}KEPT{Enter}";
+const std::string LoadJunk = loadKeys('b', "JUNK");
+const std::string SaveKept = saveKeys('C', "KEPT");
 constexpr const char* ScanToTheFaultyPrinter = "{F3}{F2}";  // the fault comes at the first line
-constexpr const char* Quit = "{F5}y{Enter}QUIT{Enter}{F3}";
 
 
 TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
@@ -157,7 +156,7 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
       };
       const std::string printer = c.printer.empty() ? (temp / "unused.prn").string() : withData(c.printer);
       const ProgramRun run =
-          printRun(data, std::string(LoadCards) + c.keys + "{Screen}{Enter}" + SaveKept + Quit, printer);
+          printRun(data, std::string(LoadCards) + c.keys + "{Screen}{Enter}" + SaveKept + QuitKeys, printer);
       EXPECT_EQ(run.status, 0) << run.err;
       const ShownFaultRows shown = faultOn(run.out);
       EXPECT_EQ(shown.message, c.message) << run.out;
@@ -206,7 +205,7 @@ TEST(HostFaults, ASaveOverTheFileSizeLimitIsADiskFullAndLeavesTheOldFile) {
   writeFile(data / "B" / "OLD.REC", old);
   const ProgramRun run = runCardminder(
       {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data.string()},
-      std::string("{Enter}n") + LoadCards + "{F7}B{Enter}OLD{Enter}y{Enter}{Screen}{Enter}" + Quit, [] {
+      StartKeys + LoadCards + saveKeys('B', "OLD", "y{Enter}{Screen}{Enter}") + QuitKeys, [] {
         std::signal(SIGXFSZ, SIG_DFL);  // the program itself must take care of it
         const rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/match.h"
+#include "app/commands/match.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
 #include "support/run_program.h"

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/options.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -78,7 +77,7 @@ TEST(Options, FoldersThatCannotServeAreUsageErrorsNamingThePath) {
   const std::string file = (place / "cards.txt").string();
   const std::string missing = (place / "missing").string();
   std::filesystem::create_directories(folder);
-  std::ofstream(file) << "not a folder";
+  testing::TempFolder::write(file, "not a folder");
   struct Case {
     std::vector<std::string> args;
     std::string message;

@@ -16,6 +16,7 @@
 #include "support/print_runs.h"
 #include "support/processes.h"
 #include "support/storage_fixtures.h"
+#include "support/menu_keys.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -91,7 +92,7 @@ TEST(PrinterTarget, PrintOutsOfAnEmptyStoreStartNoJob) {
 
 TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
   const TempFolder temp;
-  std::ofstream(temp / "not-a-program") << "text\n";
+  TempFolder::write(temp / "not-a-program", "text\n");
   const struct Case {
     std::string target;
     const char* message;
@@ -153,7 +154,7 @@ TEST(PrinterTarget, AnEndSignalEndsTheWaitForAPrinterCommandAtOnce) {
   // program waits for ever: SIGTERM must end the program now, as that signal.
   const TempFolder temp;
   writeCardsFolder(temp / "data", someCards());
-  std::ofstream(temp / "keys") << "{Enter}n" << LoadCards << PrintSheets;
+  TempFolder::write(temp / "keys", StartKeys + LoadCards + PrintSheets);
   const fs::path sent = temp / "sent";
   PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
                                             "--printer-timeout", "0", "--printer",
@@ -197,10 +198,8 @@ TEST(PrinterTarget, AnEndSignalEndsTheWaitForAStuckPortAtOnceWithTheCardsKept) {
   std::vector<ProspectCard> cards = fullCards();
   cards.resize(cards.size() - 2);  // room for the card added and the next NAME
   writeCardsFolder(temp / "data", cards);
-  std::string keys = std::string("{Enter}n") + LoadCards + "{F1}NEWCARD";
-  for (int field = 1; field <= FieldCount; ++field) keys += "{Enter}";
-  keys += "{Enter}";
-  std::ofstream(temp / "keys") << keys << PrintSheets;
+  const std::string keys = StartKeys + LoadCards + addCardKeys("NEWCARD");
+  TempFolder::write(temp / "keys", keys + PrintSheets);
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
   // The timeout is far away: only the signal can end the wait.
   PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
@@ -227,10 +226,8 @@ TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKep
   std::vector<ProspectCard> cards = fullCards();
   cards.resize(cards.size() - 2);  // room for the card added and the next NAME
   writeCardsFolder(temp / "data", cards);
-  std::string keys = std::string("{Enter}n") + LoadCards + "{F1}NEWCARD";
-  for (int field = 1; field <= FieldCount; ++field) keys += "{Enter}";  // NAME typed, the rest empty
-  keys += "{Enter}";                                                     // an empty NAME ends entry
-  std::ofstream(temp / "keys") << keys << PrintSheets;
+  const std::string keys = StartKeys + LoadCards + addCardKeys("NEWCARD");
+  TempFolder::write(temp / "keys", keys + PrintSheets);
   const fs::path started = temp / "started";
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
   // A slow command that started a process of its own, and writes down its number.

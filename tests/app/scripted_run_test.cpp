@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -71,7 +70,7 @@ TEST_F(ScriptedRun, BadKeyFilesAndCommandLinesStopBeforeTheProgramStarts) {
     std::string error;
   };
   const std::string file = (data_ / "a file").string();
-  std::ofstream(file) << "not a folder";
+  testing::TempFolder::write(file, "not a folder");
   const Case cases[] = {
       {"ab{Bogus}", {}, "{Bogus}"},
       {"ab{Enter}\nc\xe9", {}, "bytes that are not UTF-8 on line 2 in the key file"},
@@ -101,7 +100,7 @@ TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
   const std::string made = "cardminder: made the data folder " + dataFolder().string() + "\n";
   EXPECT_TRUE(first.err.starts_with(made)) << first.err;
   EXPECT_EQ(run("").err.find("made the data folder"), std::string::npos);
-  std::ofstream(data_ / "leads.csv") << "NAME\nSMITH\n";
+  testing::TempFolder::write(data_ / "leads.csv", "NAME\nSMITH\n");
   const testing::ProgramRun import =
       runCardminder({"--data", (data_ / "other").string(), "import", (data_ / "leads.csv").string(), "A:X"});
   EXPECT_EQ(import.status, 0) << import.err;

@@ -23,12 +23,14 @@
 #include <vector>
 
 #include "core/card_file.h"
-#include "core/field_titles.h"
+#include "exchange/field_titles.h"
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
 #include "screens/program.h"
 #include "support/console_fixture.h"
+#include "support/exec_program.h"
 #include "support/fatal_message.h"
+#include "support/menu_keys.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -38,24 +40,11 @@ namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::addCardKeys;
+using testing::loadKeys;
+using testing::saveKeys;
+using testing::StartKeys;
 using testing::TempFolder;
-
-// --- keys of a scripted run ---
-
-const std::string StartKeys = "{Enter}n";
-
-// Adds one card holding only a NAME, and leaves the Add screen.
-std::string addCardKeys(const std::string& name) {
-  std::string keys = "{F1}" + name + "{Enter}";
-  for (int field = 2; field <= FieldCount; ++field) keys += "{Enter}";
-  return keys + "{Enter}";
-}
-
-std::string loadKeys(const std::string& name) { return "{F6}A{Enter}" + name + "{Enter}"; }
-
-// Save under `name`; the answers go to the questions it may ask (a question asked again
-// after another program's save takes the second).
-std::string saveKeys(const std::string& name, const std::string& answers) { return "{F7}A{Enter}" + name + "{Enter}" + answers; }
 
 // --- the drive folder as the tests read it ---
 
@@ -121,13 +110,7 @@ Started startProgram(const std::vector<std::string>& args, const fs::path& err, 
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(errFd, 2);
-    std::string binary = CARDMINDER_BINARY;
-    std::vector<std::string> copies(args);
-    std::vector<char*> argv{binary.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    _exit(127);
+    testing::execCardminder(args);
   }
   return Started{child, err};
 }
@@ -202,10 +185,10 @@ TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
     bool takesAnotherName = false;  // the link is passed over, not replaced
   };
   const Case cases[] = {
-      {"Save over a linked card file", "ONE.REC", true, StartKeys + addCardKeys("NEW") + saveKeys("ONE", "y{Enter}y{Enter}"), "", false},
-      {"Save keeping a backup where a link stands", "ONE.BAK", true, StartKeys + addCardKeys("NEW") + saveKeys("ONE", "y{Enter}y{Enter}"), "", false},
-      {"Save of a new name to a linked catalog", "index.key", false, StartKeys + addCardKeys("NEW") + saveKeys("FRESH", "y{Enter}"), "", false},
-      {"delete through a linked temporary card file", "cmtemp.$$$", true, StartKeys + loadKeys("ONE") + "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}", "", false},
+      {"Save over a linked card file", "ONE.REC", true, StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
+      {"Save keeping a backup where a link stands", "ONE.BAK", true, StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
+      {"Save of a new name to a linked catalog", "index.key", false, StartKeys + addCardKeys("NEW") + saveKeys('A', "FRESH", "y{Enter}"), "", false},
+      {"delete through a linked temporary card file", "cmtemp.$$$", true, StartKeys + loadKeys('A', "ONE") + "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}", "", false},
       {"the rescue where a link has the first name", "RESCUE01.REC", true, StartKeys + "{F1}NEW{Enter}{Ctrl-Break}", "", false, true},
       {"import --replace over a linked card file", "ONE.REC", true, "", "A:ONE", true},
       {"import of a new name to a linked catalog", "index.key", false, "", "A:FRESH", false},
@@ -247,7 +230,7 @@ TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
   TempFolder::write(outside / "LINKED.REC", cardFileBytes(storeOf({cardNamed("FAR")})));
   fs::create_symlink(outside / "LINKED.REC", a / "LINKED.REC");
   TempFolder::write(a / "index.key", catalogBytes({"ONE", "LINKED"}));
-  const testing::ProgramRun load = run(StartKeys + loadKeys("LINKED") + saveKeys("COPY", ""));
+  const testing::ProgramRun load = run(StartKeys + loadKeys('A', "LINKED") + saveKeys('A', "COPY"));
   EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "COPY.REC")), std::vector<std::string>{"FAR"}) << load.err;
 }
 
@@ -293,7 +276,7 @@ TEST_F(SharedDrive, ProgramsSavingOneNewNameAtOnceKeepEveryonesCards) {
         if (replacing) args.emplace_back("--replace");
       } else {
         const std::string answers = replacing ? "y{Enter}y{Enter}" : "n{Enter}{Enter}";
-        TempFolder::write(input, StartKeys + addCardKeys(c.cards.front()) + saveKeys(name, answers));
+        TempFolder::write(input, StartKeys + addCardKeys(c.cards.front()) + saveKeys('A', name, answers));
         args.insert(args.end(), {"--keys", input.string()});
       }
       c.started = startProgram(args, folder / ("race" + std::to_string(i) + ".err"), random() % 4000);
@@ -355,14 +338,14 @@ TEST_F(SharedDrive, TwoCopiesOnOneFolderAskBeforeReplacingWhatTheOtherSaved) {
   putListed("ONE", {"ANN"});
   Copy first(data);
   Copy second(data);
-  first.runKeys(loadKeys("ONE"));
-  second.runKeys(loadKeys("ONE"));
-  first.runKeys(addCardKeys("FIRST") + saveKeys("ONE", "y{Enter}"));
+  first.runKeys(loadKeys('A', "ONE"));
+  second.runKeys(loadKeys('A', "ONE"));
+  first.runKeys(addCardKeys("FIRST") + saveKeys('A', "ONE", "y{Enter}"));
   EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "ONE.REC")), (std::vector<std::string>{"ANN", "FIRST"}));
 
   // The second copy loaded ONE before the first saved it: it is asked, not told. N asks
   // for a name again; the same name asks again; Y replaces.
-  second.runKeys(addCardKeys("SECOND") + saveKeys("ONE", "{Screen}n{Enter}{Enter}{Screen}ONE{Enter}{Screen}Y{Enter}"));
+  second.runKeys(addCardKeys("SECOND") + saveKeys('A', "ONE", "{Screen}n{Enter}{Enter}{Screen}ONE{Enter}{Screen}Y{Enter}"));
   const std::string question = "         ONE changed on disk since it was loaded. Replace it (Y/N)?";
   std::vector<std::vector<std::string>> screens = screensIn(second.console.out.str());
   ASSERT_EQ(screens.size(), 3u);
@@ -375,11 +358,11 @@ TEST_F(SharedDrive, TwoCopiesOnOneFolderAskBeforeReplacingWhatTheOtherSaved) {
 
   // What a copy saved itself is no change: the plain overwrite question. A new file put
   // under the name, even with the same bytes, is one.
-  second.runKeys(saveKeys("ONE", "{Screen}n{Enter}{Enter}"));
+  second.runKeys(saveKeys('A', "ONE", "{Screen}n{Enter}{Enter}"));
   const std::string saved = TempFolder::contents(a / "ONE.REC");
   fs::remove(a / "ONE.REC");
   TempFolder::write(a / "ONE.REC", saved);
-  second.runKeys(saveKeys("ONE", "{Screen}"));
+  second.runKeys(saveKeys('A', "ONE", "{Screen}"));
   screens = screensIn(second.console.out.str());
   ASSERT_EQ(screens.size(), 5u);
   EXPECT_EQ(screens[3][21], "                        Overwrite existing file (Y/N) ?");
@@ -482,8 +465,8 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
   // Each operation's own run, and how long it takes unkilled (measured here, not checked):
   // the kills land anywhere from its start to its end.
   const fs::path keys[] = {folder / "save.keys", folder / "delete.keys"};
-  TempFolder::write(keys[0], StartKeys + loadKeys("KILL") + saveKeys("KILL", "y{Enter}"));
-  TempFolder::write(keys[1], StartKeys + loadKeys("KILL") + "{F2}1{Enter}K{Enter}{F4}y{Enter}{Enter}");
+  TempFolder::write(keys[0], StartKeys + loadKeys('A', "KILL") + saveKeys('A', "KILL", "y{Enter}"));
+  TempFolder::write(keys[1], StartKeys + loadKeys('A', "KILL") + "{F2}1{Enter}K{Enter}{F4}y{Enter}{Enter}");
   const auto argsOf = [&](unsigned operation) {
     std::vector<std::string> args{"--data", data.string()};
     if (operation < 2) {

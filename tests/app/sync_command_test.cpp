@@ -7,10 +7,10 @@
 #include <map>
 #include <sstream>
 
-#include "app/sync.h"
-#include "core/card_exchange.h"
+#include "app/commands/sync.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
-#include "core/sync_state.h"
+#include "exchange/sync_state.h"
 #include "platform/host_drives.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"

@@ -12,12 +12,12 @@
 #include <set>
 #include <sstream>
 
-#include "app/export.h"
-#include "app/import.h"
-#include "app/vdir.h"
-#include "core/card_exchange.h"
+#include "app/commands/export.h"
+#include "app/commands/import.h"
+#include "app/commands/vdir.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
-#include "core/vcard.h"
+#include "exchange/vcard.h"
 #include "platform/host_drives.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"

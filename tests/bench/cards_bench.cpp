@@ -22,6 +22,8 @@
 #include "platform/scripted_terminal.h"
 #include "screens/found_card.h"
 
+#include "support/temp_folder.h"
+
 namespace cardminder {
 namespace {
 
@@ -52,10 +54,6 @@ CardStore fullStore() {
   return store;
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The whole job as the agent would do it, from the command line of a scripted run.
 void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
   const std::filesystem::path folder = freshFolder("cards");
@@ -74,7 +72,7 @@ void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
     // An empty search text finds the first card left.
     for (int c = 1; c < MaxCardsLimit; ++c) k << "1{Enter}{Enter}{F4}y{Enter}{Enter}";
     k << "0{Enter}";
-    writeFile(keys, k.str());
+    testing::TempFolder::write(keys, k.str());
   }
   for (auto _ : state) {
     state.PauseTiming();
@@ -82,9 +80,9 @@ void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
     for (const char* drive : {"A", "B", "C", "D"}) std::filesystem::create_directories(data / drive);
     CardStore empty;
     initialiseStore(empty);
-    writeFile(data / "A" / "EMPTY.REC", cardFileBytes(empty));
-    writeFile(data / "A" / "index.key", appendedCatalogBytes("", "EMPTY"));
-    for (const char* drive : {"B", "C", "D"}) writeFile(data / drive / "index.key", "");
+    testing::TempFolder::write(data / "A" / "EMPTY.REC", cardFileBytes(empty));
+    testing::TempFolder::write(data / "A" / "index.key", appendedCatalogBytes("", "EMPTY"));
+    for (const char* drive : {"B", "C", "D"}) testing::TempFolder::write(data / drive / "index.key", "");
     state.ResumeTiming();
 
     std::vector<std::string> args = {"cardminder", "--keys", keys.string(), "--clock", "01-01-2000 00:00:00",

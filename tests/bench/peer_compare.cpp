@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -166,9 +167,9 @@ struct Figures {
 
 // Sixty prospects with every field filled, as an agent's card file holds them.
 void writeLeads(const fs::path& csv) {
-  std::ofstream out(csv, std::ios::binary);
-  out << "Name,Address,City,State,ZIP,Business phone,Home phone,Price range,Income,Cash down,Bedrooms,Style,Garage,"
-         "Land,Area desired,Comments\r\n";
+  std::string out =
+      "Name,Address,City,State,ZIP,Business phone,Home phone,Price range,Income,Cash down,Bedrooms,Style,Garage,"
+      "Land,Area desired,Comments\r\n";
   const char* last[] = {"Miller", "Garcia", "Okafor", "Lindqvist", "Nakamura", "Dubois"};
   for (int i = 0; i < 60; ++i) {
     char line[512];
@@ -176,8 +177,9 @@ void writeLeads(const fs::path& csv) {
                   "Prospect%02d %s,%d Elm Street,Springfield,IL,627%02d,217-555-%04d,217-555-%04d,150-200K,%dK,20K,%d,"
                   "Ranch,2 car,1 acre,North side,\"Wants a quiet street, near schools\"\r\n",
                   i, last[i % 6], 100 + i, i, 1000 + i, 2000 + i, 50 + i, 2 + i % 3);
-    out << line;
+    out += line;
   }
+  testing::TempFolder::write(csv, out);
 }
 
 void printRow(const char* measure, const std::map<std::string, Figures>& bySubject, const std::vector<std::string>& names,
@@ -211,7 +213,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   const fs::path data = work / "data";
   const fs::path book = work / "addressbook";
   const fs::path rc = work / "abookrc";
-  std::ofstream(rc).close();
+  testing::TempFolder::write(rc, "");
   writeLeads(work / "leads.csv");
   int status = 0;
   timedRun({program, "--data", data.string(), "import", (work / "leads.csv").string(), "A:LEADS"},

@@ -16,6 +16,7 @@
 #include "core/card_file.h"
 #include "support/pty_session.h"
 #include "support/storage_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -34,8 +35,8 @@ void prepareDriveA(const fs::path& drive) {
   fs::create_directories(drive);
   std::vector<ProspectCard> cards = fullCards();
   cards.pop_back();
-  std::ofstream(drive / "index.key", std::ios::binary) << padded("FULL\r\n");
-  std::ofstream(drive / "FULL.REC", std::ios::binary) << cardFileBytes(storeOf(cards));
+  testing::TempFolder::write(drive / "index.key", padded("FULL\r\n"));
+  testing::TempFolder::write(drive / "FULL.REC", cardFileBytes(storeOf(cards)));
 }
 
 // Up to the main menu, the store loaded and the 60th card typed in; the screen that did

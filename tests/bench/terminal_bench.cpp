@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/exec_program.h"
 #include "support/pty_session.h"
+#include "support/temp_folder.h"
 
 namespace cardminder {
 namespace {
@@ -145,11 +145,9 @@ BENCHMARK(startToFirstMenu)->Iterations(20)->UseManualTime()->Unit(benchmark::kM
 void scriptedMenuRoundTrips(benchmark::State& state) {
   const std::filesystem::path folder = freshFolder("script");
   const std::filesystem::path keys = folder / "keys.txt";
-  {
-    std::ofstream file(keys, std::ios::binary);
-    file << "{Enter}n";
-    for (int i = 0; i < 100000; ++i) file << "{F9}";
-  }
+  std::string typed = "{Enter}n";
+  for (int i = 0; i < 100000; ++i) typed += "{F9}";
+  testing::TempFolder::write(keys, typed);
   long peakKilobytes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();

@@ -3,10 +3,12 @@
 // still count, and Ctrl-Z hands the terminal back and redraws everything on return.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iomanip>
+#include <sstream>
 
 #include "vterm_session.h"
+
+#include "support/temp_folder.h"
 
 namespace cardminder::e2e {
 namespace {
@@ -48,8 +50,9 @@ TEST(WindowTerminal, TwentyFourRowsShowAScrolledListingsRows1To24) {
   ASSERT_TRUE(reachMainMenu(session));
   {
     // Enough names for the catalog listing to scroll its first rows away.
-    std::ofstream catalog(session.dataFolder() + "/data/A/index.key", std::ios::binary);
+    std::ostringstream catalog;
     for (int n = 1; n <= 150; ++n) catalog << "NAME" << std::setw(3) << std::setfill('0') << n << "\r\n";
+    testing::TempFolder::write(session.dataFolder() + "/data/A/index.key", catalog.str());
   }
   session.send("\033[18~");  // F7: Save
   // The drive question has an empty row 1: rows 2 to 25 again.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/card_exchange.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "support/fuzz_require.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/card_exchange.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
-#include "core/vcard_reader.h"
-#include "core/vcard_rewrite.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vcard_rewrite.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "platform/printer.h"
@@ -33,9 +32,7 @@ class PrinterTest : public ::testing::Test {
 
 TEST_F(PrinterTest, FileTargetAppendsEveryRun) {
   const fs::path path = folder_ / "printer.prn";
-  {
-    std::ofstream(path) << "old\r\n";
-  }
+  testing::TempFolder::write(path, "old\r\n");
   const auto printer = makePrinter(path.string());
   printer->write("one\r\n");
   printer->endRun();
@@ -84,7 +81,7 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
             "Device Fault");
   // The shell cannot find or cannot run the command: a command that failed.
   for (const std::string& command : {std::string("|no-such-printer-command-here"), "|" + (folder_ / "not-runnable").string()}) {
-    std::ofstream(folder_ / "not-runnable") << "data, not a program\n";
+    testing::TempFolder::write(folder_ / "not-runnable", "data, not a program\n");
     EXPECT_EQ(fatalMessage([&] {
                 const auto printer = makePrinter(command);
                 printer->write("x");

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/card_file.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace cardminder::testing {
 
@@ -21,8 +21,8 @@ inline constexpr const char* ScanToPrinter = "{F3}{F2}{Enter}";
 // DATA/A with a catalog naming CARDS and CARDS.REC holding `cards`.
 inline void writeCardsFolder(const std::filesystem::path& data, const std::vector<ProspectCard>& cards) {
   std::filesystem::create_directories(data / "A");
-  std::ofstream(data / "A" / "index.key", std::ios::binary) << padded("CARDS\r\n");
-  std::ofstream(data / "A" / "CARDS.REC", std::ios::binary) << cardFileBytes(storeOf(cards));
+  TempFolder::write(data / "A" / "index.key", padded("CARDS\r\n"));
+  TempFolder::write(data / "A" / "CARDS.REC", cardFileBytes(storeOf(cards)));
 }
 
 inline std::vector<ProspectCard> someCards() {

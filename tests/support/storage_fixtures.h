@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/card_exchange.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/card_store.h"
 #include "core/cp437.h"

@@ -1,0 +1,57 @@
+// Card files named on the command line ("B:LEADS" to a drive and a name), the card files a
+// drive's catalog lists, the words that refuse a name not listed or not a card file, "X:NAME" paths.
+#include "app/commands/card_file_argument.h"
+
+#include <algorithm>
+
+#include "core/card_file.h"
+#include "core/cp437.h"
+#include "core/drives.h"
+#include "core/file_name.h"
+#include "exchange/visible_text.h"
+
+namespace cardminder {
+
+std::optional<DriveCardFile> driveCardFile(std::string_view text) {
+  if (text.size() < 2 || text[1] != ':' || text.find('/') != std::string_view::npos) return std::nullopt;
+  const char drive = upperAscii(text[0]);
+  if (!isDriveLetter(drive)) return std::nullopt;
+  std::string_view name = text.substr(2);
+  if (name.size() > CardFileExtension.size() &&
+      sameFileName(name.substr(name.size() - CardFileExtension.size()), CardFileExtension)) {
+    name.remove_suffix(CardFileExtension.size());
+  }
+  return DriveCardFile{drive, std::string(name)};
+}
+
+std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
+  std::vector<std::string> names;
+  readCatalog(drives, catalogPath(drive), [&names](const std::string& item) {
+    const bool again = std::any_of(names.begin(), names.end(), [&item](const std::string& name) { return sameFileName(name, item); });
+    if (isCardFileName(item) && !again) names.push_back(item);
+    return true;
+  });
+  return names;
+}
+
+std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed) {
+  const std::string letter(1, drive);
+  std::string names;
+  for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + letter + ":" + cp437ToUtf8(each);
+  return "the catalog of drive " + letter + " does not list " + std::string(name) +
+         (names.empty() ? "; it lists no card file" : "; it lists" + names);
+}
+
+std::string notACardFileOnADrive(std::string_view text) {
+  return visibleText(text, EchoedPathWidth) +
+         " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 letters, digits or "
+         "!#$%&'()-@^_`{}~ (B:LEADS)";
+}
+
+std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }
+
+std::string cardFilePath(char drive, std::string_view name) {
+  return std::string(1, drive) + ":" + std::string(name) + std::string(CardFileExtension);
+}
+
+}  // namespace cardminder

@@ -1,0 +1,98 @@
+// The walk over card files: each drive's catalog and card files read under the drive's
+// lock, the failures said in plain words where the drives give them.
+#include "app/commands/card_walk.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "app/commands/card_file_argument.h"
+#include "exchange/card_exchange.h"
+#include "core/card_file.h"
+#include "core/program_end.h"
+
+namespace cardminder {
+namespace {
+
+// A failed read in plain words where the drives give them, then the program's own message:
+// "C:CUT.REC ends in the middle of a card (Input past end)".
+std::string failure(const ProgramEnd& end, const std::string& place) {
+  if (end.detail.empty()) return place + ": " + end.message;
+  return end.detail + " (" + end.message + ")";
+}
+
+class Walk {
+ public:
+  Walk(Drives& drives, std::string_view command, std::ostream& err, const CardVisit& visit)
+      : drives_(drives), said_("cardminder: " + std::string(command) + ": "), err_(err), visit_(visit) {}
+
+  // Every card file drive `drive` lists, or only `name` among them. A drive that is not
+  // there or has no catalog is said only when it was named (`quiet` is false).
+  void walkDrive(char drive, const std::optional<std::string>& name, bool quiet) {
+    try {
+      const std::unique_ptr<DriveLock> lock = drives_.lock(drive);
+      const std::vector<std::string> listed = listedCardFiles(drives_, drive);
+      if (!name) {
+        for (const std::string& each : listed) walkCardFile({drive, each});
+        return;
+      }
+      const auto found = std::find_if(listed.begin(), listed.end(), [&name](const std::string& each) { return sameFileName(each, *name); });
+      if (found == listed.end()) {
+        err_ << said_ << notListed(drive, *name, listed) << "\n";
+        return;
+      }
+      walkCardFile({drive, *found});
+    } catch (const ProgramEnd& end) {
+      if (end.kind != EndKind::Fatal) throw;
+      if (quiet && (end.message == "Disk not Ready" || end.message == "File not found")) return;
+      err_ << said_ << failure(end, "drive " + std::string(1, drive)) << "\n";
+    }
+  }
+
+ private:
+  void walkCardFile(const CardFileRef& file) {
+    const auto same = [&file](const CardFileRef& done) { return done.drive == file.drive && sameFileName(done.name, file.name); };
+    if (std::any_of(walked_.begin(), walked_.end(), same)) return;
+    walked_.push_back(file);
+    CardStore store;
+    initialiseStore(store);
+    const std::string path = cardFilePath(file.drive, file.name);
+    try {
+      // A card file read in part (LF line ends, more than 60 cards) is walked as far as
+      // Load would take it, and said.
+      const CardFileRead read = readCardFile(drives_, store, path);
+      if (!read.shortfall.empty()) {
+        err_ << said_ << path << ": " << read.cards << (read.cards == 1 ? " card" : " cards") << " read: " << read.shortfall
+             << "\n";
+      }
+    } catch (const ProgramEnd& end) {
+      if (end.kind != EndKind::Fatal) throw;
+      err_ << said_ << failure(end, path) << "\n";
+      return;
+    }
+    for (const ProspectCard& card : storedCards(store)) visit_(file, card);
+  }
+
+  Drives& drives_;
+  std::string said_;  // "cardminder: find: "
+  std::ostream& err_;
+  const CardVisit& visit_;
+  std::vector<CardFileRef> walked_;
+};
+
+}  // namespace
+
+void walkCards(Drives& drives, const std::vector<std::string>& scopes, std::string_view command, std::ostream& err,
+               const CardVisit& visit) {
+  Walk walk(drives, command, err, visit);
+  if (scopes.empty()) {
+    for (const char drive : DriveLetters) walk.walkDrive(drive, std::nullopt, true);
+  }
+  for (const std::string& scope : scopes) {
+    const std::optional<DriveCardFile> named = driveCardFile(scope);
+    if (!named) continue;  // the command line was checked before
+    walk.walkDrive(named->drive, named->name.empty() ? std::nullopt : std::optional<std::string>(named->name), false);
+  }
+}
+
+}  // namespace cardminder

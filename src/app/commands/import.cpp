@@ -1,0 +1,96 @@
+// Import: every check first (the name, the CSV or vCard source, the drive and its catalog,
+// a card file already there), then the card file written and its name added to the catalog.
+#include "app/commands/import.h"
+
+#include <memory>
+
+#include "app/commands/card_file_argument.h"
+#include "app/start_notes.h"
+#include "app/commands/vdir.h"
+#include "exchange/card_exchange.h"
+#include "core/card_file.h"
+#include "core/file_name.h"
+#include "core/program_end.h"
+#include "exchange/visible_text.h"
+#include "platform/host_files.h"
+
+namespace cardminder {
+namespace {
+
+// Whatever the message echoes reaches the terminal as visible text.
+int refuse(std::ostream& err, const std::string& why) {
+  err << "cardminder: import: " << visibleText(why) << "; nothing was written\n";
+  return 1;
+}
+
+}  // namespace
+
+int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
+  const std::optional<DriveCardFile> target = driveCardFile(request.target);
+  if (!target || !isCardFileName(target->name)) {
+    return refuse(err, notACardFileOnADrive(request.target));
+  }
+  const std::string drive(1, target->drive);
+  const std::string& source = request.sourceFile;
+  const std::string shownSource = visibleText(source, EchoedPathWidth);
+  std::string doing = "reading " + shownSource;
+  try {
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(source, error);
+    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, ImportByteLimit);
+    if (!folder && !bytes) return refuse(err, "there is no file " + shownSource);
+    CsvCards cards;
+    std::vector<std::string> passedOver;  // what the vCards held that no field takes
+    if (isVcardSource(source, bytes)) {
+      VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+      if (!vcards.unreadable.empty()) {
+        err << "cardminder: import: passed over what could not be read in " << shownSource << ": "
+            << visibleList(vcards.unreadable, EchoedPathWidth) << "\n";
+      }
+      if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+      for (const std::string& note : vcards.notes) err << "cardminder: import: " << visibleText(note) << "\n";
+      passedOver = std::move(vcards.passedOver);
+      cards.cards = std::move(vcards.cards);
+    } else {
+      cards = cardsFromCsv(*bytes);
+      for (const std::string& note : cards.notes) err << "cardminder: import: " << shownSource << ": " << visibleText(note) << "\n";
+      if (cards.refusal) return refuse(err, shownSource + ", " + *cards.refusal);
+    }
+
+    doing = "drive " + drive;
+    // A first start makes the data folder with its drives and catalogs.
+    if (drives.prepare()) sayMadeDataFolder(drives.dataFolder(), err);
+    // The checks and the writes are one step for other programs on the drive.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
+    doing = "reading the catalog of drive " + drive;
+    if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
+      return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
+                             ", so the program could not load a card file from it");
+    }
+    // The look and the write are one step under the drive's lock: of two imports of one
+    // new name, the second finds it taken.
+    const CardFileSight sight = lookAtCardFile(drives, target->drive, target->name);
+    const std::string name = sight.listed.value_or(target->name);
+    const std::string path = cardFilePath(target->drive, name);
+    if (sight.taken() && !request.replace) {
+      return refuse(err, drive + ":" + name + " is already there (--replace writes over it)");
+    }
+    // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
+    // line, and a new card file whose line cannot be written removed again.
+    doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
+    const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
+    if (!write.written) {
+      return refuse(err, drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
+    }
+    tellPassedOver(err, "import", passedOver);
+    out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
+        << path << "\n";
+    return 0;
+  } catch (const ProgramEnd& end) {
+    err << "cardminder: import: " << visibleText(doing) << ": " << end.message
+        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";  // the drive or file, and the reason
+    return 1;
+  }
+}
+
+}  // namespace cardminder

@@ -1,0 +1,22 @@
+// The import command: a card file made from a CSV file, a file of vCards or a vdir folder, written
+// as Save writes one and added to its drive's catalog; a source that is refused changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "app/options.h"
+#include "platform/host_drives.h"
+
+namespace cardminder {
+
+// An import file larger than this is refused before it is read: sixty cards of the longest
+// fields take well under a megabyte in any of the formats (a phone's vCards with their
+// photos take more, and are refused with the reason).
+inline constexpr std::size_t ImportByteLimit = std::size_t{16} << 20;
+
+// Returns the exit status: 0 when the card file was written, 1 (with the reason on `err`,
+// naming the line and column of the CSV file where there is one) when it was not.
+int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
+
+}  // namespace cardminder

@@ -1,0 +1,194 @@
+// Sync: the card file and its state read under the drive's lock, the folder's vCards read,
+// the merge, then the writes in the order that a sync cut short can be completed from.
+#include "app/commands/sync.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/commands/card_file_argument.h"
+#include "app/commands/import.h"
+#include "app/commands/vdir.h"
+#include "exchange/card_exchange.h"
+#include "core/card_file.h"
+#include "exchange/card_merge.h"
+#include "core/file_name.h"
+#include "core/program_end.h"
+#include "exchange/sync_state.h"
+#include "exchange/vcard.h"
+#include "exchange/vcard_rewrite.h"
+#include "exchange/visible_text.h"
+#include "platform/host_files.h"
+
+namespace cardminder {
+namespace {
+
+int refuse(std::ostream& err, const std::string& why) {
+  err << "cardminder: sync: " << visibleText(why) << "; nothing was written\n";
+  return 1;
+}
+
+void tell(std::ostream& err, const std::string& what) { err << "cardminder: sync: " << visibleText(what) << "\n"; }
+
+std::string counted(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// "B:LEADS: 1 card changed here, 2 on the phone side, 1 added here, ..."
+std::string closingLine(const std::string& cardFile, const MergeCounts& counts, Prefer prefer, std::size_t cards) {
+  std::vector<std::string> parts;
+  const auto part = [&parts](int n, std::string_view what) {
+    if (n == 0) return;
+    parts.push_back(parts.empty() ? counted(n, "card ", "cards ") + std::string(what) : std::to_string(n) + " " + std::string(what));
+  };
+  part(counts.changedHere, "changed here");
+  part(counts.changedThere, counts.changedHere > 0 ? "on the phone side" : "changed on the phone side");
+  part(counts.addedHere, "added here");
+  part(counts.addedThere, "added on the phone side");
+  part(counts.deletedHere, "deleted here");
+  part(counts.deletedThere, "deleted on the phone side");
+  std::string line = cardFile + ": ";
+  if (parts.empty() && counts.conflicts == 0) return line + "nothing to change, " + counted(static_cast<int>(cards), "card", "cards") + " on both sides";
+  for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : ", ") + parts[i];
+  if (counts.conflicts > 0) {
+    line += (parts.empty() ? "" : ", ") + counted(counts.conflicts, "conflict", "conflicts") +
+            (prefer == Prefer::Card ? " kept the card's text" : " kept the phone's text");
+  }
+  return line;
+}
+
+// A name for a new vCard file: the UID an export gives the card, or the next one free.
+std::string newFileName(const std::string& cardFile, const ProspectCard& card, const std::set<std::string>& taken) {
+  for (int ordinal = 1;; ++ordinal) {
+    const std::string name = vdirUid(cardFile, card.name(), ordinal) + ".vcf";
+    if (!taken.contains(name)) return name;
+  }
+}
+
+}  // namespace
+
+int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
+  const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
+  if (!target || !isCardFileName(target->name)) {
+    return refuse(err, notACardFileOnADrive(request.cardFile));
+  }
+  const std::filesystem::path folder = request.folder;
+  const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
+  std::string doing = "drive " + std::string(1, target->drive);
+  try {
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+      return refuse(err, shownFolder + " is not a folder");
+    }
+    drives.prepare();
+    // Two syncs of one card file, or a Save meanwhile, wait for each other.
+    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
+    doing = "reading the catalog of drive " + std::string(1, target->drive);
+    const std::optional<std::string> listed = listedCardFile(drives, catalogPath(target->drive), target->name);
+    if (!listed) {
+      return refuse(err, notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
+                             " (import makes a card file from the folder)");
+    }
+    const std::string path = cardFilePath(target->drive, *listed);
+    const std::string cardFile = upperAsciiText(std::string(1, target->drive) + ":" + *listed);
+    const CardFileSight sight = lookAtCardFile(drives, target->drive, *listed);
+    doing = "reading " + path;
+    CardStore store;
+    initialiseStore(store);
+    const CardFileRead read = readCardFile(drives, store, path);
+    if (!read.shortfall.empty()) {
+      return refuse(err, path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
+    }
+
+    doing = "reading " + shownFolder;
+    std::filesystem::create_directories(folder, error);
+    if (error) hostFileFailure(error.value(), FileAccess::Write);
+    MergeInput input;
+    input.cards = storedCards(store);
+    input.prefer = request.prefer;
+    input.cardFile = cardFile;
+    const std::filesystem::path statePath = folder / std::string(SyncStateName);
+    if (const std::optional<std::string> bytes = readHostFile(statePath, ImportByteLimit)) {
+      std::optional<SyncState> state = syncStateOf(*bytes);
+      if (!state) {
+        return refuse(err, (folder / std::string(SyncStateName)).string() +
+                               " is not the state this program keeps; remove it to sync as for the first time");
+      }
+      if (state->cardFile != cardFile) return refuse(err, shownFolder + " is synced with " + state->cardFile + ", not " + cardFile);
+      input.agreed = std::move(state->cards);
+    }
+    std::map<std::string, ProspectCard> agreedByFile;
+    if (input.agreed) {
+      for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
+    }
+    std::map<std::string, VcardContact> contacts;
+    bool leftApart = false;
+    const std::vector<std::string> names = vcardFileNames(folder);
+    std::set<std::string> taken(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::optional<std::string> bytes = readHostFile(folder / name, ImportByteLimit);
+      if (!bytes) continue;  // gone since the folder was listed
+      VcardContacts vcards = contactsFromVcards(*bytes);
+      if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
+        const std::string why = vcards.refusal ? *vcards.refusal
+                                : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
+                                                              : *vcards.contacts.front().unreadable;
+        tell(err, name + " passed over and left as it is: " + why);
+        input.phone.push_back({name, {}, {}, false});
+        leftApart = true;
+        continue;
+      }
+      VcardContact& contact = vcards.contacts.front();
+      const auto agreed = agreedByFile.find(name);
+      // A text folded to fit is told when it comes into the card file, not at every sync.
+      if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
+        tell(err, name + ": " + fittedNote(contact));
+      }
+      input.phone.push_back({name, contact.card, contact.uid(), true});
+      contacts.emplace(name, std::move(contact));
+    }
+
+    MergeResult merged = mergeCards(input);
+    for (const std::string& note : merged.notes) tell(err, note);
+
+    // The vCards first: a sync ended among them finds, next time, each side's change on
+    // both sides (no conflict) and each card it made twice alike (one card).
+    doing = "writing the vCards of " + shownFolder;
+    std::size_t created = 0;
+    for (const PhoneChange& change : merged.changes) {
+      if (change.kind == PhoneChange::Kind::Remove) {
+        removeHostFile(folder / change.file);
+      } else if (change.kind == PhoneChange::Kind::Rewrite) {
+        replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
+      } else {
+        std::string name = newFileName(cardFile, change.card, taken);
+        const std::string uid = name.substr(0, name.size() - 4);
+        while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
+          taken.insert(name);  // made by another program meanwhile
+          name = newFileName(cardFile, change.card, taken);
+        }
+        taken.insert(name);
+        merged.agreed[merged.createdAgreed[created++]].file = name;
+      }
+    }
+    syncHostFolder(folder);
+
+    if (merged.cards != input.cards) {
+      doing = "writing " + path;
+      const CardFileWrite write = writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, sight, true);
+      if (!write.written) return refuse(err, path + " was changed by another program meanwhile; sync again");
+    }
+    // The state last: until it is written, the next sync starts from the one before.
+    doing = "writing " + statePath.string();
+    replaceHostFile(statePath, syncStateBytes({cardFile, merged.agreed}));
+    leftApart = leftApart || merged.leftApart;
+    out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size()) << "\n";
+    return leftApart ? 1 : 0;
+  } catch (const ProgramEnd& end) {
+    err << "cardminder: sync: " << visibleText(doing) << ": " << end.message
+        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";
+    return 1;
+  }
+}
+
+}  // namespace cardminder

@@ -1,0 +1,59 @@
+// vCards in and out of the program's card files: a folder of one vCard file a card (the
+// vdir that vdirsyncer syncs with a CardDAV address book) written from a card file, and
+// the cards of a vCard file or of such a folder read for the import.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/card_store.h"
+#include "exchange/vcard_reader.h"
+
+namespace cardminder {
+
+// The names in the folder that end in .vcf (letter case aside), hidden files left out, in
+// byte order.
+std::vector<std::string> vcardFileNames(const std::filesystem::path& folder);
+
+// The one readable vCard a vdir file holds; no value for a file of none, several, or one
+// that gives no card.
+std::optional<VcardContact> soleContactOf(std::string_view bytes);
+
+// The vCard file for `card` (code page 437): the file there now (`old`) rewritten where the
+// card differs from it, so what the phone put there stays; else a new vCard with `uid`.
+std::string vcardFor(const std::optional<std::string>& old, const ProspectCard& card, std::string_view uid,
+                     std::string_view cardFile);
+
+struct VdirWrite {
+  int written = 0;    // new files and files whose bytes changed
+  int unchanged = 0;  // files that already held the card's bytes, left as they were
+  int removed = 0;    // files an export of this card file wrote that no card matches now
+};
+
+// Makes `folder` (and what is missing above it) and writes there one file UID.vcf a card,
+// each through a new file renamed into place, leaving alone a file whose bytes would not
+// change. A file that this program's mark names as written for `cardFile` and that no card
+// has now is removed; every other file in the folder is never touched. A card's file that
+// is there already is rewritten for what changed, keeping what a phone added to it. Failures end the
+// program through fatalError.
+VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
+                    const std::vector<ProspectCard>& cards);
+
+// True when the import source is vCards: a folder, a file named .vcf or .vcard, or a file
+// whose text begins with BEGIN:VCARD.
+bool isVcardSource(const std::filesystem::path& source, const std::optional<std::string>& bytes);
+
+// The cards of every .vcf file in `folder`, ordered by NAME (letter case aside), then by
+// file name. A file that gives no card is named in the notes and passed over; refused: a
+// folder without a card, and more cards than a card file holds.
+VcardCards cardsFromVdir(const std::filesystem::path& folder);
+
+// "passed over (no card field takes them): EMAIL, ORG" as one line on `err`, when there is
+// anything to name.
+void tellPassedOver(std::ostream& err, std::string_view command, const std::vector<std::string>& names);
+
+}  // namespace cardminder

@@ -1,0 +1,662 @@
+// Cards from vCards: physical lines to content lines (folding undone, quoted-printable soft
+// line breaks joined), content lines to properties, and properties to the sixteen fields.
+#include "exchange/vcard_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "exchange/card_exchange.h"
+#include "core/card_file.h"
+#include "exchange/fold_text.h"
+#include "core/cp437.h"
+#include "core/letter_case.h"
+#include "exchange/field_titles.h"
+#include "exchange/once_each.h"
+#include "exchange/vcard.h"
+
+namespace cardminder {
+namespace {
+
+// Property and parameter names, and the words vCard gives them, match letter case aside.
+bool sameWord(std::string_view a, std::string_view b) { return sameIgnoringCase(a, b); }
+
+struct Parameter {
+  std::string name;  // capitals
+  std::string value;
+};
+
+struct Property {
+  std::string name;  // capitals, without its group ("item1.TEL" is TEL)
+  std::vector<Parameter> parameters;
+  std::string value;  // as the file holds it: not yet decoded
+  int line = 1;
+  std::string head;  // group, name and parameters, before the colon
+  std::string raw;   // the physical lines, line ends included
+
+  const std::string* parameter(std::string_view wanted) const {
+    for (const Parameter& p : parameters) {
+      if (p.name == wanted) return &p.value;
+    }
+    return nullptr;
+  }
+  // TYPE=work,voice, TYPE=work;TYPE=voice and 2.1's bare ;WORK;VOICE alike.
+  bool hasType(std::string_view type) const {
+    for (const Parameter& p : parameters) {
+      if (p.name != "TYPE") continue;
+      for (std::size_t start = 0; start <= p.value.size();) {
+        const std::size_t end = std::min(p.value.find(',', start), p.value.size());
+        if (sameWord(std::string_view(p.value).substr(start, end - start), type)) return true;
+        start = end + 1;
+      }
+    }
+    return false;
+  }
+  bool quotedPrintable() const {
+    const std::string* encoding = parameter("ENCODING");
+    return encoding != nullptr && sameWord(*encoding, "QUOTED-PRINTABLE");
+  }
+};
+
+struct Vcard {
+  int line = 1;  // of its BEGIN:VCARD
+  std::vector<Property> properties;
+};
+
+struct SplitFile {
+  std::vector<Vcard> cards;
+  std::optional<std::string> refusal;
+};
+
+std::string lineText(int line) { return "line " + std::to_string(line); }
+
+// The file's lines without their line ends (CR LF, or LF alone), and where each ends with
+// its line end.
+struct PhysicalLines {
+  std::vector<std::string_view> lines;
+  std::vector<std::size_t> ends;
+};
+
+PhysicalLines physicalLines(std::string_view bytes) {
+  PhysicalLines out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.lines.push_back(line);
+    at = std::min(end + 1, bytes.size());
+    out.ends.push_back(at);
+  }
+  return out;
+}
+
+// Where the name and parameters end: the first colon outside a quoted parameter value.
+std::size_t colonAt(std::string_view text) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The pieces of `text` between the separators that stand outside double quotes.
+std::vector<std::string_view> splitOutsideQuotes(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == separator && !quoted) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string unquoted(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    if (c != '"') out += c;
+  }
+  return out;
+}
+
+std::optional<Property> propertyOf(std::string_view text, int line) {
+  const std::size_t colon = colonAt(text);
+  if (colon == std::string_view::npos) return std::nullopt;
+  Property property;
+  property.line = line;
+  property.value = std::string(text.substr(colon + 1));
+  property.head = std::string(text.substr(0, colon));
+  const std::vector<std::string_view> head = splitOutsideQuotes(text.substr(0, colon), ';');
+  std::string_view name = head.front();
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  property.name = upperAsciiText(name);
+  for (std::size_t i = 1; i < head.size(); ++i) {
+    const std::string_view parameter = head[i];
+    const std::size_t equals = parameter.find('=');
+    if (equals != std::string_view::npos) {
+      property.parameters.push_back({upperAsciiText(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
+    } else {
+      // 2.1 names an encoding or a type alone: ;QUOTED-PRINTABLE, ;WORK.
+      const std::string word = upperAsciiText(parameter);
+      const bool encoding = word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" || word == "7BIT";
+      property.parameters.push_back({encoding ? "ENCODING" : "TYPE", word});
+    }
+  }
+  return property;
+}
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+SplitFile splitVcards(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const PhysicalLines physical = physicalLines(bytes);
+  const std::vector<std::string_view>& lines = physical.lines;
+  SplitFile file;
+  std::optional<Vcard> open;
+  int nested = 0;  // depth of vCards inside the open one (2.1's AGENT), passed over whole
+  for (std::size_t i = 0; i < lines.size();) {
+    const int line = static_cast<int>(i) + 1;
+    const std::size_t rawStart = i == 0 ? 0 : physical.ends[i - 1];
+    std::string text(lines[i++]);
+    // A line that starts with a blank or a tab goes on the one before it.
+    while (i < lines.size() && !lines[i].empty() && isBlankOrTab(lines[i].front())) text += lines[i++].substr(1);
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    std::optional<Property> property = propertyOf(text, line);
+    if (!property) {
+      file.refusal = lineText(line) + ": \"" + text.substr(0, 40) + "\" is not a vCard line (NAME:VALUE)";
+      return file;
+    }
+    // A quoted-printable value that ends in "=" goes on with the next line as it stands.
+    if (property->quotedPrintable()) {
+      while (!property->value.empty() && property->value.back() == '=' && i < lines.size()) {
+        property->value.pop_back();
+        property->value += lines[i++];
+      }
+    }
+    property->raw = std::string(bytes.substr(rawStart, physical.ends[i - 1] - rawStart));
+    const bool begin = property->name == "BEGIN" && sameWord(property->value, "VCARD");
+    const bool end = property->name == "END" && sameWord(property->value, "VCARD");
+    if (!open) {
+      if (!begin) {
+        file.refusal = lineText(line) + ": \"" + text.substr(0, 40) + "\" stands outside BEGIN:VCARD and END:VCARD";
+        return file;
+      }
+      open = Vcard{line, {}};
+    } else if (begin) {
+      ++nested;
+    } else if (end && nested > 0) {
+      --nested;
+    } else if (end) {
+      file.cards.push_back(std::move(*open));
+      open.reset();
+    } else if (nested == 0) {
+      open->properties.push_back(std::move(*property));
+    }
+  }
+  if (open) file.refusal = lineText(open->line) + ": the vCard that starts here has no END:VCARD";
+  return file;
+}
+
+// --- values ---
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char upper = upperAscii(c);
+  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+  return -1;
+}
+
+std::string quotedPrintableDecoded(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '=' && i + 2 < value.size() && hexDigit(value[i + 1]) >= 0 && hexDigit(value[i + 2]) >= 0) {
+      out += static_cast<char>(hexDigit(value[i + 1]) * 16 + hexDigit(value[i + 2]));
+      i += 2;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// Windows-1252's characters at 128 to 159 (ISO-8859-1 has control codes there); 0 where
+// the code page leaves a code unused.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
+    0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178',
+};
+
+struct Decoded {
+  std::string text;  // UTF-8
+  std::optional<std::string> problem;
+};
+
+// The value's bytes as UTF-8: quoted-printable undone, then the CHARSET read.
+Decoded decodedValue(const Property& property) {
+  Decoded out;
+  const std::string bytes = property.quotedPrintable() ? quotedPrintableDecoded(property.value) : property.value;
+  const std::string* charset = property.parameter("CHARSET");
+  if (charset == nullptr || sameWord(*charset, "UTF-8") || sameWord(*charset, "US-ASCII")) {
+    out.text = bytes;
+    return out;
+  }
+  const bool latin1 = sameWord(*charset, "ISO-8859-1") || sameWord(*charset, "LATIN1");
+  const bool windows = sameWord(*charset, "WINDOWS-1252") || sameWord(*charset, "CP1252");
+  if (!latin1 && !windows) {
+    out.problem = "CHARSET=" + *charset + " is not read (UTF-8, ISO-8859-1, Windows-1252 and US-ASCII are)";
+    return out;
+  }
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    char32_t codePoint = code;
+    if (windows && code >= 0x80 && code < 0xA0) {
+      codePoint = Windows1252High[code - 0x80];
+      if (codePoint == 0) {
+        out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
+        return out;
+      }
+    }
+    appendUtf8(out.text, codePoint);
+  }
+  return out;
+}
+
+enum class Version { V21, V30, V40 };
+
+// Text with its backslash escapes undone. 2.1 escapes only its separators and the
+// backslash; 3.0 and 4.0 add \n for a line break. Any other backslash stays as it is.
+std::string unescaped(std::string_view text, Version version) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[i + 1];
+    if (next == '\\' || next == ',' || next == ';') {
+      out += next;
+      ++i;
+    } else if ((next == 'n' || next == 'N') && version != Version::V21) {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The pieces of a value between the separators that no backslash escapes.
+std::vector<std::string_view> splitUnescaped(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == separator) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+// One part of a structured value (N, ADR); a part that lists several texts gives them
+// joined with `joiner`.
+std::string partText(std::string_view part, Version version, std::string_view joiner) {
+  std::string out;
+  for (const std::string_view piece : splitUnescaped(part, ',')) {
+    const std::string text = unescaped(piece, version);
+    if (text.empty()) continue;
+    if (!out.empty()) out += joiner;
+    out += text;
+  }
+  return out;
+}
+
+std::string joinedNonEmpty(const std::vector<std::string>& texts, std::string_view joiner) {
+  std::string out;
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    if (!out.empty()) out += joiner;
+    out += text;
+  }
+  return out;
+}
+
+// --- properties to fields ---
+
+// A field's text and the property it came from, for a refusal to name.
+struct Source {
+  std::string text;  // UTF-8
+  std::string property;
+  int line = 1;
+  std::size_t index = 0;  // of the property in its vCard
+};
+
+struct Draft {
+  std::array<std::optional<Source>, FieldCount> fields;
+  std::optional<std::string> refusal;
+  bool exportedNote = false;
+  std::optional<Source>& operator[](CardField f) { return fields[static_cast<std::size_t>(f) - 1]; }
+};
+
+// Properties that carry nothing a card keeps and need no word.
+bool silentlyPassed(std::string_view name) {
+  return name == "VERSION" || name == "UID" || name == "PRODID" || name == "REV" || name == CardFileProperty;
+}
+
+std::optional<CardField> prospectFieldOfProperty(std::string_view name) {
+  for (const CardField field : ProspectFields) {
+    if (name == prospectPropertyName(field)) return field;
+  }
+  return std::nullopt;
+}
+
+// The prospect fields from a NOTE that export wrote ("Price range: 100k" lines in field
+// order); no value when the note has another shape.
+std::optional<std::vector<std::pair<CardField, std::string>>> prospectNote(std::string_view note) {
+  std::vector<std::pair<CardField, std::string>> fields;
+  std::size_t next = 0;  // fields come in ProspectFields order, each once
+  for (std::size_t start = 0; start <= note.size();) {
+    const std::size_t end = std::min(note.find('\n', start), note.size());
+    const std::string_view line = note.substr(start, end - start);
+    bool matched = false;
+    for (; next < ProspectFields.size() && !matched; ++next) {
+      const std::string title = std::string(fieldTitle(ProspectFields[next])) + ": ";
+      if (line.substr(0, title.size()) == title) {
+        fields.emplace_back(ProspectFields[next], std::string(line.substr(title.size())));
+        matched = true;
+      }
+    }
+    if (!matched) return std::nullopt;
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::string noteOf(const Draft& draft) {
+  std::string note;
+  for (const CardField field : ProspectFields) {
+    const std::optional<Source>& source = draft.fields[static_cast<std::size_t>(field) - 1];
+    if (!source || source->text.empty()) continue;
+    if (!note.empty()) note += '\n';
+    note += std::string(fieldTitle(field)) + ": " + source->text;
+  }
+  return note;
+}
+
+// What no field takes, each name once.
+using PassedOver = OnceEach;
+
+struct Phone {
+  std::string text;
+  const Property* property;
+  bool taken = false;
+};
+
+Version versionOf(const Vcard& card) {
+  for (const Property& property : card.properties) {
+    if (property.name != "VERSION") continue;
+    if (property.value == "2.1") return Version::V21;
+    if (property.value == "4.0") return Version::V40;
+  }
+  return Version::V30;
+}
+
+bool isReadProperty(std::string_view name) {
+  return name == "FN" || name == "N" || name == "ADR" || name == "TEL" || name == "NOTE" ||
+         prospectFieldOfProperty(name).has_value();
+}
+
+Draft draftOf(const Vcard& card, PassedOver& passedOver) {
+  const Version version = versionOf(card);
+  Draft draft;
+  std::vector<Phone> phones;
+  std::optional<Source> note;            // decoded, not yet unescaped
+  std::optional<Source> structuredName;  // the same
+  bool haveAddress = false;
+  for (std::size_t index = 0; index < card.properties.size(); ++index) {
+    const Property& property = card.properties[index];
+    if (silentlyPassed(property.name)) continue;
+    if (!isReadProperty(property.name)) {
+      passedOver.add(property.name);
+      continue;
+    }
+    const Decoded decoded = decodedValue(property);
+    if (decoded.problem) {
+      draft.refusal = lineText(property.line) + ", " + property.name + ": " + *decoded.problem;
+      return draft;
+    }
+    const std::string& value = decoded.text;
+    const auto take = [&](CardField field, std::string text) {
+      if (!draft[field]) draft[field] = Source{std::move(text), property.name, property.line, index};
+    };
+    if (property.name == "FN") {
+      if (!draft[CardField::Name] && !value.empty()) take(CardField::Name, unescaped(value, version));
+    } else if (property.name == "N") {
+      if (!structuredName) structuredName = Source{value, "N", property.line, index};
+    } else if (property.name == "ADR") {
+      if (haveAddress) {
+        passedOver.add("ADR (a second address)");
+        continue;
+      }
+      haveAddress = true;
+      std::vector<std::string> parts;
+      for (const std::string_view part : splitUnescaped(value, ';')) parts.push_back(partText(part, version, ", "));
+      parts.resize(std::max<std::size_t>(parts.size(), 7));
+      // Post office box; extended address; street; locality; region; postal code; country.
+      take(CardField::Address, joinedNonEmpty({parts[0], parts[1], parts[2]}, ", "));
+      take(CardField::City, parts[3]);
+      take(CardField::State, parts[4]);
+      take(CardField::Zip, parts[5]);
+      if (!parts[6].empty()) passedOver.add("ADR country");
+    } else if (property.name == "TEL") {
+      // 4.0 writes a phone as a tel: address unless it says VALUE=text.
+      const std::string* type = property.parameter("VALUE");
+      const bool text = type != nullptr && sameWord(*type, "text");
+      if (!text && sameWord(std::string_view(value).substr(0, 4), "tel:")) {
+        phones.push_back({value.substr(4), &property});
+      } else {
+        phones.push_back({unescaped(value, version), &property});
+      }
+    } else if (property.name == "NOTE") {
+      if (note) passedOver.add("NOTE (a second note)");
+      if (!note) note = Source{value, "NOTE", property.line, index};
+    } else {
+      take(*prospectFieldOfProperty(property.name), unescaped(value, version));
+    }
+  }
+
+  if (!draft[CardField::Name] && structuredName) {
+    std::vector<std::string> parts;
+    for (const std::string_view part : splitUnescaped(structuredName->text, ';')) {
+      parts.push_back(partText(part, version, " "));
+    }
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    // Family; given; additional; prefixes; suffixes, read as "Dr. John Quincy Public Jr.".
+    const std::string name = joinedNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
+    if (!name.empty()) draft[CardField::Name] = Source{name, "N", structuredName->line, structuredName->index};
+  }
+
+  // Phones typed work or home go to their fields; the others fill what is still empty.
+  const auto place = [&](Phone& phone, CardField field) {
+    if (phone.taken || draft[field]) return;
+    draft[field] = Source{phone.text, "TEL", phone.property->line,
+                          static_cast<std::size_t>(phone.property - card.properties.data())};
+    phone.taken = true;
+  };
+  for (Phone& phone : phones) {
+    if (phone.property->hasType("work")) place(phone, CardField::BusPhone);
+    if (phone.property->hasType("home")) place(phone, CardField::HomePhone);
+  }
+  for (Phone& phone : phones) {
+    if (phone.property->hasType("work") || phone.property->hasType("home")) continue;
+    place(phone, CardField::HomePhone);
+    place(phone, CardField::BusPhone);
+  }
+  for (const Phone& phone : phones) {
+    if (!phone.taken) passedOver.add("TEL (a third phone)");
+  }
+
+  if (note) {
+    const std::string text = unescaped(note->text, version);
+    bool ownFields = false;
+    for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
+    const auto fields = prospectNote(text);
+    draft.exportedNote = fields.has_value();
+    if (ownFields && text == noteOf(draft)) {
+      // The note is the readable copy of the X- properties, which hold the fields exactly.
+    } else if (fields) {
+      // A note in export's form that differs from the X- properties was edited where the
+      // note is shown (a phone shows no X- property): its fields are the ones typed last.
+      for (const CardField field : ProspectFields) draft[field].reset();
+      for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note->line, note->index};
+    } else if (ownFields) {
+      passedOver.add("NOTE (it differs from the X- properties, which were read)");
+    } else {
+      draft[CardField::Comments] = Source{text, "NOTE", note->line, note->index};
+    }
+  }
+  return draft;
+}
+
+struct FittedText {
+  std::string text;  // code page 437
+  bool changed = false;
+};
+
+// A field's text as a card field holds it: a line break becomes " / " (a field is one
+// line), then the outside text is folded to code page 437 and cut; a code the card file
+// cannot carry becomes a blank.
+FittedText fittedFieldText(std::string_view utf8) {
+  std::string oneLine;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
+      oneLine += " / ";
+    } else {
+      oneLine += utf8[i];
+    }
+  }
+  FoldedText folded = foldToCardText(oneLine);
+  bool changed = folded.folded || folded.cut || oneLine.size() != utf8.size();
+  for (char& c : folded.text) {
+    if (!cardFileCarries(c)) {
+      c = ' ';
+      changed = true;
+    }
+  }
+  return {std::move(folded.text), changed};
+}
+
+}  // namespace
+
+VcardContacts contactsFromVcards(std::string_view bytes) {
+  const SplitFile file = splitVcards(bytes);
+  VcardContacts result;
+  if (file.refusal) {
+    result.refusal = file.refusal;
+    return result;
+  }
+  if (file.cards.empty()) {
+    result.refusal = "line 1: the file holds no vCard (BEGIN:VCARD)";
+    return result;
+  }
+  PassedOver passedOver(result.passedOver);
+  for (const Vcard& vcard : file.cards) {
+    VcardContact& contact = result.contacts.emplace_back();
+    contact.line = vcard.line;
+    for (const Property& property : vcard.properties) {
+      contact.properties.push_back({property.name, property.head, property.value, property.raw, property.line});
+    }
+    Draft draft = draftOf(vcard, passedOver);
+    if (draft.refusal) {
+      contact.unreadable = *draft.refusal;
+      continue;
+    }
+    contact.exportedNote = draft.exportedNote;
+    contact.version21 = versionOf(vcard) == Version::V21;
+    for (int f = 1; f <= FieldCount; ++f) {
+      const CardField field = static_cast<CardField>(f);
+      const std::optional<Source>& source = draft[field];
+      if (!source) continue;
+      const FittedText fitted = fittedFieldText(source->text);
+      if (fitted.changed) contact.fitted.emplace_back(fieldTitle(field));
+      contact.card[field] = fitted.text;
+      contact.sources[static_cast<std::size_t>(f) - 1] = VcardFieldSource{source->index, source->text};
+    }
+    if (contact.card.name().empty()) {
+      contact.unreadable = lineText(vcard.line) + ": a card needs a name, and this vCard has no FN or N";
+    } else if (contact.card.isEndMarker()) {
+      contact.unreadable = lineText(draft[CardField::Name]->line) + ", " + draft[CardField::Name]->property +
+                           " (Name): the name " + std::string(EndMarker) +
+                           " marks the end of a card file and cannot be a card's";
+    }
+  }
+  return result;
+}
+
+std::vector<std::string_view> splitVcardValue(std::string_view text, char separator) {
+  return splitUnescaped(text, separator);
+}
+
+std::string VcardContact::uid() const {
+  for (const VcardProperty& property : properties) {
+    if (property.name == "UID") return unescaped(property.value, Version::V40);
+  }
+  return {};
+}
+
+std::string fittedNote(const VcardContact& contact) {
+  std::string note = cp437ToUtf8(contact.card.name()) + ": ";
+  for (std::size_t i = 0; i < contact.fitted.size(); ++i) note += (i == 0 ? "" : ", ") + contact.fitted[i];
+  return note + " folded to code page 437 or cut at " + std::to_string(MaxTextLength) + " characters to fit";
+}
+
+VcardCards cardsFromVcards(std::string_view bytes) {
+  VcardContacts contacts = contactsFromVcards(bytes);
+  VcardCards result;
+  if (contacts.refusal) {
+    result.refusal = std::move(contacts.refusal);
+    return result;
+  }
+  result.passedOver = std::move(contacts.passedOver);
+  for (const VcardContact& contact : contacts.contacts) {
+    if (contact.unreadable) {
+      result.notes.push_back("a vCard passed over, as no card can come of it: " + *contact.unreadable);
+      continue;
+    }
+    if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
+      return {{}, {}, lineText(contact.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+                          "; a card file holds at most " + std::to_string(MaxCardsLimit), {}};
+    }
+    if (!contact.fitted.empty()) result.notes.push_back(fittedNote(contact));
+    result.cards.push_back(contact.card);
+  }
+  // A file whose every vCard gives no card is refused with the first one's reason.
+  for (const VcardContact& contact : contacts.contacts) {
+    if (result.cards.empty() && contact.unreadable) return {{}, {}, *contact.unreadable, {}};
+  }
+  return result;
+}
+
+std::optional<std::string> exportedCardFileOf(std::string_view bytes) {
+  const SplitFile file = splitVcards(bytes);
+  if (file.refusal || file.cards.size() != 1) return std::nullopt;
+  for (const Property& property : file.cards.front().properties) {
+    if (property.name == CardFileProperty) return unescaped(property.value, Version::V40);
+  }
+  return std::nullopt;
+}
+
+}  // namespace cardminder
