@@ -42,6 +42,17 @@ std::string plainHead(std::string_view head) {
 
 bool encoded(const VcardProperty& property) { return plainHead(property.head).size() != property.head.size(); }
 
+// Whether a head the reader took can start a line again as it stands: one that begins with a
+// blank (a folded line's mark) or holds a control byte would read back as another property,
+// or as none, so the property is then written under its plain name.
+bool writableHead(std::string_view head) {
+  if (head.empty() || head.front() == ' ' || head.front() == '\t') return false;
+  for (const char c : head) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 class Rewrite {
  public:
   Rewrite(const VcardContact& contact, const ProspectCard& card) : contact_(contact), card_(card) {
@@ -73,7 +84,8 @@ class Rewrite {
            std::string_view parameters = {}) {
     std::string line;
     if (!value.empty()) {
-      appendVcardLine(line, (at ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
+      const bool keepHead = at && writableHead(property(*at).head);
+      appendVcardLine(line, (keepHead ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
     }
     if (at) {
       replaced_[*at] = line;

@@ -118,5 +118,21 @@ TEST(VcardRewrite, AHeadOfStrayBytesIsFoldedWhereItStands) {
   EXPECT_EQ(contactOf(rewrittenVcard(phone, card)).card, card);
 }
 
+// A head that begins with a blank (here the group of N, after an empty line whose folds it
+// came from) or holds control bytes cannot start a line again: the changed property is
+// written under its plain name, and the vCard reads back as the card.
+TEST(VcardRewrite, AHeadThatCannotStartALineIsWrittenUnderThePlainName) {
+  for (const std::string& head : {std::string("\n\t\t.\n\tN:\x7f\x05:\n\t:\x7f\x05\x7fTEL"), std::string("FN:A\r\nx\x01.N:B;C")}) {
+    const VcardContact phone = contactOf("BEGIN:VCARD\r\n" + head + "\r\nEND:VCARD\r\n");
+    ProspectCard card = phone.card;
+    card[F::Name] = "Mary Major";
+    card[F::City] = "Lynn";
+    const VcardContacts again = contactsFromVcards(rewrittenVcard(phone, card));
+    ASSERT_FALSE(again.refusal) << *again.refusal;
+    ASSERT_EQ(again.contacts.size(), 1u);
+    EXPECT_EQ(again.contacts.front().card, card);
+  }
+}
+
 }  // namespace
 }  // namespace cardminder
