@@ -44,7 +44,7 @@ class Walk {
       walkCardFile({drive, *found});
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
-      if (quiet && (end.message == "Disk not Ready" || end.message == "File not found")) return;
+      if (quiet && (end.cause == FaultCause::NoDrive || end.cause == FaultCause::NoFile)) return;
       err_ << said_ << failure(end, "drive " + std::string(1, drive)) << "\n";
     }
   }

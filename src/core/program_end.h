@@ -9,6 +9,22 @@ namespace cardminder {
 
 enum class EndKind { Normal, Fatal, Break, KeysExhausted, Signal };
 
+// What the program acts on about a fault apart from its words: a drive without its disk, a
+// file that is not there, data that ran out. Code tells faults apart by this, never by text.
+enum class FaultCause { Other, NoDrive, NoFile, PastEnd };
+
+// A fatal message and its cause, fixed where the fault is raised.
+struct FaultWords {
+  std::string_view text;
+  FaultCause cause = FaultCause::Other;
+  constexpr FaultWords(const char* words) : text(words) {}
+  constexpr FaultWords(std::string_view words, FaultCause why = FaultCause::Other) : text(words), cause(why) {}
+};
+
+inline constexpr FaultWords DiskNotReady{"Disk not Ready", FaultCause::NoDrive};
+inline constexpr FaultWords FileNotFound{"File not found", FaultCause::NoFile};
+inline constexpr FaultWords InputPastEnd{"Input past end", FaultCause::PastEnd};
+
 struct ProgramEnd {
   EndKind kind = EndKind::Normal;
   std::string message;   // the fatal message ("File not found", ...)
@@ -24,8 +40,10 @@ struct ProgramEnd {
   std::string reason{};
   std::string place{};
   // A fault of the host (a disk, a file or the printer) met by one operation: the program
-  // shows it and goes on from the main menu instead of ending.
+  // shows it and goes on from the main menu instead of ending. Set only where the fault is
+  // raised (hostFaultWith, hostFaultAt), never afterwards.
   bool hostFault = false;
+  FaultCause cause = FaultCause::Other;
 
   int exitStatus() const;
   // Puts `lead` in front of the place (and of the detail), joined by `joint`; an end
@@ -37,48 +55,24 @@ struct ProgramEnd {
 // Ends the program with a fatal message. The location names the failing step as two groups
 // of four hexadecimal digits, taken from the source position of the caller so that the
 // same failure always reports the same address.
-[[noreturn]] void fatalError(std::string_view message, const char* file = __builtin_FILE(),
+[[noreturn]] void fatalError(FaultWords message, const char* file = __builtin_FILE(),
                              unsigned line = __builtin_LINE());
 // The same, with the plain-words detail.
-[[noreturn]] void fatalErrorWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+[[noreturn]] void fatalErrorWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                  unsigned line = __builtin_LINE());
 // The fatal end fatalErrorWith throws, made without throwing it.
-ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                     unsigned line = __builtin_LINE());
 // The same, with the file or device apart from the reason.
-[[noreturn]] void fatalErrorAt(std::string_view message, std::string place, std::string reason,
+[[noreturn]] void fatalErrorAt(FaultWords message, std::string place, std::string reason,
                                const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // A fatal end that a fault of the host caused (a disk, a file or the printer).
-[[noreturn]] void hostFaultWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+[[noreturn]] void hostFaultWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                 unsigned line = __builtin_LINE());
 
 // The same, with the file or device apart from the host's reason.
-[[noreturn]] void hostFaultAt(std::string_view message, std::string place, std::string reason,
+[[noreturn]] void hostFaultAt(FaultWords message, std::string place, std::string reason,
                               const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
-
-// Runs `action`; a fatal end that leaves it is a fault of the host: the file or printer
-// operation it stands for failed, and the program can go on without it.
-template <typename Action>
-decltype(auto) asHostFault(Action&& action) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) end.hostFault = true;
-    throw;
-  }
-}
-
-// Runs `action`; a fatal end that leaves it without a detail gets `detail(message)` as
-// one, so the layer that knows the file names it.
-template <typename Action, typename Detail>
-decltype(auto) withFatalDetail(Action&& action, Detail&& detail) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal && end.detail.empty()) end.detail = end.reason = detail(end.message);
-    throw;
-  }
-}
 
 // Runs `action`; a fatal end that leaves it gets `place` ("drive A (cards/A)") in front of
 // its detail, or in front of the fatal message when it has no detail yet.

@@ -90,20 +90,20 @@ std::string HostDrives::drivePlace(char drive) const {
 
 std::filesystem::path HostDrives::readyFolder(char drive) const {
   const std::optional<std::filesystem::path> folder = driveFolder(drive);
-  if (!folder) hostFaultWith("Disk not Ready", "there is no such drive");
+  if (!folder) hostFaultWith(DiskNotReady, "there is no such drive");
   struct stat status {};
   if (::stat(folder->c_str(), &status) != 0) {
     const int error = errno;
     // A folder that is not there, or that a loop of links or a folder the user may not
     // enter keeps out of reach, is a drive without its disk.
     if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES) {
-      hostFaultWith("Disk not Ready", std::strerror(error));
+      hostFaultWith(DiskNotReady, std::strerror(error));
     }
     hostFileFailure(error, FileAccess::Read);
   }
-  if (!S_ISDIR(status.st_mode)) hostFaultWith("Disk not Ready", "not a folder");
+  if (!S_ISDIR(status.st_mode)) hostFaultWith(DiskNotReady, "not a folder");
   if (::access(folder->c_str(), R_OK | X_OK) != 0) {
-    hostFaultWith("Disk not Ready", std::string("the folder cannot be read: ") + std::strerror(errno));
+    hostFaultWith(DiskNotReady, std::string("the folder cannot be read: ") + std::strerror(errno));
   }
   return *folder;
 }

@@ -178,7 +178,7 @@ void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents, std::o
 
 std::string_view fileMessage(int error, FileAccess access) {
   switch (error) {
-    case ENOENT: return "File not found";
+    case ENOENT: return FileNotFound.text;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return "Disk full";
@@ -193,7 +193,10 @@ std::string_view fileMessage(int error, FileAccess access) {
 }
 
 // The host's own reason goes with the message, for the words said after the run.
-void hostFileFailure(int error, FileAccess access) { hostFaultWith(fileMessage(error, access), std::strerror(error)); }
+void hostFileFailure(int error, FileAccess access) {
+  const std::string_view message = fileMessage(error, access);
+  hostFaultWith(error == ENOENT ? FileNotFound : FaultWords(message), std::strerror(error));
+}
 
 namespace {
 

@@ -131,7 +131,7 @@ void compactThroughFile(Program& program) {
   }
   // No drive chosen yet, or a refused drive answer: the path would name no file, and the
   // card is already emptied, so the compaction goes through a file of the host instead.
-  const std::string bytes = asHostFault([&] { return program.drives.passThroughPrivateFile(cardFileBytes(program.store)); });
+  const std::string bytes = program.drives.passThroughPrivateFile(cardFileBytes(program.store));
   readCardFileBytes(program.store, bytes);
 }
 
