@@ -47,15 +47,31 @@ void fatalErrorAt(FaultWords message, std::string place, std::string reason, con
   throw placedEnd(message, std::move(place), std::move(reason), file, line);
 }
 
+namespace {
+
+thread_local FaultLead* innermostLead = nullptr;
+
+}  // namespace
+
+FaultLead::FaultLead(std::string lead) : lead_(std::move(lead)), outer_(innermostLead) { innermostLead = this; }
+
+FaultLead::~FaultLead() { innermostLead = outer_; }
+
+void leadFault(ProgramEnd& end) {
+  for (const FaultLead* lead = innermostLead; lead != nullptr; lead = lead->outer_) end.addPlace(lead->lead_);
+}
+
 void hostFaultAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
   ProgramEnd end = placedEnd(message, std::move(place), std::move(reason), file, line);
   end.hostFault = true;
+  leadFault(end);
   throw end;
 }
 
 void hostFaultWith(FaultWords message, std::string detail, const char* file, unsigned line) {
   ProgramEnd end = fatalEnd(message, std::move(detail), file, line);
   end.hostFault = true;
+  leadFault(end);
   throw end;
 }
 

@@ -47,7 +47,9 @@ struct ProgramEnd {
 
   int exitStatus() const;
   // Puts `lead` in front of the place (and of the detail), joined by `joint`; an end
-  // without a detail yet takes its message as the detail, with no reason apart.
+  // without a detail yet takes its message as the detail, with no reason apart. A fault is
+  // led where it is raised (FaultLead); only what is known after it, as a print run's
+  // count of what went out, is added to a caught fault this way.
   void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
@@ -74,16 +76,24 @@ ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file = _
 [[noreturn]] void hostFaultAt(FaultWords message, std::string place, std::string reason,
                               const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
-// Runs `action`; a fatal end that leaves it gets `place` ("drive A (cards/A)") in front of
-// its detail, or in front of the fatal message when it has no detail yet.
-template <typename Action>
-decltype(auto) withFatalPlace(Action&& action, const std::string& place) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) end.addPlace(place);
-    throw;
-  }
-}
+// While it lives, every fault of the host raised on this thread names `lead` ("drive A
+// (cards/A)") in front of its own place: the code that knows which drive or step a host
+// call serves says so once, before the call, and the fault is whole when it is raised.
+// Leads nest; the innermost comes nearest the host's own words.
+class FaultLead {
+ public:
+  explicit FaultLead(std::string lead);
+  ~FaultLead();
+  FaultLead(const FaultLead&) = delete;
+  FaultLead& operator=(const FaultLead&) = delete;
+
+ private:
+  friend void leadFault(ProgramEnd& end);
+  std::string lead_;
+  FaultLead* outer_;
+};
+
+// Puts the leads that live now in front of a fault of the host being raised.
+void leadFault(ProgramEnd& end);
 
 }  // namespace cardminder

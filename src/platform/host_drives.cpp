@@ -108,6 +108,11 @@ std::filesystem::path HostDrives::readyFolder(char drive) const {
   return *folder;
 }
 
+std::filesystem::path HostDrives::readyFolderLed(char drive) const {
+  const FaultLead lead(drivePlace(drive));
+  return readyFolder(drive);
+}
+
 bool HostDrives::prepare() {
   const bool made = makePrivateFolder(dataFolder_);  // card files hold incomes and phone numbers
   for (const char drive : DriveLetters) {
@@ -162,13 +167,10 @@ void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
 
 template <typename Action>
 auto HostDrives::onDrive(const DriveFile& file, Action action, SpellingLookup spelling) {
-  return withFatalPlace(
-      [&] {
-        refuseUnsafeName(file.name);
-        const std::filesystem::path folder = readyFolder(file.drive);
-        return action(folder, spelling(folder, file.name));
-      },
-      drivePlace(file.drive));
+  const FaultLead lead(drivePlace(file.drive));
+  refuseUnsafeName(file.name);
+  const std::filesystem::path folder = readyFolder(file.drive);
+  return action(folder, spelling(folder, file.name));
 }
 
 template <typename Read>
@@ -209,7 +211,8 @@ void HostDrives::settle(char drive) {
   const auto held = locks_.find(drive);
   if (held == locks_.end() || !held->second.renamesPending) return;
   held->second.renamesPending = false;
-  withFatalPlace([&] { syncHostFolder(*driveFolder(drive)); }, drivePlace(drive));
+  const FaultLead lead(drivePlace(drive));
+  syncHostFolder(*driveFolder(drive));
 }
 
 bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
@@ -228,28 +231,22 @@ void HostDrives::removeFile(const DriveFile& file) {
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
                                           std::string_view contents) {
-  withFatalPlace([&] { replaceOnDriveKeepingBackup(file, backup, contents); }, drivePlace(file.drive));
-}
-
-void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup,
-                                             std::string_view contents) {
-  refuseUnsafeName(file.name);
-  refuseUnsafeName(backup.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::optional<std::string> spelling = spellingIn(folder, file.name);
-  const FolderSync sync = folderSync(file.drive);
-  if (!spelling) {
-    replaceHostFile(folder / file.name, contents, {}, sync);
-    return;
-  }
-  // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
-  const std::size_t point = backup.name.rfind('.');
-  const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
-  const std::string backupSpelling =
-      spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
-  // The backup is made only once the new contents are on the disk, so a full disk leaves
-  // the card file and its old backup as they were.
-  replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
+  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    refuseUnsafeName(backup.name);
+    const FolderSync sync = folderSync(file.drive);
+    if (!spelling) {
+      replaceHostFile(folder / file.name, contents, {}, sync);
+      return;
+    }
+    // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
+    const std::size_t point = backup.name.rfind('.');
+    const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
+    const std::string backupSpelling =
+        spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
+    // The backup is made only once the new contents are on the disk, so a full disk leaves
+    // the card file and its old backup as they were.
+    replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
+  }, spellingIn);
 }
 
 // Releases the folder lock when the outermost holder lets go.
@@ -280,7 +277,7 @@ class HostDrives::Guard final : public DriveLock {
 std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
-    const std::filesystem::path folder = withFatalPlace([&] { return readyFolder(drive); }, drivePlace(drive));
+    const std::filesystem::path folder = readyFolderLed(drive);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
@@ -327,18 +324,14 @@ bool HostDrives::takeFolderLock(int fd, char drive) {
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
-  withFatalPlace([&] { replaceOnDrive(file, contents); }, drivePlace(file.drive));
-}
-
-void HostDrives::replaceOnDrive(const DriveFile& file, std::string_view contents) {
-  refuseUnsafeName(file.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::string spelling = spellingIn(folder, file.name).value_or(file.name);
-  replaceHostFile(folder / spelling, contents, {}, folderSync(file.drive));
+  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    replaceHostFile(folder / spelling.value_or(file.name), contents, {}, folderSync(file.drive));
+  }, spellingIn);
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {
-  return withFatalPlace([&] { return passThroughTemporaryHostFile(contents); }, "the temporary card file of the delete");
+  const FaultLead lead("the temporary card file of the delete");
+  return passThroughTemporaryHostFile(contents);
 }
 
 }  // namespace cardminder
