@@ -75,7 +75,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
     return 0;
   } catch (const ProgramEnd& end) {
     // The detail names the drive or file and the host's reason.
-    return refuse(err, doing + ": " + end.message + (end.detail.empty() ? "" : " (" + end.detail + ")"));
+    return refuse(err, doing + ": " + faultAfterDoing(end));
   }
 }
 

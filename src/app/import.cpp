@@ -87,8 +87,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << visibleText(doing) << ": " << end.message
-        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";  // the drive or file, and the reason
+    // The drive or file, and the reason.
+    err << "cardminder: import: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
     return 1;
   }
 }

@@ -185,8 +185,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size()) << "\n";
     return leftApart ? 1 : 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: sync: " << visibleText(doing) << ": " << end.message
-        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";
+    err << "cardminder: sync: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
     return 1;
   }
 }

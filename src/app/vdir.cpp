@@ -119,7 +119,7 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
         bytes = readHostFile(file, ImportByteLimit);
       } catch (const ProgramEnd& end) {
         if (!end.isHostFault()) throw;
-        whyNot = end.detail.empty() ? end.message : end.detail;
+        whyNot = faultReason(end);
       }
     }
     if (whyNot) result.unreadable.push_back(name + ": " + *whyNot);

@@ -1,4 +1,4 @@
-// The end of the run as an exception value, and the fatal-error address.
+// The end of the run as an exception value, the fatal-error address and the words of a fault.
 #include "core/program_end.h"
 
 #include <cstdint>
@@ -24,6 +24,23 @@ void ProgramEnd::addPlace(std::string_view lead, std::string_view joint) {
   detail = std::string(lead) + std::string(joint) + detail;
   place = place.empty() ? std::string(lead) : std::string(lead) + std::string(joint) + place;
 }
+
+std::string faultHeadline(const ProgramEnd& fault) { return fault.message + " at address " + fault.location; }
+
+std::string faultInFull(const ProgramEnd& fault) {
+  const std::string headline = faultHeadline(fault);
+  return fault.detail.empty() ? headline : headline + ": " + fault.detail;
+}
+
+std::string faultAfterDoing(const ProgramEnd& fault) {
+  return fault.detail.empty() ? fault.message : fault.message + " (" + fault.detail + ")";
+}
+
+std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place) {
+  return fault.detail.empty() ? place + ": " + fault.message : fault.detail + " (" + fault.message + ")";
+}
+
+std::string faultReason(const ProgramEnd& fault) { return fault.detail.empty() ? fault.message : fault.detail; }
 
 void fatalError(FaultWords message, const char* file, unsigned line) {
   fatalErrorWith(message, {}, file, line);

@@ -1,5 +1,5 @@
-// The one exception of the program: it carries the end of the run (normal end, fatal
-// error, Break, or a scripted run out of keys) from deep inside a screen up to main.
+// The one exception of the program: the end of the run, or a fault of the host one
+// operation met, carried from where it is raised to where it is shown; and a fault's words.
 #pragma once
 
 #include <string>
@@ -53,6 +53,23 @@ struct ProgramEnd {
   void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
+
+// The words a fault is said in, on the screen and on standard error: every place that tells
+// a fault takes its words from one of these.
+// "Disk full at address 1A2B:3C4D": the fault screen's first row, the closing screen and
+// the closing line on standard error.
+std::string faultHeadline(const ProgramEnd& fault);
+// The headline, ": " and the detail where there is one: a fault shown and gone on from,
+// said again in full when the run ends.
+std::string faultInFull(const ProgramEnd& fault);
+// "Disk full (drive B (/d/B): No space left on device)", or the message alone: after what a
+// command or the rescue was doing.
+std::string faultAfterDoing(const ProgramEnd& fault);
+// "C:CUT.REC ends in the middle of a card (Input past end)", or "`place`: Input past end"
+// without a detail: a line that leads with the file or drive the fault met.
+std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place);
+// The detail, or the message without one: a reason beside a name already said.
+std::string faultReason(const ProgramEnd& fault);
 
 // Ends the program with a fatal message. The location names the failing step as two groups
 // of four hexadecimal digits, taken from the source position of the caller so that the
