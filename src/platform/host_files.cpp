@@ -122,17 +122,6 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 // Everything from the descriptor's position to the end of the file, but never more than
 // `limit` bytes and one more (a file that grows while it is read is seen to be too large).
@@ -412,22 +401,7 @@ std::string passThroughTemporaryHostFile(std::string_view contents) {
   return readAll(fd);
 }
 
-EndSignalsHeld::EndSignalsHeld() {
-  sigset_t ends;
-  sigemptyset(&ends);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&ends, signal);
-  ::pthread_sigmask(SIG_BLOCK, &ends, &before_);
-}
-
-EndSignalsHeld::~EndSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
-void removeTemporaryFilesOnEndSignals() {
-  struct sigaction action {};
-  action.sa_handler = removeTemporaryFilesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&action.sa_mask, signal);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
-}
+void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesAndEnd); }
 
 std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -2,8 +2,6 @@
 // link), with host error numbers turned into the program's file messages.
 #pragma once
 
-#include <signal.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "core/card_file.h"
 #include "core/drives.h"
+#include "platform/end_signals.h"
 
 namespace cardminder {
 
@@ -89,19 +88,6 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
 // The same, from a listing of the folder already made (`names`, as hostFolderEntryNames
 // gives them).
 void removeLeftoverTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
-
-// Holds the end signals (SIGHUP, SIGTERM, SIGINT) off while it lives: one that comes
-// meanwhile takes effect once it is gone.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld();
-  ~EndSignalsHeld();
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // For the commands: an end signal (SIGHUP, SIGTERM, SIGINT) removes the temporary files
 // that exist at that moment and ends the command with 128 + signal.

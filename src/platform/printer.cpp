@@ -243,9 +243,8 @@ void PipePrinter::start() {
   posix_spawnattr_init(&attributes);
   // A process group of its own, so that ending it ends whatever it started; the signals
   // this program ignores or catches are the command's own again.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGPIPE, SIGHUP, SIGTERM, SIGINT}) sigaddset(&defaults, signal);
+  sigset_t defaults = endSignalSet();
+  sigaddset(&defaults, SIGPIPE);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
