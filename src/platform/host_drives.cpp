@@ -183,21 +183,22 @@ auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
       spellingToRead);
 }
 
-// Everything a drive holds for the program is a card file, but the catalog.
-std::size_t HostDrives::byteLimit(const DriveFile& file) {
-  return sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit;
+HostReadRules HostDrives::readRules(const DriveFile& file) {
+  return HostReadRules{.limit = sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit, .what = "a card file"};
 }
 
 std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, byteLimit(file)); });
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, readRules(file)); });
 }
 
 std::optional<StampedFile> HostDrives::readStampedFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, byteLimit(file)); });
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, readRules(file)); });
 }
 
 std::optional<std::string> HostDrives::readFileToChange(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFileToChange(path, byteLimit(file)); });
+  HostReadRules rules = readRules(file);
+  rules.refuseLink = true;
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, rules); });
 }
 
 FolderSync HostDrives::folderSync(char drive) {

@@ -64,7 +64,9 @@ class HostDrives final : public Drives {
   void prepareDrive(char drive);
   // Waits for the folder lock of `fd`; false when the file system has no locks to give.
   bool takeFolderLock(int fd, char drive);
-  static std::size_t byteLimit(const DriveFile& file);
+  // Everything a drive holds for the program is a card file, but the catalog: the most
+  // bytes each may hold, and the words of a refusal.
+  static HostReadRules readRules(const DriveFile& file);
   // "drive A (cards/A)": the lead of a fault of the host met on the drive.
   std::string drivePlace(char drive) const;
   // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's

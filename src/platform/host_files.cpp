@@ -210,31 +210,43 @@ namespace {
 // The whole of an opened file: only a regular file (a FIFO or a device is refused, never
 // waited on), and only when it holds at most `limit` bytes; anything else fails with the
 // reason saying what the file is.
-std::string readRegularFile(int fd, std::size_t limit, struct stat& status) {
-  if (::fstat(fd, &status) != 0) hostFileFailure(errno, FileAccess::Read);
+// The whole file by `rules`, and its status; no value when it does not exist (or, when the
+// rules pass others over, when it is anything but a regular file of at most the limit).
+std::optional<std::string> readByRules(const std::filesystem::path& file, const HostReadRules& rules, struct stat& status) {
+  // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
+  const int noFollow = rules.refuseLink || rules.passOverOthers ? O_NOFOLLOW : 0;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || (errno == ELOOP && rules.passOverOthers)) return std::nullopt;
+    if (errno == ELOOP && rules.refuseLink) {
+      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
+    }
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  const bool tooBig = static_cast<std::uintmax_t>(status.st_size) > rules.limit;
+  if (rules.passOverOthers && (!S_ISREG(status.st_mode) || tooBig)) return std::nullopt;
   if (!S_ISREG(status.st_mode)) {
     std::string why = "the file is ";
     why += fileKind(status.st_mode);
-    why += ", not a card file";
+    why += ", not ";
+    why += rules.what;
     hostFaultWith("Disk Media Error", why);
   }
-  if (static_cast<std::uintmax_t>(status.st_size) > limit) tooLarge(limit);
-  std::string bytes = readAll(fd, limit);
-  if (bytes.size() > limit) tooLarge(limit);
+  if (tooBig) tooLarge(rules.limit);
+  std::string bytes = readAll(fd.get(), rules.limit);
+  if (bytes.size() > rules.limit) {
+    if (rules.passOverOthers) return std::nullopt;
+    tooLarge(rules.limit);
+  }
   return bytes;
 }
 
 }  // namespace
 
-std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit) {
-  // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
+std::optional<std::string> readHostFile(const std::filesystem::path& file, const HostReadRules& rules) {
   struct stat status {};
-  return readRegularFile(fd.get(), limit, status);
+  return readByRules(file, rules, status);
 }
 
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
@@ -325,32 +337,16 @@ void keepHostBackup(const std::filesystem::path& file, const std::filesystem::pa
   if (old) replaceHostFile(backup, *old, {}, sync);
 }
 
-std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
+std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, const HostReadRules& rules) {
   struct stat status {};
-  StampedFile read{readRegularFile(fd.get(), limit, status), {}};
+  std::optional<std::string> bytes = readByRules(file, rules, status);
+  if (!bytes) return std::nullopt;
+  StampedFile read{std::move(*bytes), {}};
   read.stamp = FileStamp{read.contents.size(), static_cast<std::uint64_t>(status.st_dev),
                          static_cast<std::uint64_t>(status.st_ino),
                          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
                          bytesDigest(read.contents)};
   return read;
-}
-
-std::optional<std::string> readHostFileToChange(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    if (errno == ELOOP) {
-      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
-    }
-    hostFileFailure(errno, FileAccess::Read);
-  }
-  struct stat status {};
-  return readRegularFile(fd.get(), limit, status);
 }
 
 bool isHostFolder(const std::filesystem::path& path) {
@@ -402,20 +398,6 @@ std::string passThroughTemporaryHostFile(std::string_view contents) {
 }
 
 void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesAndEnd); }
-
-std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
-  if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > limit) return std::nullopt;
-  std::string bytes = readAll(fd.get(), limit);
-  if (bytes.size() > limit) return std::nullopt;
-  return bytes;
-}
 
 bool makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;
