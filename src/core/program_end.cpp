@@ -72,10 +72,18 @@ thread_local FaultLead* innermostLead = nullptr;
 
 FaultLead::FaultLead(std::string lead) : lead_(std::move(lead)), outer_(innermostLead) { innermostLead = this; }
 
+FaultLead::FaultLead(std::function<std::string()> lead, std::string_view joint)
+    : said_(std::move(lead)), joint_(joint), outer_(innermostLead) {
+  innermostLead = this;
+}
+
 FaultLead::~FaultLead() { innermostLead = outer_; }
 
 void leadFault(ProgramEnd& end) {
-  for (const FaultLead* lead = innermostLead; lead != nullptr; lead = lead->outer_) end.addPlace(lead->lead_);
+  for (const FaultLead* lead = innermostLead; lead != nullptr; lead = lead->outer_) {
+    const std::string text = lead->said_ ? lead->said_() : lead->lead_;
+    if (!text.empty()) end.addPlace(text, lead->joint_);
+  }
 }
 
 void hostFaultAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {

@@ -2,6 +2,7 @@
 // operation met, carried from where it is raised to where it is shown; and a fault's words.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,9 @@ ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file = _
 class FaultLead {
  public:
   explicit FaultLead(std::string lead);
+  // A lead said only as the fault is raised, from what is known then (a print run's count
+  // of what went out), joined by `joint`; an empty text leads nothing.
+  FaultLead(std::function<std::string()> lead, std::string_view joint);
   ~FaultLead();
   FaultLead(const FaultLead&) = delete;
   FaultLead& operator=(const FaultLead&) = delete;
@@ -107,6 +111,8 @@ class FaultLead {
  private:
   friend void leadFault(ProgramEnd& end);
   std::string lead_;
+  std::function<std::string()> said_;
+  std::string_view joint_ = ": ";
   FaultLead* outer_;
 };
 
