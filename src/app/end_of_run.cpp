@@ -46,7 +46,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   for (const std::string& words : program.faultsShown.words) err << "cardminder: " << visibleText(words) << '\n';
   if (program.faultsShown.more > 0) err << "cardminder: and " << program.faultsShown.more << " more faults\n";
   if (end.kind == EndKind::Fatal) {
-    err << end.message << " at address " << end.location << '\n';
+    err << faultHeadline(end) << '\n';
     if (!end.detail.empty()) err << "cardminder: " << visibleText(end.detail) << '\n';
   } else if (end.kind == EndKind::Break) {
     err << "*Break*\n";

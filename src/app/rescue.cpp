@@ -48,7 +48,7 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
   // other's rescue file.
   const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   // A drive that is not there, or whose catalog cannot be read, fails here, once.
-  asHostFault([&] { site.drives.readFile(DriveFile{'A', std::string(CatalogName)}); });
+  site.drives.readFile(DriveFile{'A', std::string(CatalogName)});
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
     if (takenOnDriveA(site.drives, cardFileName(base))) continue;
@@ -101,7 +101,7 @@ std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site
       if (std::optional<Rescue> rescue = place.write(store, site)) return rescue;
       reason = "no free RESCUEnn name";
     } catch (const ProgramEnd& end) {
-      reason = end.detail.empty() ? end.message : end.message + " (" + end.detail + ")";
+      reason = faultAfterDoing(end);
     } catch (const std::exception& error) {
       // Even a host out of memory leaves the next place to try.
       reason = error.what();

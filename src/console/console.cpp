@@ -159,9 +159,7 @@ void Console::showEnd(const ProgramEnd& end) {
     case EndKind::Normal: screen_.lineEnd(); break;
     case EndKind::Fatal:
       screen_.lineEnd();
-      screen_.putText(end.message);
-      screen_.putText(" at address ");
-      screen_.putText(end.location);
+      screen_.putText(faultHeadline(end));
       screen_.lineEnd();
       screen_.lineEnd();
       break;

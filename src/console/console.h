@@ -87,10 +87,11 @@ class Console {
   // --- printer ---
   // The screen goes to the terminal before the printer is fed or waited for: what a print
   // screen says while the printer works is what the user sees meanwhile. A fault of the
-  // printer is a fault of the host: the print run fails, the program goes on.
+  // printer is a fault of the host, raised so by the printer: the print run fails, the
+  // program goes on.
   void printerLine(std::span<const PrintItem> items, Ending ending) {
     if (!holdingPrinter_) present();
-    asHostFault([&] { printer_.line(items, ending); });
+    printer_.line(items, ending);
   }
   void printerLine(std::initializer_list<PrintItem> items, Ending ending) {
     printerLine(std::span<const PrintItem>(items.begin(), items.size()), ending);
@@ -110,11 +111,11 @@ class Console {
     }
     holdingPrinter_ = false;
     present();
-    asHostFault([&] { printer_.sendHeld(); });
+    printer_.sendHeld();
   }
   void endPrintRun() {
     present();
-    asHostFault([&] { printer_.endRun(); });
+    printer_.endRun();
   }
   // The program ends without waiting for the printer: a printer command still running and
   // what it started are ended.

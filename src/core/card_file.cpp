@@ -35,7 +35,14 @@ bool endsWithNames(std::string_view catalog, const std::vector<std::string>& nam
 std::string shownPath(const DriveFile& file) { return std::string(1, file.drive) + ":" + file.name; }
 
 [[noreturn]] void notFound(const DriveFile& file) {
-  fatalErrorAt("File not found", shownPath(file), "there is no such file");
+  hostFaultAt(FileNotFound, shownPath(file), "there is no such file");
+}
+
+// The drive and name of a path a file operation is asked for: a path that names no file
+// fails that operation as the host's refusal of the name would.
+DriveFile fileOf(std::string_view path) {
+  if (const std::optional<FaultWords> refusal = drivePathRefusal(path)) hostFaultWith(*refusal, {});
+  return parseDrivePath(path);
 }
 
 std::string readExisting(Drives& drives, const DriveFile& file) {
@@ -49,7 +56,7 @@ std::string readExisting(Drives& drives, const DriveFile& file) {
 // ask for the spelling this program writes, so they use the same file and a listed name
 // is always found.
 DriveFile catalogFile(std::string_view path) {
-  DriveFile file = parseDrivePath(path);
+  DriveFile file = fileOf(path);
   if (sameFileName(file.name, CatalogName)) file.name = std::string(CatalogName);
   return file;
 }
@@ -97,10 +104,10 @@ std::string cutLinesNote(const TextReader& reader) {
 
 }  // namespace
 
-CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes) {
+CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd) {
   // The cards are gathered first and put into the store only once the whole file has
   // been read, so a file that fails leaves the store as it was.
-  TextReader reader(withCardFileLineEnds(fileBytes));
+  TextReader reader(withCardFileLineEnds(fileBytes), pastEnd);
   std::vector<ProspectCard> cards;
   std::string shortfall;
   for (;;) {
@@ -129,8 +136,9 @@ CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes) {
 
 bool holdsNoCard(std::string_view fileBytes) { return TextReader(fileBytes).atEnd(); }
 
-void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take) {
-  TextReader reader(fileBytes);
+void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take,
+                      const TextReader::PastEnd& pastEnd) {
+  TextReader reader(fileBytes, pastEnd);
   while (!reader.atEnd()) {
     if (!take(reader.readItem())) return;
   }
@@ -167,64 +175,39 @@ std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view na
 }
 
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {
-  asHostFault([&] {
-    const DriveFile file = parseDrivePath(path);
-    drives.replaceFile(file, cardFileBytes(store));
-  });
+  drives.replaceFile(fileOf(path), cardFileBytes(store));
 }
 
 void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path) {
-  asHostFault([&] {
-    const DriveFile file = parseDrivePath(path);
-    const std::size_t point = file.name.rfind('.');
-    const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
-    drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
-  });
+  const DriveFile file = fileOf(path);
+  const std::size_t point = file.name.rfind('.');
+  const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
+  drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
 }
 
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
-  return asHostFault([&] {
-    const DriveFile file = parseDrivePath(path);
-    const std::optional<StampedFile> read = drives.readStampedFile(file);
-    if (!read) notFound(file);
-    // Not even the end record: nothing here was written as a card file.
-    if (holdsNoCard(read->contents)) fatalErrorWith("Input past end", shownPath(file) + " holds no card");
-    CardFileRead result = withFatalDetail([&] { return readCardFileBytes(store, read->contents); },
-                                          [&](const std::string& message) {
-                                            return message == "Input past end"
-                                                       ? shownPath(file) + " ends in the middle of a card"
-                                                       : shownPath(file) + ": " + message;
-                                          });
-    result.stamp = read->stamp;
-    return result;
+  const DriveFile file = fileOf(path);
+  const std::optional<StampedFile> read = drives.readStampedFile(file);
+  if (!read) notFound(file);
+  // Not even the end record: nothing here was written as a card file.
+  if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, shownPath(file) + " holds no card");
+  CardFileRead result = readCardFileBytes(store, read->contents, [&file] {
+    hostFaultWith(InputPastEnd, shownPath(file) + " ends in the middle of a card");
   });
+  result.stamp = read->stamp;
+  return result;
 }
 
 void readCatalog(Drives& drives, std::string_view path, const std::function<bool(const std::string&)>& take) {
-  // Only the catalog's own reading is a fault of the host; an end that comes from what the
-  // names are handed to passes on as it is.
-  std::optional<ProgramEnd> fromTake;
-  try {
-    asHostFault([&] {
-      const DriveFile file = catalogFile(path);
-      std::string bytes;
-      {
-        const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-        bytes = readExisting(drives, file);
-      }
-      readCatalogBytes(bytes, [&](const std::string& name) {
-        try {
-          return take(name);
-        } catch (const ProgramEnd& end) {
-          fromTake = end;
-          throw;
-        }
-      });
-    });
-  } catch (const ProgramEnd&) {
-    if (fromTake) throw *fromTake;
-    throw;
+  // The catalog's own faults are raised as faults of the host where they are met; an end
+  // that comes from what the names are handed to passes on as it is.
+  const DriveFile file = catalogFile(path);
+  std::string bytes;
+  {
+    const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
+    bytes = readExisting(drives, file);
   }
+  readCatalogBytes(bytes, take, [] { hostFaultWith(InputPastEnd, {}); });
 }
 
 bool catalogLists(Drives& drives, std::string_view path, std::string_view name) {
@@ -250,13 +233,11 @@ std::optional<std::string> listedCardFile(Drives& drives, std::string_view path,
 }
 
 void appendCatalog(Drives& drives, std::string_view path, std::string_view name) {
-  asHostFault([&] {
-    const DriveFile file = catalogFile(path);
-    // Read and replaced as one step, so a name another program appends meanwhile is kept.
-    const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-    const std::optional<std::string> old = drives.readFileToChange(file);
-    drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
-  });
+  const DriveFile file = catalogFile(path);
+  // Read and replaced as one step, so a name another program appends meanwhile is kept.
+  const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
+  const std::optional<std::string> old = drives.readFileToChange(file);
+  drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
 }
 
 namespace {
@@ -270,60 +251,56 @@ DriveFile cardFileOn(char drive, std::string_view base) {
 }  // namespace
 
 CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name) {
-  return asHostFault([&] {
-    const std::unique_ptr<DriveLock> lock = drives.lock(drive);
-    CardFileSight sight;
-    if (drives.readFile(catalogFile(catalogPathOn(drive)))) sight.listed = listedCardFile(drives, catalogPathOn(drive), name);
-    if (std::optional<StampedFile> card = drives.readStampedFile(cardFileOn(drive, sight.listed.value_or(std::string(name))))) {
-      sight.onDisk = card->stamp;
-    }
-    return sight;
-  });
+  const std::unique_ptr<DriveLock> lock = drives.lock(drive);
+  CardFileSight sight;
+  if (drives.readFile(catalogFile(catalogPathOn(drive)))) sight.listed = listedCardFile(drives, catalogPathOn(drive), name);
+  if (std::optional<StampedFile> card = drives.readStampedFile(cardFileOn(drive, sight.listed.value_or(std::string(name))))) {
+    sight.onDisk = card->stamp;
+  }
+  return sight;
 }
 
 CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive, std::string_view name,
                               const CardFileSight& expected, bool keepBackup) {
-  return asHostFault([&] {
-    // Held from the look to the catalog line: another program saving or importing on this
-    // drive waits, and then sees the name taken.
-    const std::unique_ptr<DriveLock> lock = drives.lock(drive);
-    const CardFileSight now = lookAtCardFile(drives, drive, name);
-    if (now != expected) return CardFileWrite{false, now};
-    const std::string base = now.listed.value_or(std::string(name));
-    const DriveFile card = cardFileOn(drive, base);
-    const std::string catalog = catalogPathOn(drive);
-    // Refused before the card file is written: a catalog that is a link, or no plain file.
-    if (!now.listed) drives.readFileToChange(catalogFile(catalog));
+  // Held from the look to the catalog line: another program saving or importing on this
+  // drive waits, and then sees the name taken.
+  const std::unique_ptr<DriveLock> lock = drives.lock(drive);
+  const CardFileSight now = lookAtCardFile(drives, drive, name);
+  if (now != expected) return CardFileWrite{false, now};
+  const std::string base = now.listed.value_or(std::string(name));
+  const DriveFile card = cardFileOn(drive, base);
+  const std::string catalog = catalogPathOn(drive);
+  // Refused before the card file is written: a catalog that is a link, or no plain file.
+  if (!now.listed) drives.readFileToChange(catalogFile(catalog));
 
-    const std::string bytes = cardFileBytes(store);
-    if (!now.onDisk) {
-      if (!drives.createFile(card, bytes)) return CardFileWrite{false, lookAtCardFile(drives, drive, name)};
-    } else if (keepBackup) {
-      drives.replaceFileKeepingBackup(card, DriveFile{drive, base + std::string(BackupExtension)}, bytes);
-    } else {
-      drives.replaceFile(card, bytes);
-    }
-    if (!now.listed) {
-      try {
-        appendCatalog(drives, catalog, name);
-      } catch (const ProgramEnd&) {
-        // A new card file without its catalog line could never be loaded, and would keep
-        // the name taken: it goes again. (A card file that was replaced stays replaced.)
-        if (!now.onDisk) {
-          try {
-            drives.removeFile(card);
-          } catch (const ProgramEnd&) {
-            // The first failure is the one to tell.
-          }
+  const std::string bytes = cardFileBytes(store);
+  if (!now.onDisk) {
+    if (!drives.createFile(card, bytes)) return CardFileWrite{false, lookAtCardFile(drives, drive, name)};
+  } else if (keepBackup) {
+    drives.replaceFileKeepingBackup(card, DriveFile{drive, base + std::string(BackupExtension)}, bytes);
+  } else {
+    drives.replaceFile(card, bytes);
+  }
+  if (!now.listed) {
+    try {
+      appendCatalog(drives, catalog, name);
+    } catch (const ProgramEnd&) {
+      // A new card file without its catalog line could never be loaded, and would keep
+      // the name taken: it goes again. (A card file that was replaced stays replaced.)
+      if (!now.onDisk) {
+        try {
+          drives.removeFile(card);
+        } catch (const ProgramEnd&) {
+          // The first failure is the one to tell.
         }
-        throw;
       }
+      throw;
     }
-    drives.settle(drive);
-    CardFileSight after{base, std::nullopt};
-    if (std::optional<StampedFile> written = drives.readStampedFile(card)) after.onDisk = written->stamp;
-    return CardFileWrite{true, after};
-  });
+  }
+  drives.settle(drive);
+  CardFileSight after{base, std::nullopt};
+  if (std::optional<StampedFile> written = drives.readStampedFile(card)) after.onDisk = written->stamp;
+  return CardFileWrite{true, after};
 }
 
 }  // namespace cardminder

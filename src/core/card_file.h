@@ -12,6 +12,7 @@
 #include "core/drives.h"
 #include "core/card_store.h"
 #include "core/glyphs.h"
+#include "core/text_file.h"
 
 namespace cardminder {
 
@@ -118,11 +119,12 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
 std::string cardFileBytes(const CardStore& store);
 // A file with no CR at all is read with LF as its line end; the cards that a line cut to
 // 255 characters, a file cut after a NAME or more than 60 cards leave out are said in the
-// shortfall.
-CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes);
+// shortfall. A read past the data raises `pastEnd` ("Input past end" without one).
+CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd = {});
 // True when the data hold no line at all (0 bytes, or only zero bytes before the first 26).
 bool holdsNoCard(std::string_view fileBytes);
-void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take);
+void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take,
+                      const TextReader::PastEnd& pastEnd = {});
 // A catalog listing `names`, one line each in order, as this program writes one; no names
 // give a catalog of length 0.
 std::string catalogBytes(const std::vector<std::string>& names);

@@ -41,18 +41,23 @@ bool isValidFileName(std::string_view name) {
          isNamePart(name.substr(point + 1), MaxExtensionLength);
 }
 
-DriveFile parseDrivePath(std::string_view path) {
+std::optional<FaultWords> drivePathRefusal(std::string_view path) {
   const std::size_t colon = path.find(':');
-  if (colon == std::string_view::npos) fatalError("Bad file name");
+  if (colon == std::string_view::npos) return "Bad file name";
   const std::string_view drive = path.substr(0, colon);
   const std::string_view name = path.substr(colon + 1);
-  if (drive.empty()) fatalError("Bad file number");
+  if (drive.empty()) return "Bad file number";
   const char letter = drive.front();
   const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  if (drive.size() != 1 || !isLetter) fatalError("Bad file name");
-  if (hasShortInnerExtension(name)) fatalError("Bad file number");
-  if (!isValidFileName(name)) fatalError("Bad file name");
-  return DriveFile{upperAscii(letter), std::string(name)};
+  if (drive.size() != 1 || !isLetter) return "Bad file name";
+  if (hasShortInnerExtension(name)) return "Bad file number";
+  if (!isValidFileName(name)) return "Bad file name";
+  return std::nullopt;
+}
+
+DriveFile parseDrivePath(std::string_view path) {
+  if (const std::optional<FaultWords> refusal = drivePathRefusal(path)) fatalError(*refusal);
+  return DriveFile{upperAscii(path.front()), std::string(path.substr(2))};
 }
 
 }  // namespace cardminder

@@ -2,9 +2,11 @@
 // card-file name, and the split of a path such as "B:NAME.REC" into drive and file name.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/drives.h"
+#include "core/program_end.h"
 
 namespace cardminder {
 
@@ -30,5 +32,7 @@ bool isValidFileName(std::string_view name);
 // or two characters before its extension, is "Bad file number"; any other unusable drive
 // part or name is "Bad file name". Both end the program through fatalError.
 DriveFile parseDrivePath(std::string_view path);
+// The fault parseDrivePath ends with for `path`, or none for a path that names a file.
+std::optional<FaultWords> drivePathRefusal(std::string_view path);
 
 }  // namespace cardminder

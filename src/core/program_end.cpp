@@ -1,4 +1,4 @@
-// The end of the run as an exception value, and the fatal-error address.
+// The end of the run as an exception value, the fatal-error address and the words of a fault.
 #include "core/program_end.h"
 
 #include <cstdint>
@@ -25,17 +25,34 @@ void ProgramEnd::addPlace(std::string_view lead, std::string_view joint) {
   place = place.empty() ? std::string(lead) : std::string(lead) + std::string(joint) + place;
 }
 
-void fatalError(std::string_view message, const char* file, unsigned line) {
+std::string faultHeadline(const ProgramEnd& fault) { return fault.message + " at address " + fault.location; }
+
+std::string faultInFull(const ProgramEnd& fault) {
+  const std::string headline = faultHeadline(fault);
+  return fault.detail.empty() ? headline : headline + ": " + fault.detail;
+}
+
+std::string faultAfterDoing(const ProgramEnd& fault) {
+  return fault.detail.empty() ? fault.message : fault.message + " (" + fault.detail + ")";
+}
+
+std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place) {
+  return fault.detail.empty() ? place + ": " + fault.message : fault.detail + " (" + fault.message + ")";
+}
+
+std::string faultReason(const ProgramEnd& fault) { return fault.detail.empty() ? fault.message : fault.detail; }
+
+void fatalError(FaultWords message, const char* file, unsigned line) {
   fatalErrorWith(message, {}, file, line);
 }
 
-void fatalErrorWith(std::string_view message, std::string detail, const char* file, unsigned line) {
+void fatalErrorWith(FaultWords message, std::string detail, const char* file, unsigned line) {
   throw fatalEnd(message, std::move(detail), file, line);
 }
 
 namespace {
 
-ProgramEnd placedEnd(std::string_view message, std::string place, std::string reason, const char* file, unsigned line) {
+ProgramEnd placedEnd(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
   ProgramEnd end = fatalEnd(message, std::move(reason), file, line);
   if (!place.empty()) end.addPlace(place);
   return end;
@@ -43,23 +60,47 @@ ProgramEnd placedEnd(std::string_view message, std::string place, std::string re
 
 }  // namespace
 
-void fatalErrorAt(std::string_view message, std::string place, std::string reason, const char* file, unsigned line) {
+void fatalErrorAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
   throw placedEnd(message, std::move(place), std::move(reason), file, line);
 }
 
-void hostFaultAt(std::string_view message, std::string place, std::string reason, const char* file, unsigned line) {
+namespace {
+
+thread_local FaultLead* innermostLead = nullptr;
+
+}  // namespace
+
+FaultLead::FaultLead(std::string lead) : lead_(std::move(lead)), outer_(innermostLead) { innermostLead = this; }
+
+FaultLead::FaultLead(std::function<std::string()> lead, std::string_view joint)
+    : said_(std::move(lead)), joint_(joint), outer_(innermostLead) {
+  innermostLead = this;
+}
+
+FaultLead::~FaultLead() { innermostLead = outer_; }
+
+void leadFault(ProgramEnd& end) {
+  for (const FaultLead* lead = innermostLead; lead != nullptr; lead = lead->outer_) {
+    const std::string text = lead->said_ ? lead->said_() : lead->lead_;
+    if (!text.empty()) end.addPlace(text, lead->joint_);
+  }
+}
+
+void hostFaultAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
   ProgramEnd end = placedEnd(message, std::move(place), std::move(reason), file, line);
   end.hostFault = true;
+  leadFault(end);
   throw end;
 }
 
-void hostFaultWith(std::string_view message, std::string detail, const char* file, unsigned line) {
+void hostFaultWith(FaultWords message, std::string detail, const char* file, unsigned line) {
   ProgramEnd end = fatalEnd(message, std::move(detail), file, line);
   end.hostFault = true;
+  leadFault(end);
   throw end;
 }
 
-ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file, unsigned line) {
+ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file, unsigned line) {
   // FNV-1a over the file name and line: stable for a given build of the source.
   std::uint32_t hash = 2166136261u;
   auto mix = [&hash](unsigned char c) {
@@ -70,8 +111,9 @@ ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* fi
   for (std::uint32_t rest = line; rest != 0; rest >>= 8) mix(static_cast<unsigned char>(rest & 0xff));
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
-  ProgramEnd end{EndKind::Fatal, std::string(message), text, 0, std::move(detail)};
+  ProgramEnd end{EndKind::Fatal, std::string(message.text), text, 0, std::move(detail)};
   end.reason = end.detail;
+  end.cause = message.cause;
   return end;
 }
 

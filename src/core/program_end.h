@@ -1,13 +1,30 @@
-// The one exception of the program: it carries the end of the run (normal end, fatal
-// error, Break, or a scripted run out of keys) from deep inside a screen up to main.
+// The one exception of the program: the end of the run, or a fault of the host one
+// operation met, carried from where it is raised to where it is shown; and a fault's words.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace cardminder {
 
 enum class EndKind { Normal, Fatal, Break, KeysExhausted, Signal };
+
+// What the program acts on about a fault apart from its words: a drive without its disk, a
+// file that is not there, data that ran out. Code tells faults apart by this, never by text.
+enum class FaultCause { Other, NoDrive, NoFile, PastEnd };
+
+// A fatal message and its cause, fixed where the fault is raised.
+struct FaultWords {
+  std::string_view text;
+  FaultCause cause = FaultCause::Other;
+  constexpr FaultWords(const char* words) : text(words) {}
+  constexpr FaultWords(std::string_view words, FaultCause why = FaultCause::Other) : text(words), cause(why) {}
+};
+
+inline constexpr FaultWords DiskNotReady{"Disk not Ready", FaultCause::NoDrive};
+inline constexpr FaultWords FileNotFound{"File not found", FaultCause::NoFile};
+inline constexpr FaultWords InputPastEnd{"Input past end", FaultCause::PastEnd};
 
 struct ProgramEnd {
   EndKind kind = EndKind::Normal;
@@ -24,72 +41,82 @@ struct ProgramEnd {
   std::string reason{};
   std::string place{};
   // A fault of the host (a disk, a file or the printer) met by one operation: the program
-  // shows it and goes on from the main menu instead of ending.
+  // shows it and goes on from the main menu instead of ending. Set only where the fault is
+  // raised (hostFaultWith, hostFaultAt), never afterwards.
   bool hostFault = false;
+  FaultCause cause = FaultCause::Other;
 
   int exitStatus() const;
   // Puts `lead` in front of the place (and of the detail), joined by `joint`; an end
-  // without a detail yet takes its message as the detail, with no reason apart.
+  // without a detail yet takes its message as the detail, with no reason apart. A fault is
+  // led where it is raised (FaultLead); only what is known after it, as a print run's
+  // count of what went out, is added to a caught fault this way.
   void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
 
+// The words a fault is said in, on the screen and on standard error: every place that tells
+// a fault takes its words from one of these.
+// "Disk full at address 1A2B:3C4D": the fault screen's first row, the closing screen and
+// the closing line on standard error.
+std::string faultHeadline(const ProgramEnd& fault);
+// The headline, ": " and the detail where there is one: a fault shown and gone on from,
+// said again in full when the run ends.
+std::string faultInFull(const ProgramEnd& fault);
+// "Disk full (drive B (/d/B): No space left on device)", or the message alone: after what a
+// command or the rescue was doing.
+std::string faultAfterDoing(const ProgramEnd& fault);
+// "C:CUT.REC ends in the middle of a card (Input past end)", or "`place`: Input past end"
+// without a detail: a line that leads with the file or drive the fault met.
+std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place);
+// The detail, or the message without one: a reason beside a name already said.
+std::string faultReason(const ProgramEnd& fault);
+
 // Ends the program with a fatal message. The location names the failing step as two groups
 // of four hexadecimal digits, taken from the source position of the caller so that the
 // same failure always reports the same address.
-[[noreturn]] void fatalError(std::string_view message, const char* file = __builtin_FILE(),
+[[noreturn]] void fatalError(FaultWords message, const char* file = __builtin_FILE(),
                              unsigned line = __builtin_LINE());
 // The same, with the plain-words detail.
-[[noreturn]] void fatalErrorWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+[[noreturn]] void fatalErrorWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                  unsigned line = __builtin_LINE());
 // The fatal end fatalErrorWith throws, made without throwing it.
-ProgramEnd fatalEnd(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                     unsigned line = __builtin_LINE());
 // The same, with the file or device apart from the reason.
-[[noreturn]] void fatalErrorAt(std::string_view message, std::string place, std::string reason,
+[[noreturn]] void fatalErrorAt(FaultWords message, std::string place, std::string reason,
                                const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // A fatal end that a fault of the host caused (a disk, a file or the printer).
-[[noreturn]] void hostFaultWith(std::string_view message, std::string detail, const char* file = __builtin_FILE(),
+[[noreturn]] void hostFaultWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                 unsigned line = __builtin_LINE());
 
 // The same, with the file or device apart from the host's reason.
-[[noreturn]] void hostFaultAt(std::string_view message, std::string place, std::string reason,
+[[noreturn]] void hostFaultAt(FaultWords message, std::string place, std::string reason,
                               const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
-// Runs `action`; a fatal end that leaves it is a fault of the host: the file or printer
-// operation it stands for failed, and the program can go on without it.
-template <typename Action>
-decltype(auto) asHostFault(Action&& action) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) end.hostFault = true;
-    throw;
-  }
-}
+// While it lives, every fault of the host raised on this thread names `lead` ("drive A
+// (cards/A)") in front of its own place: the code that knows which drive or step a host
+// call serves says so once, before the call, and the fault is whole when it is raised.
+// Leads nest; the innermost comes nearest the host's own words.
+class FaultLead {
+ public:
+  explicit FaultLead(std::string lead);
+  // A lead said only as the fault is raised, from what is known then (a print run's count
+  // of what went out), joined by `joint`; an empty text leads nothing.
+  FaultLead(std::function<std::string()> lead, std::string_view joint);
+  ~FaultLead();
+  FaultLead(const FaultLead&) = delete;
+  FaultLead& operator=(const FaultLead&) = delete;
 
-// Runs `action`; a fatal end that leaves it without a detail gets `detail(message)` as
-// one, so the layer that knows the file names it.
-template <typename Action, typename Detail>
-decltype(auto) withFatalDetail(Action&& action, Detail&& detail) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal && end.detail.empty()) end.detail = end.reason = detail(end.message);
-    throw;
-  }
-}
+ private:
+  friend void leadFault(ProgramEnd& end);
+  std::string lead_;
+  std::function<std::string()> said_;
+  std::string_view joint_ = ": ";
+  FaultLead* outer_;
+};
 
-// Runs `action`; a fatal end that leaves it gets `place` ("drive A (cards/A)") in front of
-// its detail, or in front of the fatal message when it has no detail yet.
-template <typename Action>
-decltype(auto) withFatalPlace(Action&& action, const std::string& place) {
-  try {
-    return action();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) end.addPlace(place);
-    throw;
-  }
-}
+// Puts the leads that live now in front of a fault of the host being raised.
+void leadFault(ProgramEnd& end);
 
 }  // namespace cardminder

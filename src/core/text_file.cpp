@@ -2,6 +2,7 @@
 #include "core/text_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/program_end.h"
 
@@ -30,7 +31,7 @@ std::string TextWriter::close() && {
   return std::move(bytes_);
 }
 
-TextReader::TextReader(std::string_view fileBytes) {
+TextReader::TextReader(std::string_view fileBytes, PastEnd pastEnd) : pastEnd_(std::move(pastEnd)) {
   data_.assign(fileBytes.substr(0, fileBytes.find(EndOfFileMark)));
   std::erase(data_, '\0');
 }
@@ -45,8 +46,13 @@ void TextReader::consumeLineEnd() {
   if (nextIs(LF)) ++next_;
 }
 
+void TextReader::readPastEnd() const {
+  if (pastEnd_) pastEnd_();
+  fatalError(InputPastEnd);
+}
+
 std::string TextReader::readWholeLine() {
-  if (atEnd()) fatalError("Input past end");
+  if (atEnd()) readPastEnd();
   std::string line;
   bool cut = false;
   const auto take = [&line, &cut](std::string_view text) {
@@ -85,7 +91,7 @@ std::string TextReader::readWholeLine() {
 
 std::string TextReader::readItem() {
   skipBlanks();
-  if (atEnd()) fatalError("Input past end");
+  if (atEnd()) readPastEnd();
   return nextIs(Quote) ? readQuotedItem() : readPlainItem();
 }
 

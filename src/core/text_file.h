@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,11 @@ class TextWriter {
 // Reads the data of a text file: everything before its first byte 26, zero bytes dropped.
 class TextReader {
  public:
-  explicit TextReader(std::string_view fileBytes);
+  // Raises the fault of a read past the data. Given by a reader that knows where the data
+  // came from, so the fault is raised once with its file; without one, "Input past end".
+  using PastEnd = std::function<void()>;
+
+  explicit TextReader(std::string_view fileBytes, PastEnd pastEnd = {});
 
   // The end-of-file test: no data remain.
   bool atEnd() const { return next_ >= data_.size(); }
@@ -63,7 +68,10 @@ class TextReader {
   std::string readQuotedItem();
   std::string readPlainItem();
 
+  [[noreturn]] void readPastEnd() const;
+
   std::string data_;
+  PastEnd pastEnd_;
   std::size_t next_ = 0;
   int linesRead_ = 0;
   int cutLines_ = 0;

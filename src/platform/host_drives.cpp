@@ -90,22 +90,27 @@ std::string HostDrives::drivePlace(char drive) const {
 
 std::filesystem::path HostDrives::readyFolder(char drive) const {
   const std::optional<std::filesystem::path> folder = driveFolder(drive);
-  if (!folder) hostFaultWith("Disk not Ready", "there is no such drive");
+  if (!folder) hostFaultWith(DiskNotReady, "there is no such drive");
   struct stat status {};
   if (::stat(folder->c_str(), &status) != 0) {
     const int error = errno;
     // A folder that is not there, or that a loop of links or a folder the user may not
     // enter keeps out of reach, is a drive without its disk.
     if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES) {
-      hostFaultWith("Disk not Ready", std::strerror(error));
+      hostFaultWith(DiskNotReady, std::strerror(error));
     }
     hostFileFailure(error, FileAccess::Read);
   }
-  if (!S_ISDIR(status.st_mode)) hostFaultWith("Disk not Ready", "not a folder");
+  if (!S_ISDIR(status.st_mode)) hostFaultWith(DiskNotReady, "not a folder");
   if (::access(folder->c_str(), R_OK | X_OK) != 0) {
-    hostFaultWith("Disk not Ready", std::string("the folder cannot be read: ") + std::strerror(errno));
+    hostFaultWith(DiskNotReady, std::string("the folder cannot be read: ") + std::strerror(errno));
   }
   return *folder;
+}
+
+std::filesystem::path HostDrives::readyFolderLed(char drive) const {
+  const FaultLead lead(drivePlace(drive));
+  return readyFolder(drive);
 }
 
 bool HostDrives::prepare() {
@@ -162,13 +167,10 @@ void HostDrives::tidy(char drive, const std::filesystem::path& folder) {
 
 template <typename Action>
 auto HostDrives::onDrive(const DriveFile& file, Action action, SpellingLookup spelling) {
-  return withFatalPlace(
-      [&] {
-        refuseUnsafeName(file.name);
-        const std::filesystem::path folder = readyFolder(file.drive);
-        return action(folder, spelling(folder, file.name));
-      },
-      drivePlace(file.drive));
+  const FaultLead lead(drivePlace(file.drive));
+  refuseUnsafeName(file.name);
+  const std::filesystem::path folder = readyFolder(file.drive);
+  return action(folder, spelling(folder, file.name));
 }
 
 template <typename Read>
@@ -181,21 +183,22 @@ auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
       spellingToRead);
 }
 
-// Everything a drive holds for the program is a card file, but the catalog.
-std::size_t HostDrives::byteLimit(const DriveFile& file) {
-  return sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit;
+HostReadRules HostDrives::readRules(const DriveFile& file) {
+  return HostReadRules{.limit = sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit, .what = "a card file"};
 }
 
 std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, byteLimit(file)); });
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, readRules(file)); });
 }
 
 std::optional<StampedFile> HostDrives::readStampedFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, byteLimit(file)); });
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, readRules(file)); });
 }
 
 std::optional<std::string> HostDrives::readFileToChange(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFileToChange(path, byteLimit(file)); });
+  HostReadRules rules = readRules(file);
+  rules.refuseLink = true;
+  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, rules); });
 }
 
 FolderSync HostDrives::folderSync(char drive) {
@@ -209,7 +212,8 @@ void HostDrives::settle(char drive) {
   const auto held = locks_.find(drive);
   if (held == locks_.end() || !held->second.renamesPending) return;
   held->second.renamesPending = false;
-  withFatalPlace([&] { syncHostFolder(*driveFolder(drive)); }, drivePlace(drive));
+  const FaultLead lead(drivePlace(drive));
+  syncHostFolder(*driveFolder(drive));
 }
 
 bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
@@ -228,28 +232,22 @@ void HostDrives::removeFile(const DriveFile& file) {
 
 void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
                                           std::string_view contents) {
-  withFatalPlace([&] { replaceOnDriveKeepingBackup(file, backup, contents); }, drivePlace(file.drive));
-}
-
-void HostDrives::replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup,
-                                             std::string_view contents) {
-  refuseUnsafeName(file.name);
-  refuseUnsafeName(backup.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::optional<std::string> spelling = spellingIn(folder, file.name);
-  const FolderSync sync = folderSync(file.drive);
-  if (!spelling) {
-    replaceHostFile(folder / file.name, contents, {}, sync);
-    return;
-  }
-  // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
-  const std::size_t point = backup.name.rfind('.');
-  const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
-  const std::string backupSpelling =
-      spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
-  // The backup is made only once the new contents are on the disk, so a full disk leaves
-  // the card file and its old backup as they were.
-  replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
+  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    refuseUnsafeName(backup.name);
+    const FolderSync sync = folderSync(file.drive);
+    if (!spelling) {
+      replaceHostFile(folder / file.name, contents, {}, sync);
+      return;
+    }
+    // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
+    const std::size_t point = backup.name.rfind('.');
+    const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
+    const std::string backupSpelling =
+        spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
+    // The backup is made only once the new contents are on the disk, so a full disk leaves
+    // the card file and its old backup as they were.
+    replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
+  }, spellingIn);
 }
 
 // Releases the folder lock when the outermost holder lets go.
@@ -280,7 +278,7 @@ class HostDrives::Guard final : public DriveLock {
 std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
-    const std::filesystem::path folder = withFatalPlace([&] { return readyFolder(drive); }, drivePlace(drive));
+    const std::filesystem::path folder = readyFolderLed(drive);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
     // before; the all-or-nothing replace still keeps every file whole.
@@ -327,18 +325,14 @@ bool HostDrives::takeFolderLock(int fd, char drive) {
 }
 
 void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
-  withFatalPlace([&] { replaceOnDrive(file, contents); }, drivePlace(file.drive));
-}
-
-void HostDrives::replaceOnDrive(const DriveFile& file, std::string_view contents) {
-  refuseUnsafeName(file.name);
-  const std::filesystem::path folder = readyFolder(file.drive);
-  const std::string spelling = spellingIn(folder, file.name).value_or(file.name);
-  replaceHostFile(folder / spelling, contents, {}, folderSync(file.drive));
+  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+    replaceHostFile(folder / spelling.value_or(file.name), contents, {}, folderSync(file.drive));
+  }, spellingIn);
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {
-  return withFatalPlace([&] { return passThroughTemporaryHostFile(contents); }, "the temporary card file of the delete");
+  const FaultLead lead("the temporary card file of the delete");
+  return passThroughTemporaryHostFile(contents);
 }
 
 }  // namespace cardminder

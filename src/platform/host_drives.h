@@ -59,11 +59,15 @@ class HostDrives final : public Drives {
  private:
   // The folder of a drive that is there; "Disk not Ready" otherwise.
   std::filesystem::path readyFolder(char drive) const;
+  // The same, its failure naming the drive.
+  std::filesystem::path readyFolderLed(char drive) const;
   void prepareDrive(char drive);
   // Waits for the folder lock of `fd`; false when the file system has no locks to give.
   bool takeFolderLock(int fd, char drive);
-  static std::size_t byteLimit(const DriveFile& file);
-  // "drive A (cards/A)": put in front of the words of a fatal end on the drive.
+  // Everything a drive holds for the program is a card file, but the catalog: the most
+  // bytes each may hold, and the words of a refusal.
+  static HostReadRules readRules(const DriveFile& file);
+  // "drive A (cards/A)": the lead of a fault of the host met on the drive.
   std::string drivePlace(char drive) const;
   // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's
   // folder and the spelling of the file's checked name in it (none when no file has it).
@@ -80,8 +84,6 @@ class HostDrives final : public Drives {
   // tidy, at start, for a drive no other program holds the lock of at that moment, from
   // the folder's listing `entries`.
   void tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries);
-  void replaceOnDrive(const DriveFile& file, std::string_view contents);
-  void replaceOnDriveKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents);
 
   struct HeldLock {
     int fd = -1;

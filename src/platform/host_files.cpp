@@ -122,17 +122,6 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 // Everything from the descriptor's position to the end of the file, but never more than
 // `limit` bytes and one more (a file that grows while it is read is seen to be too large).
@@ -178,7 +167,7 @@ void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents, std::o
 
 std::string_view fileMessage(int error, FileAccess access) {
   switch (error) {
-    case ENOENT: return "File not found";
+    case ENOENT: return FileNotFound.text;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return "Disk full";
@@ -193,7 +182,10 @@ std::string_view fileMessage(int error, FileAccess access) {
 }
 
 // The host's own reason goes with the message, for the words said after the run.
-void hostFileFailure(int error, FileAccess access) { hostFaultWith(fileMessage(error, access), std::strerror(error)); }
+void hostFileFailure(int error, FileAccess access) {
+  const std::string_view message = fileMessage(error, access);
+  hostFaultWith(error == ENOENT ? FileNotFound : FaultWords(message), std::strerror(error));
+}
 
 namespace {
 
@@ -218,31 +210,43 @@ namespace {
 // The whole of an opened file: only a regular file (a FIFO or a device is refused, never
 // waited on), and only when it holds at most `limit` bytes; anything else fails with the
 // reason saying what the file is.
-std::string readRegularFile(int fd, std::size_t limit, struct stat& status) {
-  if (::fstat(fd, &status) != 0) hostFileFailure(errno, FileAccess::Read);
+// The whole file by `rules`, and its status; no value when it does not exist (or, when the
+// rules pass others over, when it is anything but a regular file of at most the limit).
+std::optional<std::string> readByRules(const std::filesystem::path& file, const HostReadRules& rules, struct stat& status) {
+  // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
+  const int noFollow = rules.refuseLink || rules.passOverOthers ? O_NOFOLLOW : 0;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || (errno == ELOOP && rules.passOverOthers)) return std::nullopt;
+    if (errno == ELOOP && rules.refuseLink) {
+      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
+    }
+    hostFileFailure(errno, FileAccess::Read);
+  }
+  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
+  const bool tooBig = static_cast<std::uintmax_t>(status.st_size) > rules.limit;
+  if (rules.passOverOthers && (!S_ISREG(status.st_mode) || tooBig)) return std::nullopt;
   if (!S_ISREG(status.st_mode)) {
     std::string why = "the file is ";
     why += fileKind(status.st_mode);
-    why += ", not a card file";
+    why += ", not ";
+    why += rules.what;
     hostFaultWith("Disk Media Error", why);
   }
-  if (static_cast<std::uintmax_t>(status.st_size) > limit) tooLarge(limit);
-  std::string bytes = readAll(fd, limit);
-  if (bytes.size() > limit) tooLarge(limit);
+  if (tooBig) tooLarge(rules.limit);
+  std::string bytes = readAll(fd.get(), rules.limit);
+  if (bytes.size() > rules.limit) {
+    if (rules.passOverOthers) return std::nullopt;
+    tooLarge(rules.limit);
+  }
   return bytes;
 }
 
 }  // namespace
 
-std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit) {
-  // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
+std::optional<std::string> readHostFile(const std::filesystem::path& file, const HostReadRules& rules) {
   struct stat status {};
-  return readRegularFile(fd.get(), limit, status);
+  return readByRules(file, rules, status);
 }
 
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
@@ -333,32 +337,16 @@ void keepHostBackup(const std::filesystem::path& file, const std::filesystem::pa
   if (old) replaceHostFile(backup, *old, {}, sync);
 }
 
-std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
+std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, const HostReadRules& rules) {
   struct stat status {};
-  StampedFile read{readRegularFile(fd.get(), limit, status), {}};
+  std::optional<std::string> bytes = readByRules(file, rules, status);
+  if (!bytes) return std::nullopt;
+  StampedFile read{std::move(*bytes), {}};
   read.stamp = FileStamp{read.contents.size(), static_cast<std::uint64_t>(status.st_dev),
                          static_cast<std::uint64_t>(status.st_ino),
                          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
                          bytesDigest(read.contents)};
   return read;
-}
-
-std::optional<std::string> readHostFileToChange(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    if (errno == ELOOP) {
-      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
-    }
-    hostFileFailure(errno, FileAccess::Read);
-  }
-  struct stat status {};
-  return readRegularFile(fd.get(), limit, status);
 }
 
 bool isHostFolder(const std::filesystem::path& path) {
@@ -409,36 +397,7 @@ std::string passThroughTemporaryHostFile(std::string_view contents) {
   return readAll(fd);
 }
 
-EndSignalsHeld::EndSignalsHeld() {
-  sigset_t ends;
-  sigemptyset(&ends);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&ends, signal);
-  ::pthread_sigmask(SIG_BLOCK, &ends, &before_);
-}
-
-EndSignalsHeld::~EndSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
-void removeTemporaryFilesOnEndSignals() {
-  struct sigaction action {};
-  action.sa_handler = removeTemporaryFilesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&action.sa_mask, signal);
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
-}
-
-std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
-    hostFileFailure(errno, FileAccess::Read);
-  }
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) hostFileFailure(errno, FileAccess::Read);
-  if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > limit) return std::nullopt;
-  std::string bytes = readAll(fd.get(), limit);
-  if (bytes.size() > limit) return std::nullopt;
-  return bytes;
-}
+void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesAndEnd); }
 
 bool makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;

@@ -2,8 +2,6 @@
 // link), with host error numbers turned into the program's file messages.
 #pragma once
 
-#include <signal.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/card_file.h"
 #include "core/drives.h"
+#include "platform/end_signals.h"
 
 namespace cardminder {
 
@@ -24,10 +22,23 @@ std::string_view fileMessage(int error, FileAccess access);
 // Ends the program with the message for `error`.
 [[noreturn]] void hostFileFailure(int error, FileAccess access);
 
+// The most bytes a file read without a limit of its own may hold.
+inline constexpr std::size_t HostFileByteLimit = std::size_t{16} << 20;
+
+// How a host file is read.
+struct HostReadRules {
+  std::size_t limit = HostFileByteLimit;  // the most bytes it may hold
+  std::string_view what = "a text file";  // what the reader takes it for, in a refusal's words
+  bool refuseLink = false;      // a link at its final name is refused: the file is read to be changed
+  bool passOverOthers = false;  // a link, or anything but a regular file of at most `limit`
+                                // bytes, is no value rather than a fault
+};
+
 // The whole file, or no value when it does not exist. Only a regular file is read, opened
 // without waiting (a FIFO or a device is refused, never waited on), and only when it holds
-// at most `limit` bytes: anything else fails with the reason saying what the file is.
-std::optional<std::string> readHostFile(const std::filesystem::path& file, std::size_t limit = CardFileByteLimit);
+// at most the limit: anything else fails with the reason saying what the file is and what
+// it is not ("the file is a FIFO, not a card file"), or is passed over as the rules say.
+std::optional<std::string> readHostFile(const std::filesystem::path& file, const HostReadRules& rules = {});
 
 // Makes a new file `prefix`XXXXXX`suffix` (a free name the host picks, readable by the user
 // alone) in `folder` holding `contents`, flushed to the disk, and gives its path.
@@ -63,13 +74,8 @@ bool createHostFile(const std::filesystem::path& file, std::string_view contents
 // names; either is put in place by a rename.
 void keepHostBackup(const std::filesystem::path& file, const std::filesystem::path& backup, FolderSync sync);
 
-// The whole file with its stamp (size, device, inode, modification time, digest), or no
-// value when it does not exist; refused as readHostFile refuses.
-std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, std::size_t limit = CardFileByteLimit);
-
-// The whole file, read to be changed and written back: a link (the final name is not
-// followed) is refused, and anything readHostFile refuses; no value when it does not exist.
-std::optional<std::string> readHostFileToChange(const std::filesystem::path& file, std::size_t limit = CatalogByteLimit);
+// The same with its stamp (size, device, inode, modification time, digest).
+std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file, const HostReadRules& rules);
 
 // True when the path names a folder (following links), for a message that says so.
 bool isHostFolder(const std::filesystem::path& path);
@@ -89,19 +95,6 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
 // The same, from a listing of the folder already made (`names`, as hostFolderEntryNames
 // gives them).
 void removeLeftoverTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
-
-// Holds the end signals (SIGHUP, SIGTERM, SIGINT) off while it lives: one that comes
-// meanwhile takes effect once it is gone.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld();
-  ~EndSignalsHeld();
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // For the commands: an end signal (SIGHUP, SIGTERM, SIGINT) removes the temporary files
 // that exist at that moment and ends the command with 128 + signal.
@@ -124,8 +117,5 @@ std::optional<std::string> unreadableFileReason(const std::filesystem::path& fil
 // ends the operation.
 std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder);
 
-// The bytes of `file` when it is a regular file itself of at most `limit` bytes; no value
-// for a link (never followed), a larger file, anything else, or no file at all.
-std::optional<std::string> readRegularHostFile(const std::filesystem::path& file, std::size_t limit);
 
 }  // namespace cardminder

@@ -58,21 +58,6 @@ void writeToTerminal(const std::string& bytes) {
   if (!bytes.empty()) (void)!::write(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-// All of `bytes` to `fd`, over interrupted and partial writes and a full terminal queue;
-// gives up only on an error no wait mends (the terminal gone).
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd output{fd, POLLOUT, 0};
-      if (::poll(&output, 1, 1000) <= 0) return;
-    } else if (written == 0 || errno != EINTR) {
-      return;
-    }
-  }
-}
 
 // Leaves curses mode with the cursor style the terminal had before (set once the shell's
 // screen is back, as some terminals keep a style with the screen they leave).
@@ -215,7 +200,8 @@ void NcursesTerminal::GatheredOutput::end() {
   }
   (void)!ftruncate(memory_, 0);
   lseek(memory_, 0, SEEK_SET);
-  writeAll(STDOUT_FILENO, std::string_view(bytes_).substr(0, got));
+  // A terminal gone takes nothing more; there is no one to tell.
+  (void)writeAll(STDOUT_FILENO, std::string_view(bytes_).substr(0, got));
 }
 
 NcursesTerminal::NcursesTerminal() {

@@ -86,7 +86,7 @@ std::string lastErrorLine(const std::string& tail) {
 }
 
 [[noreturn]] void writeFault(int error, const std::string& target) {
-  fatalErrorAt(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target), hostReason(error));
+  hostFaultAt(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target), hostReason(error));
 }
 
 // The shell answers 127 for a command it cannot find and 126 for one it cannot run; its
@@ -98,8 +98,8 @@ constexpr int CommandNotRunnable = 126;
 // the command and why it is reported so.
 [[noreturn]] void commandFault(std::string_view message, const std::string& place, const std::string& errorLine,
                                const std::string& ownWords) {
-  if (!errorLine.empty()) fatalErrorWith(message, errorLine);
-  fatalErrorAt(message, place, ownWords);
+  if (!errorLine.empty()) hostFaultWith(message, errorLine);
+  hostFaultAt(message, place, ownWords);
 }
 
 std::string secondsText(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
@@ -156,9 +156,9 @@ void FilePrinter::open() {
     const int error = errno;
     struct stat info {};
     if (error == ENXIO && ::stat(path_.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      fatalErrorAt("Device Timeout", printerPlace(path_), "no program reads from this FIFO");
+      hostFaultAt("Device Timeout", printerPlace(path_), "no program reads from this FIFO");
     }
-    fatalErrorAt("Device Timeout", printerPlace(path_), hostReason(error));
+    hostFaultAt("Device Timeout", printerPlace(path_), hostReason(error));
   }
   struct stat info {};
   const bool device = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
@@ -194,7 +194,7 @@ int FilePrinter::sendAll(std::string_view bytes) {
     pollfd watched{fd_, POLLOUT, 0};
     if (waitFor(&watched, 1, deadline) == 0) {
       close(true);
-      fatalErrorAt("Device Timeout", printerPlace(path_), "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
+      hostFaultAt("Device Timeout", printerPlace(path_), "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
     }
   }
   return 0;
@@ -225,12 +225,12 @@ void PipePrinter::start() {
   const std::string place = printerPlace("|" + command_);
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) fatalErrorAt("Device Timeout", place, hostReason(errno));
+  if (::pipe2(input, O_CLOEXEC) != 0) hostFaultAt("Device Timeout", place, hostReason(errno));
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
-    fatalErrorAt("Device Timeout", place, hostReason(error));
+    hostFaultAt("Device Timeout", place, hostReason(error));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -243,9 +243,8 @@ void PipePrinter::start() {
   posix_spawnattr_init(&attributes);
   // A process group of its own, so that ending it ends whatever it started; the signals
   // this program ignores or catches are the command's own again.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGPIPE, SIGHUP, SIGTERM, SIGINT}) sigaddset(&defaults, signal);
+  sigset_t defaults = endSignalSet();
+  sigaddset(&defaults, SIGPIPE);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -262,7 +261,7 @@ void PipePrinter::start() {
   if (error != 0) {
     ::close(input[1]);
     ::close(errors[0]);
-    fatalErrorAt("Device Timeout", place, hostReason(error));
+    hostFaultAt("Device Timeout", place, hostReason(error));
   }
   pid_ = pid;
   input_ = input[1];
@@ -323,7 +322,7 @@ void PipePrinter::waitUntilInputTaken() {
       deadline = deadlineAfter(timeoutSeconds);
     } else if (deadline && millisecondsUntil(*deadline) == 0) {
       endCommand();
-      fatalErrorAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
+      hostFaultAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
     }
   }
 }
@@ -349,12 +348,12 @@ void PipePrinter::sendAll(std::string_view bytes) {
     if (ready < 0) {
       const int error = errno;
       endCommand();
-      fatalErrorAt("Device Fault", printerPlace("|" + command_), hostReason(error));
+      hostFaultAt("Device Fault", printerPlace("|" + command_), hostReason(error));
     }
     // A command that only talks on its standard error is not taking the run either.
     if (ready == 0 || (deadline && millisecondsUntil(*deadline) == 0)) {
       endCommand();
-      fatalErrorAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
+      hostFaultAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
     if (watched[0].revents == 0) continue;
@@ -469,7 +468,7 @@ void PipePrinter::endRun() {
   const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1, true);
   if (!status) {
     endCommand();
-    fatalErrorAt("Device Timeout", printerPlace("|" + command_), "still running " +
+    hostFaultAt("Device Timeout", printerPlace("|" + command_), "still running " +
                                          secondsText(timeout) + " after the print run");
   }
   judge(*status, true);

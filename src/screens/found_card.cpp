@@ -105,15 +105,14 @@ bool deleteCard(Program& program) {
 void compactStore(Program& program) {
   program.console.present();  // the working screen stays up while the file is written and read
   try {
+    const FaultLead lead("Card deleted; the temporary card file could not be written");
     compactThroughFile(program);
   } catch (const ProgramEnd& fault) {
     if (!fault.isHostFault()) throw;
     // The card is deleted all the same: the gap closes in memory, the cards behind it
     // taking the slots the file's round trip would have given them.
     readCardFileBytes(program.store, cardFileBytes(program.store));
-    ProgramEnd told = fault;
-    told.addPlace("Card deleted; the temporary card file could not be written");
-    throw told;
+    throw;
   }
 }
 
@@ -131,7 +130,7 @@ void compactThroughFile(Program& program) {
   }
   // No drive chosen yet, or a refused drive answer: the path would name no file, and the
   // card is already emptied, so the compaction goes through a file of the host instead.
-  const std::string bytes = asHostFault([&] { return program.drives.passThroughPrivateFile(cardFileBytes(program.store)); });
+  const std::string bytes = program.drives.passThroughPrivateFile(cardFileBytes(program.store));
   readCardFileBytes(program.store, bytes);
 }
 

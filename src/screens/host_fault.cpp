@@ -48,8 +48,8 @@ Step showHostFault(Program& program, const ProgramEnd& fault) {
     if (!closing.isHostFault()) throw;
   }
   console.printItems({""}, Ending::LineEnd);
-  const std::string words = fault.message + " at address " + fault.location;
-  keepForTheEnd(program.faultsShown, fault.detail.empty() ? words : words + ": " + fault.detail);
+  const std::string words = faultHeadline(fault);
+  keepForTheEnd(program.faultsShown, faultInFull(fault));
   std::vector<std::string> rows = faultReasonRows(fault, RowWidth, ReasonRows);
   rows.insert(rows.begin(), words);
   rowsThenWait(console, rows);

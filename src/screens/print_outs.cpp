@@ -98,19 +98,21 @@ int cardsToPrint(const CardStore& store, int last) {
   return cards;
 }
 
-void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUnits units) {
+std::string takenBeforeFault(const Console& console, int sent, int total, PrintUnits units) {
+  if (total == 0) return {};  // nothing but a form feed was to go out
+  // What is known, and no more: a command may have taken bytes it never printed.
+  return std::to_string(sent) + " of " + std::to_string(total) + " " + (total == 1 ? units.one : units.many) +
+         (total == 1 ? " was" : " were") +
+         (console.printerFeedsACommand() ? " handed to the printer command before it failed"
+                                         : " written to the port before it stopped taking them");
+}
+
+void closeCutRun(Console& console) {
   try {
     console.endPrintRun();
   } catch (const ProgramEnd&) {
     // The first fault is the one to report; the job is over either way.
   }
-  if (total == 0) return;  // nothing but a form feed was to go out
-  // What is known, and no more: a command may have taken bytes it never printed.
-  const std::string counted = std::to_string(sent) + " of " + std::to_string(total) + " " +
-                              (total == 1 ? units.one : units.many) + (total == 1 ? " was" : " were") +
-                              (console.printerFeedsACommand() ? " handed to the printer command before it failed"
-                                                              : " written to the port before it stopped taking them");
-  end.addPlace(counted, "; ");
 }
 
 Step printOutMenu(Program& program) {

@@ -25,21 +25,25 @@ struct PrintUnits {
 // The cards among slots 0 to `last` that a print-out sends (an end-marker name is skipped).
 int cardsToPrint(const CardStore& store, int last);
 
-// The job of a run cut by a printer fault is closed (a second fault changes nothing), and
-// the fault's reason says how many units the printer command or the port had taken.
-void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUnits units);
+// How many of the `total` units the printer command or the port had taken when the run was
+// cut; empty when nothing but a form feed was to go out.
+std::string takenBeforeFault(const Console& console, int sent, int total, PrintUnits units);
 
-// Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. On a
-// printer fault the job is closed and the fault's reason starts with how many of the
-// `total` units the printer had taken.
+// The job of a run cut by a printer fault is closed; a second fault changes nothing.
+void closeCutRun(Console& console);
+
+// Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. A printer
+// fault's reason starts with how many of the `total` units the printer had taken, and the
+// job is closed.
 template <class Run>
 void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
   int sent = 0;
   try {
+    const FaultLead taken([&] { return takenBeforeFault(console, sent, total, units); }, "; ");
     run(sent);
     console.endPrintRun();
-  } catch (ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) closeCutRun(console, end, sent, total, units);
+  } catch (const ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal) closeCutRun(console);
     throw;
   }
 }

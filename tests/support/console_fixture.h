@@ -59,7 +59,7 @@ class MemoryPrinter final : public Printer {
     failAtEnd = false;
     failingWrite = 0;
     closeJob();
-    fatalErrorWith("Device Fault", FaultReason);
+    hostFaultWith("Device Fault", FaultReason);
   }
 };
 

@@ -18,7 +18,7 @@ MemoryDrives::Folder::const_iterator MemoryDrives::find(const Folder& folder, st
 
 MemoryDrives::Folder& MemoryDrives::folder(char drive) {
   const auto found = drives_.find(drive);
-  if (found == drives_.end()) fatalError("Disk not Ready");
+  if (found == drives_.end()) hostFaultWith(DiskNotReady, {});
   return found->second;
 }
 
@@ -31,7 +31,7 @@ std::optional<std::string> MemoryDrives::readFile(const DriveFile& file) {
 
 void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents) {
   Folder& held = folder(file.drive);
-  if (protected_.contains(file.drive)) fatalError("Disk Write Protect");
+  if (protected_.contains(file.drive)) hostFaultWith("Disk Write Protect", {});
   const auto entry = find(held, file.name);
   const std::string spelling = entry == held.end() ? file.name : entry->first;
   held[spelling] = std::string(contents);
@@ -40,7 +40,7 @@ void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents)
 
 void MemoryDrives::removeFile(const DriveFile& file) {
   Folder& held = folder(file.drive);
-  if (protected_.contains(file.drive)) fatalError("Disk Write Protect");
+  if (protected_.contains(file.drive)) hostFaultWith("Disk Write Protect", {});
   if (const auto entry = find(held, file.name); entry != held.end()) held.erase(entry);
 }
 

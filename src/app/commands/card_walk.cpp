@@ -14,13 +14,6 @@
 namespace cardminder {
 namespace {
 
-// A failed read in plain words where the drives give them, then the program's own message:
-// "C:CUT.REC ends in the middle of a card (Input past end)".
-std::string failure(const ProgramEnd& end, const std::string& place) {
-  if (end.detail.empty()) return place + ": " + end.message;
-  return end.detail + " (" + end.message + ")";
-}
-
 class Walk {
  public:
   Walk(Drives& drives, std::string_view command, std::ostream& err, const CardVisit& visit)
@@ -44,8 +37,8 @@ class Walk {
       walkCardFile({drive, *found});
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
-      if (quiet && (end.message == "Disk not Ready" || end.message == "File not found")) return;
-      err_ << said_ << failure(end, "drive " + std::string(1, drive)) << "\n";
+      if (quiet && (end.cause == FaultCause::NoDrive || end.cause == FaultCause::NoFile)) return;
+      err_ << said_ << faultAfterPlace(end, "drive " + std::string(1, drive)) << "\n";
     }
   }
 
@@ -67,7 +60,7 @@ class Walk {
       }
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
-      err_ << said_ << failure(end, path) << "\n";
+      err_ << said_ << faultAfterPlace(end, path) << "\n";
       return;
     }
     for (const ProspectCard& card : storedCards(store)) visit_(file, card);

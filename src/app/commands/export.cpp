@@ -47,7 +47,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       cardFile = upperAsciiText(std::string(1, named->drive) + ":" + *listed);  // one card file, however its name is typed
     } else {
       if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
-      const std::optional<std::string> bytes = readHostFile(request.cardFile);
+      const std::optional<std::string> bytes = readHostFile(request.cardFile, {.limit = CardFileByteLimit, .what = "a card file"});
       if (!bytes) return refuse(err, "there is no file " + argument);
       readCardFileBytes(store, *bytes);
       cardFile = std::filesystem::absolute(argument).lexically_normal().string();
@@ -75,7 +75,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
     return 0;
   } catch (const ProgramEnd& end) {
     // The detail names the drive or file and the host's reason.
-    return refuse(err, doing + ": " + end.message + (end.detail.empty() ? "" : " (" + end.detail + ")"));
+    return refuse(err, doing + ": " + faultAfterDoing(end));
   }
 }
 

@@ -37,7 +37,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
   try {
     std::error_code error;
     const bool folder = std::filesystem::is_directory(source, error);
-    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, ImportByteLimit);
+    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
     if (!folder && !bytes) return refuse(err, "there is no file " + shownSource);
     CsvCards cards;
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
@@ -87,8 +87,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: import: " << visibleText(doing) << ": " << end.message
-        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";  // the drive or file, and the reason
+    // The drive or file, and the reason.
+    err << "cardminder: import: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
     return 1;
   }
 }

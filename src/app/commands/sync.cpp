@@ -108,7 +108,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.prefer = request.prefer;
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
-    if (const std::optional<std::string> bytes = readHostFile(statePath, ImportByteLimit)) {
+    if (const std::optional<std::string> bytes = readHostFile(statePath, {.limit = ImportByteLimit})) {
       std::optional<SyncState> state = syncStateOf(*bytes);
       if (!state) {
         return refuse(err, (folder / std::string(SyncStateName)).string() +
@@ -126,7 +126,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     const std::vector<std::string> names = vcardFileNames(folder);
     std::set<std::string> taken(names.begin(), names.end());
     for (const std::string& name : names) {
-      const std::optional<std::string> bytes = readHostFile(folder / name, ImportByteLimit);
+      const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .what = "a vCard file"});
       if (!bytes) continue;  // gone since the folder was listed
       VcardContacts vcards = contactsFromVcards(*bytes);
       if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
@@ -185,8 +185,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size()) << "\n";
     return leftApart ? 1 : 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: sync: " << visibleText(doing) << ": " << end.message
-        << (end.detail.empty() ? "" : " (" + visibleText(end.detail) + ")") << "\n";
+    err << "cardminder: sync: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
     return 1;
   }
 }

@@ -65,7 +65,7 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     const std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
     const std::string name = uid + std::string(VcardExtension);
     kept.insert(name);
-    const std::optional<std::string> old = readRegularHostFile(folder / name, ImportByteLimit);
+    const std::optional<std::string> old = readHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
     const std::string bytes = vcardFor(old, card, uid, cardFile);
     // An unchanged file keeps its time and its place in a sync tool's records.
     if (old == bytes) {
@@ -79,7 +79,7 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
   }
   for (const std::string& name : vcardFileNames(folder)) {
     if (kept.contains(name)) continue;
-    const std::optional<std::string> bytes = readRegularHostFile(folder / name, ImportByteLimit);
+    const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
     if (!bytes || exportedCardFileOf(*bytes) != cardFile) continue;
     removeHostFile(folder / name);
     ++result.removed;
@@ -116,10 +116,10 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
     std::optional<std::string> whyNot = unreadableFileReason(file, ImportByteLimit);
     if (!whyNot) {
       try {
-        bytes = readHostFile(file, ImportByteLimit);
+        bytes = readHostFile(file, {.limit = ImportByteLimit, .what = "a vCard file"});
       } catch (const ProgramEnd& end) {
         if (!end.isHostFault()) throw;
-        whyNot = end.detail.empty() ? end.message : end.detail;
+        whyNot = faultReason(end);
       }
     }
     if (whyNot) result.unreadable.push_back(name + ": " + *whyNot);
