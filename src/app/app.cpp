@@ -53,19 +53,9 @@ bool onTheTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-}  // namespace
-
-int runApplication(int argc, char** argv) {
-  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-  });
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.err.c_str(), stderr);
-  if (!parsed.options) return parsed.exitStatus;
-  const Options& options = *parsed.options;
-
-  // The commands run without a screen and end here.
+// The commands run without a screen: the exit status of the one the command line names, or
+// nothing when it names none.
+std::optional<int> runCommand(const Options& options) {
   if (options.findRequest) {
     std::signal(SIGPIPE, SIG_IGN);
     HostDrives drives(options.dataFolder, options.driveFolders);
@@ -84,7 +74,11 @@ int runApplication(int argc, char** argv) {
     return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
                                  : runImport(*options.importRequest, drives, std::cout, std::cerr);
   }
+  return std::nullopt;
+}
 
+// The run on the screen, with the keys from the terminal or from a key file.
+int runScreen(const Options& options) {
   std::optional<KeyScript> script;
   if (options.keysFile) {
     const std::optional<std::string> text = readKeyFile(*options.keysFile);
@@ -158,6 +152,20 @@ int runApplication(int argc, char** argv) {
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       std::cerr);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+  });
+  std::fputs(parsed.out.c_str(), stdout);
+  std::fputs(parsed.err.c_str(), stderr);
+  if (!parsed.options) return parsed.exitStatus;
+  if (const std::optional<int> status = runCommand(*parsed.options)) return *status;
+  return runScreen(*parsed.options);
 }
 
 }  // namespace cardminder
