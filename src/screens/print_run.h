@@ -1,0 +1,63 @@
+// A print run for the screens that print: the run counted unit by unit and ended, the one
+// loop over the cards it prints, and the printer lines the print-outs share.
+#pragma once
+
+#include "core/program_end.h"
+#include "screens/program.h"
+
+namespace cardminder {
+
+// The sixteen lines of a card sheet: each field's label directly followed by its value.
+void sendCardFields(Console& console, const ProspectCard& card);
+
+// A printer line of the form feed alone: the paper moves on to the next page.
+void sendFormFeedLine(Console& console);
+
+// What a print run sends, one at a time: card sheets, labels or scanned cards.
+struct PrintUnits {
+  const char* one;   // "card sheet"
+  const char* many;  // "card sheets"
+};
+
+// The cards among slots 0 to `last` that a print-out sends (an end-marker name is skipped).
+int cardsToPrint(const CardStore& store, int last);
+
+// The job of a run cut by a printer fault is closed (a second fault changes nothing), and
+// the fault's reason says how many units the printer command or the port had taken.
+void closeCutRun(Console& console, ProgramEnd& end, int sent, int total, PrintUnits units);
+
+// Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. On a
+// printer fault the job is closed and the fault's reason starts with how many of the
+// `total` units the printer had taken.
+template <class Run>
+void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
+  int sent = 0;
+  try {
+    run(sent);
+    console.endPrintRun();
+  } catch (ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal) closeCutRun(console, end, sent, total, units);
+    throw;
+  }
+}
+
+// What a run of cards sends after the last card.
+enum class AfterCards { Nothing, FormFeed };
+
+// The print run of every card in slots 0 to `last` (an end-marker name is skipped), each
+// card's lines sent by `sendCard(card)` as one write and counted as one unit.
+template <class SendCard>
+void printCards(Console& console, const CardStore& store, int last, PrintUnits units, AfterCards after,
+                SendCard&& sendCard) {
+  countedPrintRun(console, units, cardsToPrint(store, last), [&](int& sent) {
+    for (int slot = 0; slot <= last; ++slot) {
+      const ProspectCard& card = store.card(slot);
+      if (card.isEndMarker()) continue;
+      console.printerBlock([&] { sendCard(card); });
+      ++sent;
+    }
+    if (after == AfterCards::FormFeed) sendFormFeedLine(console);
+  });
+}
+
+}  // namespace cardminder
