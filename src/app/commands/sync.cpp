@@ -65,6 +65,61 @@ std::string newFileName(const std::string& cardFile, const ProspectCard& card, c
   }
 }
 
+// The folder's vCards, one contact a file, into the merge's phone side; a file that is not
+// one readable vCard is told and left as it is. True when one was left so.
+bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                   const std::map<std::string, ProspectCard>& agreedByFile, MergeInput& input,
+                   std::map<std::string, VcardContact>& contacts, std::ostream& err) {
+  bool leftApart = false;
+  for (const std::string& name : names) {
+    const std::optional<std::string> bytes = readHostFile(folder / name, ImportByteLimit);
+    if (!bytes) continue;  // gone since the folder was listed
+    VcardContacts vcards = contactsFromVcards(*bytes);
+    if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
+      const std::string why = vcards.refusal ? *vcards.refusal
+                              : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
+                                                            : *vcards.contacts.front().unreadable;
+      tell(err, name + " passed over and left as it is: " + why);
+      input.phone.push_back({name, {}, {}, false});
+      leftApart = true;
+      continue;
+    }
+    VcardContact& contact = vcards.contacts.front();
+    const auto agreed = agreedByFile.find(name);
+    // A text folded to fit is told when it comes into the card file, not at every sync.
+    if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
+      tell(err, name + ": " + fittedNote(contact));
+    }
+    input.phone.push_back({name, contact.card, contact.uid(), true});
+    contacts.emplace(name, std::move(contact));
+  }
+  return leftApart;
+}
+
+// The merge's changes to the folder: files removed, rewritten and made, each new file's
+// name kept in the agreed state.
+void writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile,
+                       const std::map<std::string, VcardContact>& contacts, std::set<std::string>& taken,
+                       MergeResult& merged) {
+  std::size_t created = 0;
+  for (const PhoneChange& change : merged.changes) {
+    if (change.kind == PhoneChange::Kind::Remove) {
+      removeHostFile(folder / change.file);
+    } else if (change.kind == PhoneChange::Kind::Rewrite) {
+      replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
+    } else {
+      std::string name = newFileName(cardFile, change.card, taken);
+      const std::string uid = name.substr(0, name.size() - 4);
+      while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
+        taken.insert(name);  // made by another program meanwhile
+        name = newFileName(cardFile, change.card, taken);
+      }
+      taken.insert(name);
+      merged.agreed[merged.createdAgreed[created++]].file = name;
+    }
+  }
+}
+
 }  // namespace
 
 int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
@@ -122,31 +177,9 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
       for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
     }
     std::map<std::string, VcardContact> contacts;
-    bool leftApart = false;
     const std::vector<std::string> names = vcardFileNames(folder);
     std::set<std::string> taken(names.begin(), names.end());
-    for (const std::string& name : names) {
-      const std::optional<std::string> bytes = readHostFile(folder / name, ImportByteLimit);
-      if (!bytes) continue;  // gone since the folder was listed
-      VcardContacts vcards = contactsFromVcards(*bytes);
-      if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
-        const std::string why = vcards.refusal ? *vcards.refusal
-                                : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
-                                                              : *vcards.contacts.front().unreadable;
-        tell(err, name + " passed over and left as it is: " + why);
-        input.phone.push_back({name, {}, {}, false});
-        leftApart = true;
-        continue;
-      }
-      VcardContact& contact = vcards.contacts.front();
-      const auto agreed = agreedByFile.find(name);
-      // A text folded to fit is told when it comes into the card file, not at every sync.
-      if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
-        tell(err, name + ": " + fittedNote(contact));
-      }
-      input.phone.push_back({name, contact.card, contact.uid(), true});
-      contacts.emplace(name, std::move(contact));
-    }
+    bool leftApart = readPhoneSide(folder, names, agreedByFile, input, contacts, err);
 
     MergeResult merged = mergeCards(input);
     for (const std::string& note : merged.notes) tell(err, note);
@@ -154,23 +187,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
     doing = "writing the vCards of " + shownFolder;
-    std::size_t created = 0;
-    for (const PhoneChange& change : merged.changes) {
-      if (change.kind == PhoneChange::Kind::Remove) {
-        removeHostFile(folder / change.file);
-      } else if (change.kind == PhoneChange::Kind::Rewrite) {
-        replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
-      } else {
-        std::string name = newFileName(cardFile, change.card, taken);
-        const std::string uid = name.substr(0, name.size() - 4);
-        while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
-          taken.insert(name);  // made by another program meanwhile
-          name = newFileName(cardFile, change.card, taken);
-        }
-        taken.insert(name);
-        merged.agreed[merged.createdAgreed[created++]].file = name;
-      }
-    }
+    writePhoneChanges(folder, cardFile, contacts, taken, merged);
     syncHostFolder(folder);
 
     if (merged.cards != input.cards) {
