@@ -53,6 +53,49 @@ bool onTheTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+// The key file's script into `script`; false, with the reason on standard error, when the
+// file cannot be read or is not a key script.
+bool readScript(const std::string& keysFile, std::optional<KeyScript>& script) {
+  const std::optional<std::string> text = readKeyFile(keysFile);
+  if (!text) {
+    std::fprintf(stderr, "cardminder: cannot read the key file %s\n", keysFile.c_str());
+    return false;
+  }
+  script = parseKeyScript(*text);
+  if (!script->error.empty()) {
+    std::fprintf(stderr, "cardminder: %s in the key file %s\n", script->error.c_str(), keysFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The terminal of a run: the scripted one that plays a key file, or the real one.
+struct RunTerminal {
+  std::unique_ptr<Terminal> terminal;
+  ScriptedTerminal* scripted = nullptr;
+  NcursesTerminal* real = nullptr;
+};
+
+// Starts the run's terminal into `run`; false, said on standard error, when a run without
+// a key file has no terminal.
+bool startTerminal(std::optional<KeyScript>& script, ProgramClock& clock, RunTerminal& run) {
+  if (script) {
+    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
+                                                    [&clock](int seconds) { clock.advanceSeconds(seconds); });
+    run.scripted = owned.get();
+    run.terminal = std::move(owned);
+    return true;
+  }
+  if (!onTheTerminal()) {
+    std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
+    return false;
+  }
+  auto owned = std::make_unique<NcursesTerminal>();
+  run.real = owned.get();
+  run.terminal = std::move(owned);
+  return true;
+}
+
 // The commands run without a screen: the exit status of the one the command line names, or
 // nothing when it names none.
 std::optional<int> runCommand(const Options& options) {
@@ -80,18 +123,7 @@ std::optional<int> runCommand(const Options& options) {
 // The run on the screen, with the keys from the terminal or from a key file.
 int runScreen(const Options& options) {
   std::optional<KeyScript> script;
-  if (options.keysFile) {
-    const std::optional<std::string> text = readKeyFile(*options.keysFile);
-    if (!text) {
-      std::fprintf(stderr, "cardminder: cannot read the key file %s\n", options.keysFile->c_str());
-      return 2;
-    }
-    script = parseKeyScript(*text);
-    if (!script->error.empty()) {
-      std::fprintf(stderr, "cardminder: %s in the key file %s\n", script->error.c_str(), options.keysFile->c_str());
-      return 2;
-    }
-  }
+  if (options.keysFile && !readScript(*options.keysFile, script)) return 2;
 
   HostDrives drives(options.dataFolder, options.driveFolders);
   try {
@@ -114,23 +146,11 @@ int runScreen(const Options& options) {
   if (options.clockStart && !script) clock.startAt(*options.clockStart);
 
   installEndSignals();
-  std::unique_ptr<Terminal> terminal;
-  ScriptedTerminal* scripted = nullptr;
-  NcursesTerminal* real = nullptr;
-  if (script) {
-    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
-                                                    [&clock](int seconds) { clock.advanceSeconds(seconds); });
-    scripted = owned.get();
-    terminal = std::move(owned);
-  } else {
-    if (!onTheTerminal()) {
-      std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
-      return 2;
-    }
-    auto owned = std::make_unique<NcursesTerminal>();
-    real = owned.get();
-    terminal = std::move(owned);
-  }
+  RunTerminal run;
+  if (!startTerminal(script, clock, run)) return 2;
+  std::unique_ptr<Terminal>& terminal = run.terminal;
+  ScriptedTerminal* const scripted = run.scripted;
+  NcursesTerminal* const real = run.real;
 
   Console console(*terminal, clock, *printer);
   drives.setLockWait([&console](char drive, bool waiting) { console.lockWait(drive, waiting); });

@@ -65,11 +65,32 @@ std::string newFileName(const std::string& cardFile, const ProspectCard& card, c
   }
 }
 
+// The state the two sides last agreed on, from the folder's state file, into the merge's
+// input; the refusal when the file is not this program's state or belongs to another card
+// file. No state file: a first sync.
+std::optional<std::string> readAgreedState(const std::filesystem::path& statePath, const std::string& shownFolder,
+                                           MergeInput& input) {
+  const std::optional<std::string> bytes = readHostFile(statePath, ImportByteLimit);
+  if (!bytes) return std::nullopt;
+  std::optional<SyncState> state = syncStateOf(*bytes);
+  if (!state) {
+    return statePath.string() + " is not the state this program keeps; remove it to sync as for the first time";
+  }
+  if (state->cardFile != input.cardFile) {
+    return shownFolder + " is synced with " + state->cardFile + ", not " + input.cardFile;
+  }
+  input.agreed = std::move(state->cards);
+  return std::nullopt;
+}
+
 // The folder's vCards, one contact a file, into the merge's phone side; a file that is not
 // one readable vCard is told and left as it is. True when one was left so.
-bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names,
-                   const std::map<std::string, ProspectCard>& agreedByFile, MergeInput& input,
+bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names, MergeInput& input,
                    std::map<std::string, VcardContact>& contacts, std::ostream& err) {
+  std::map<std::string, ProspectCard> agreedByFile;
+  if (input.agreed) {
+    for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
+  }
   bool leftApart = false;
   for (const std::string& name : names) {
     const std::optional<std::string> bytes = readHostFile(folder / name, ImportByteLimit);
@@ -163,23 +184,13 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.prefer = request.prefer;
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
-    if (const std::optional<std::string> bytes = readHostFile(statePath, ImportByteLimit)) {
-      std::optional<SyncState> state = syncStateOf(*bytes);
-      if (!state) {
-        return refuse(err, (folder / std::string(SyncStateName)).string() +
-                               " is not the state this program keeps; remove it to sync as for the first time");
-      }
-      if (state->cardFile != cardFile) return refuse(err, shownFolder + " is synced with " + state->cardFile + ", not " + cardFile);
-      input.agreed = std::move(state->cards);
-    }
-    std::map<std::string, ProspectCard> agreedByFile;
-    if (input.agreed) {
-      for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
+    if (const std::optional<std::string> refusal = readAgreedState(statePath, shownFolder, input)) {
+      return refuse(err, *refusal);
     }
     std::map<std::string, VcardContact> contacts;
     const std::vector<std::string> names = vcardFileNames(folder);
     std::set<std::string> taken(names.begin(), names.end());
-    bool leftApart = readPhoneSide(folder, names, agreedByFile, input, contacts, err);
+    bool leftApart = readPhoneSide(folder, names, input, contacts, err);
 
     MergeResult merged = mergeCards(input);
     for (const std::string& note : merged.notes) tell(err, note);
