@@ -143,6 +143,8 @@ void writePhoneChanges(const std::filesystem::path& folder, const std::string& c
 
 }  // namespace
 
+// One body on purpose: it reads as the order of sync's steps under the drive's lock, the
+// reads, the merge, then the writes in the order a sync cut short can be completed from.
 int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
   if (!target || !isCardFileName(target->name)) {
