@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_output.h"
 #include "app/commands/import.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
@@ -22,13 +23,6 @@
 
 namespace cardminder {
 namespace {
-
-int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: sync: " << visibleText(why) << "; nothing was written\n";
-  return 1;
-}
-
-void tell(std::ostream& err, const std::string& what) { err << "cardminder: sync: " << visibleText(what) << "\n"; }
 
 std::string counted(int n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -100,7 +94,7 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
       const std::string why = vcards.refusal ? *vcards.refusal
                               : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
                                                             : *vcards.contacts.front().unreadable;
-      tell(err, name + " passed over and left as it is: " + why);
+      tell(err, "sync", name + " passed over and left as it is: " + why);
       input.phone.push_back({name, {}, {}, false});
       leftApart = true;
       continue;
@@ -109,7 +103,7 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
     const auto agreed = agreedByFile.find(name);
     // A text folded to fit is told when it comes into the card file, not at every sync.
     if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
-      tell(err, name + ": " + fittedNote(contact));
+      tell(err, "sync", name + ": " + fittedNote(contact));
     }
     input.phone.push_back({name, contact.card, contact.uid(), true});
     contacts.emplace(name, std::move(contact));
@@ -148,7 +142,7 @@ void writePhoneChanges(const std::filesystem::path& folder, const std::string& c
 int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, notACardFileOnADrive(request.cardFile));
+    return refuse(err, "sync", notACardFileOnADrive(request.cardFile));
   }
   const std::filesystem::path folder = request.folder;
   const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
@@ -156,7 +150,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
   try {
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-      return refuse(err, shownFolder + " is not a folder");
+      return refuse(err, "sync", shownFolder + " is not a folder");
     }
     drives.prepare();
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
@@ -164,7 +158,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     doing = "reading the catalog of drive " + std::string(1, target->drive);
     const std::optional<std::string> listed = listedCardFile(drives, catalogPath(target->drive), target->name);
     if (!listed) {
-      return refuse(err, notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
+      return refuse(err, "sync", notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
                              " (import makes a card file from the folder)");
     }
     const std::string path = cardFilePath(target->drive, *listed);
@@ -175,7 +169,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     initialiseStore(store);
     const CardFileRead read = readCardFile(drives, store, path);
     if (!read.shortfall.empty()) {
-      return refuse(err, path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
+      return refuse(err, "sync", path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
     }
 
     doing = "reading " + shownFolder;
@@ -187,7 +181,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
     if (const std::optional<std::string> refusal = readAgreedState(statePath, shownFolder, input)) {
-      return refuse(err, *refusal);
+      return refuse(err, "sync", *refusal);
     }
     std::map<std::string, VcardContact> contacts;
     const std::vector<std::string> names = vcardFileNames(folder);
@@ -195,7 +189,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     bool leftApart = readPhoneSide(folder, names, input, contacts, err);
 
     MergeResult merged = mergeCards(input);
-    for (const std::string& note : merged.notes) tell(err, note);
+    for (const std::string& note : merged.notes) tell(err, "sync", note);
 
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
@@ -206,7 +200,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     if (merged.cards != input.cards) {
       doing = "writing " + path;
       const CardFileWrite write = writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, sight, true);
-      if (!write.written) return refuse(err, path + " was changed by another program meanwhile; sync again");
+      if (!write.written) return refuse(err, "sync", path + " was changed by another program meanwhile; sync again");
     }
     // The state last: until it is written, the next sync starts from the one before.
     doing = "writing " + statePath.string();
