@@ -53,19 +53,52 @@ bool onTheTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-}  // namespace
+// The key file's script into `script`; false, with the reason on standard error, when the
+// file cannot be read or is not a key script.
+bool readScript(const std::string& keysFile, std::optional<KeyScript>& script) {
+  const std::optional<std::string> text = readKeyFile(keysFile);
+  if (!text) {
+    std::fprintf(stderr, "cardminder: cannot read the key file %s\n", keysFile.c_str());
+    return false;
+  }
+  script = parseKeyScript(*text);
+  if (!script->error.empty()) {
+    std::fprintf(stderr, "cardminder: %s in the key file %s\n", script->error.c_str(), keysFile.c_str());
+    return false;
+  }
+  return true;
+}
 
-int runApplication(int argc, char** argv) {
-  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-  });
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.err.c_str(), stderr);
-  if (!parsed.options) return parsed.exitStatus;
-  const Options& options = *parsed.options;
+// The terminal of a run: the scripted one that plays a key file, or the real one.
+struct RunTerminal {
+  std::unique_ptr<Terminal> terminal;
+  ScriptedTerminal* scripted = nullptr;
+  NcursesTerminal* real = nullptr;
+};
 
-  // The commands run without a screen and end here.
+// Starts the run's terminal into `run`; false, said on standard error, when a run without
+// a key file has no terminal.
+bool startTerminal(std::optional<KeyScript>& script, ProgramClock& clock, RunTerminal& run) {
+  if (script) {
+    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
+                                                    [&clock](int seconds) { clock.advanceSeconds(seconds); });
+    run.scripted = owned.get();
+    run.terminal = std::move(owned);
+    return true;
+  }
+  if (!onTheTerminal()) {
+    std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
+    return false;
+  }
+  auto owned = std::make_unique<NcursesTerminal>();
+  run.real = owned.get();
+  run.terminal = std::move(owned);
+  return true;
+}
+
+// The commands run without a screen: the exit status of the one the command line names, or
+// nothing when it names none.
+std::optional<int> runCommand(const Options& options) {
   if (options.findRequest) {
     std::signal(SIGPIPE, SIG_IGN);
     HostDrives drives(options.dataFolder, options.driveFolders);
@@ -84,20 +117,13 @@ int runApplication(int argc, char** argv) {
     return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
                                  : runImport(*options.importRequest, drives, std::cout, std::cerr);
   }
+  return std::nullopt;
+}
 
+// The run on the screen, with the keys from the terminal or from a key file.
+int runScreen(const Options& options) {
   std::optional<KeyScript> script;
-  if (options.keysFile) {
-    const std::optional<std::string> text = readKeyFile(*options.keysFile);
-    if (!text) {
-      std::fprintf(stderr, "cardminder: cannot read the key file %s\n", options.keysFile->c_str());
-      return 2;
-    }
-    script = parseKeyScript(*text);
-    if (!script->error.empty()) {
-      std::fprintf(stderr, "cardminder: %s in the key file %s\n", script->error.c_str(), options.keysFile->c_str());
-      return 2;
-    }
-  }
+  if (options.keysFile && !readScript(*options.keysFile, script)) return 2;
 
   HostDrives drives(options.dataFolder, options.driveFolders);
   try {
@@ -120,23 +146,11 @@ int runApplication(int argc, char** argv) {
   if (options.clockStart && !script) clock.startAt(*options.clockStart);
 
   installEndSignals();
-  std::unique_ptr<Terminal> terminal;
-  ScriptedTerminal* scripted = nullptr;
-  NcursesTerminal* real = nullptr;
-  if (script) {
-    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
-                                                    [&clock](int seconds) { clock.advanceSeconds(seconds); });
-    scripted = owned.get();
-    terminal = std::move(owned);
-  } else {
-    if (!onTheTerminal()) {
-      std::fputs("cardminder: needs a terminal (or a key file with --keys)\n", stderr);
-      return 2;
-    }
-    auto owned = std::make_unique<NcursesTerminal>();
-    real = owned.get();
-    terminal = std::move(owned);
-  }
+  RunTerminal run;
+  if (!startTerminal(script, clock, run)) return 2;
+  std::unique_ptr<Terminal>& terminal = run.terminal;
+  ScriptedTerminal* const scripted = run.scripted;
+  NcursesTerminal* const real = run.real;
 
   Console console(*terminal, clock, *printer);
   drives.setLockWait([&console](char drive, bool waiting) { console.lockWait(drive, waiting); });
@@ -158,6 +172,20 @@ int runApplication(int argc, char** argv) {
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       std::cerr);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+  });
+  std::fputs(parsed.out.c_str(), stdout);
+  std::fputs(parsed.err.c_str(), stderr);
+  if (!parsed.options) return parsed.exitStatus;
+  if (const std::optional<int> status = runCommand(*parsed.options)) return *status;
+  return runScreen(*parsed.options);
 }
 
 }  // namespace cardminder

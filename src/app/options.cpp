@@ -1,5 +1,5 @@
-// Command-line parsing with CLI11: the program's options, the arguments of the export, import,
-// find, sync and match commands, the default data folder and printer target, the folders' checks.
+// Command-line parsing with CLI11: the program's own options and each command's, defined
+// and checked one function a command, with the default data folder and printer target.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
@@ -172,11 +172,8 @@ std::optional<int> timeoutSeconds(const std::string& text) {
   return seconds;
 }
 
-}  // namespace
-
-OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
-  CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
-  app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
+// The program's own options, as typed, until the check turns them into Options.
+struct ProgramOptions {
   std::string data;
   std::vector<std::string> drives;
   std::string printer;
@@ -184,90 +181,238 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   std::string printerTimeout;
   std::string keys;
   std::string clock;
-  app.add_option("--data", data, "folder that holds the drives A to D")->type_name("DIR");
-  app.add_option("--drive", drives, "drive X (A to D) is DIR instead of DATA/X; may be repeated")
-      ->type_name("X=DIR")
-      ->take_all()
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--printer", printer,
-                 "file that printer output is appended to, or |COMMAND to pipe each print run to "
-                 "(default $CARDMINDER_PRINTER, else DATA/printer.prn, each print-out added at its end; the last lines "
-                 "below name it)")
-      ->type_name("TARGET");
-  app.add_option("--printer-encoding", printerEncoding,
-                 "printer text as UTF-8 or as the bytes of code page 437 (default $CARDMINDER_PRINTER_ENCODING, else "
-                 "UTF-8 for a command or a file, cp437 for a character device such as a printer port)")
-      ->type_name("cp437|utf-8");
-  app.add_option("--printer-timeout", printerTimeout,
-                 "the longest wait for the printer to take more bytes, and for a printer command to end "
-                 "after its print run; past it the run is a Device Timeout (default 30; 0 waits for ever)")
-      ->type_name("SECONDS");
-  app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
-  app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
 
-  ExportRequest exportRequest;
+  explicit ProgramOptions(CLI::App& app) {
+    app.add_option("--data", data, "folder that holds the drives A to D")->type_name("DIR");
+    app.add_option("--drive", drives, "drive X (A to D) is DIR instead of DATA/X; may be repeated")
+        ->type_name("X=DIR")
+        ->take_all()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--printer", printer,
+                   "file that printer output is appended to, or |COMMAND to pipe each print run to "
+                   "(default $CARDMINDER_PRINTER, else DATA/printer.prn, each print-out added at its end; the last "
+                   "lines below name it)")
+        ->type_name("TARGET");
+    app.add_option("--printer-encoding", printerEncoding,
+                   "printer text as UTF-8 or as the bytes of code page 437 (default $CARDMINDER_PRINTER_ENCODING, "
+                   "else UTF-8 for a command or a file, cp437 for a character device such as a printer port)")
+        ->type_name("cp437|utf-8");
+    app.add_option("--printer-timeout", printerTimeout,
+                   "the longest wait for the printer to take more bytes, and for a printer command to end "
+                   "after its print run; past it the run is a Device Timeout (default 30; 0 waits for ever)")
+        ->type_name("SECONDS");
+    app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
+    app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
+  }
+};
+
+// What is wrong with a command line, said in words; nothing when it is sound.
+using Problem = std::optional<std::string>;
+
+// The printer encoding named by `name`, given by `by` (the option or the variable).
+Problem takeEncoding(const std::string& name, const std::string& by, PrinterSettings& printer) {
+  const std::optional<PrinterEncoding> encoding = printerEncodingNamed(name);
+  if (!encoding) return by + " takes cp437 or utf-8: " + name;
+  printer.encoding = *encoding;
+  return std::nullopt;
+}
+
+// The drive folders of --drive X=DIR.
+Problem takeDrives(const std::vector<std::string>& drives, Options& options) {
+  for (const std::string& drive : drives) {
+    if (drive.size() < 3 || drive[1] != '=') return "--drive takes X=DIR with a drive letter A to D: " + drive;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    if (!isDriveLetter(letter)) return "--drive letter must be A, B, C or D: " + drive;
+    if (options.driveFolders.contains(letter)) return "--drive " + std::string(1, letter) + " is given twice: " + drive;
+    const std::filesystem::path folder = drive.substr(2);
+    if (const std::optional<std::string> problem = folderProblem(folder)) {
+      return "--drive " + std::string(1, letter) + ": " + *problem;
+    }
+    options.driveFolders[letter] = folder;
+  }
+  return std::nullopt;
+}
+
+// The check of the program's own options, in the order a user reads them.
+Problem takeProgramOptions(const CLI::App& app, const ProgramOptions& typed, const Environment& environment,
+                           Options& options) {
+  if (app.count("--data") > 0 && typed.data.empty()) return "--data needs a folder";
+  options.dataFolder =
+      chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(typed.data) : std::nullopt, environment)
+          .value;
+  if (const std::optional<std::string> problem = folderProblem(options.dataFolder)) {
+    return "the data folder " + *problem;
+  }
+  if (Problem problem = takeDrives(typed.drives, options)) return problem;
+  if (app.count("--printer") > 0 && !isPrinterTarget(typed.printer)) return "--printer needs a file or |COMMAND";
+  options.printerTarget =
+      chosenPrinterTarget(app.count("--printer") > 0 ? std::optional<std::string>(typed.printer) : std::nullopt,
+                          environment, options.dataFolder)
+          .value;
+  if (!isPrinterTarget(options.printerTarget)) return "CARDMINDER_PRINTER needs a file or |COMMAND";
+  if (app.count("--printer-encoding") > 0) {
+    if (Problem problem = takeEncoding(typed.printerEncoding, "--printer-encoding", options.printer)) return problem;
+  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
+    if (Problem problem = takeEncoding(*named, "CARDMINDER_PRINTER_ENCODING", options.printer)) return problem;
+  }
+  if (app.count("--printer-timeout") > 0) {
+    const std::optional<int> seconds = timeoutSeconds(typed.printerTimeout);
+    if (!seconds) return "--printer-timeout takes whole seconds, 0 to 86400: " + typed.printerTimeout;
+    options.printer.timeoutSeconds = *seconds;
+  }
+  if (app.count("--keys") > 0) {
+    if (typed.keys.empty()) return "--keys needs a file";
+    options.keysFile = typed.keys;
+  }
+  if (app.count("--clock") > 0) {
+    options.clockStart = parseClockText(typed.clock);
+    if (!options.clockStart) return "--clock takes \"MM-DD-YYYY HH:MM:SS\": " + typed.clock;
+  }
+  return std::nullopt;
+}
+
+// cardminder export: added to the program's command line, and its request once parsed.
+struct ExportCommand {
+  ExportRequest request;
   std::string format = "csv";
-  CLI::App* exportCommand = app.add_subcommand(
-      "export", "write the cards of one card file as CSV or vCards to standard output, or as a vdir into a folder");
-  exportCommand->fallthrough();
-  exportCommand->footer(exportFooter());
-  exportCommand
-      ->add_option("--format", format,
-                   "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
-                   "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
-      ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
-      ->type_name("csv|vcard|vdir");
-  exportCommand->add_option("CARDFILE", exportRequest.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
-      ->required();
-  exportCommand->add_option("DIR", exportRequest.folder, "with --format vdir: the folder of vCard files (made when missing)");
-  exportCommand->add_flag("--bom", exportRequest.byteOrderMark,
-                          "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
-  ImportRequest importRequest;
-  CLI::App* importCommand =
-      app.add_subcommand("import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder");
-  importCommand->fallthrough();
-  importCommand->footer(importFooter());
-  importCommand->add_flag("--replace", importRequest.replace, "write over a card file that is already there");
-  importCommand
-      ->add_option("FILE", importRequest.sourceFile,
-                   "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
-                   ".vcf files")
-      ->required();
-  importCommand->add_option("X:NAME", importRequest.target, "drive A to D and card-file name")->required();
-  FindRequest findRequest;
-  CLI::App* findCommand = app.add_subcommand(
-      "find", "print a line for each card holding TEXT (letter case aside) in every card file of drives A to D");
-  findCommand->fallthrough();
-  findCommand->add_option("--field", findRequest.field, "look in field N only (1 NAME to 16 COMMENTS); default every field")
-      ->check(CLI::Range(1, 16).description(""))
-      ->type_name("N");
-  findCommand->add_flag("--tab", findRequest.tab, "print card file, NAME, business and home phone parted by tabs");
-  findCommand->add_option("TEXT", findRequest.text, "text to look for")->required();
-  findCommand->add_option("CARDFILES", findRequest.scopes,
-                          "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
-  findCommand->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
-  const MatchCommand matchCommand(app);
-  SyncRequest syncRequest;
-  std::string prefer = "card";
-  CLI::App* syncCommand = app.add_subcommand(
-      "sync", "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
-              "last agreed on (run between two 'vdirsyncer sync')");
-  syncCommand->fallthrough();
-  syncCommand
-      ->add_option("--prefer", prefer,
-                   "which side's text a field changed on both sides keeps: card (the default) or phone")
-      ->transform(CLI::IsMember({"card", "phone"}, CLI::ignore_case).description(""))
-      ->type_name("card|phone");
-  syncCommand->add_option("X:NAME", syncRequest.cardFile, "drive A to D and the name of a card file its catalog lists")
-      ->required();
-  syncCommand->add_option("DIR", syncRequest.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)")
-      ->required();
-  syncCommand->footer(
-      "Exit status: 0 when both sides agree at the end, 1 when something was refused or a contact stays on one side "
-      "(named on standard error), 2 for a bad command line.");
-  app.require_subcommand(0, 1);
+  CLI::App* command;
 
+  explicit ExportCommand(CLI::App& app)
+      : command(app.add_subcommand("export", "write the cards of one card file as CSV or vCards to standard output, "
+                                             "or as a vdir into a folder")) {
+    command->fallthrough();
+    command->footer(exportFooter());
+    command
+        ->add_option("--format", format,
+                     "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
+                     "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
+        ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
+        ->type_name("csv|vcard|vdir");
+    command->add_option("CARDFILE", request.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
+        ->required();
+    command->add_option("DIR", request.folder, "with --format vdir: the folder of vCard files (made when missing)");
+    command->add_flag("--bom", request.byteOrderMark,
+                      "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
+  }
+
+  Problem take(Options& options) {
+    if (!command->parsed()) return std::nullopt;
+    request.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
+    if (request.format == ExportFormat::Vdir && request.folder.empty()) {
+      return "export --format vdir needs the folder DIR after the card file";
+    }
+    if (request.byteOrderMark && request.format != ExportFormat::Csv) return "export --bom goes with --format csv";
+    if (request.format != ExportFormat::Vdir && !request.folder.empty()) {
+      return "export writes to standard output; a folder (" + request.folder + ") goes with --format vdir";
+    }
+    options.exportRequest = std::move(request);
+    return std::nullopt;
+  }
+};
+
+// cardminder import: added to the program's command line, and its request once parsed.
+struct ImportCommand {
+  ImportRequest request;
+  CLI::App* command;
+
+  explicit ImportCommand(CLI::App& app)
+      : command(app.add_subcommand("import",
+                                   "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder")) {
+    command->fallthrough();
+    command->footer(importFooter());
+    command->add_flag("--replace", request.replace, "write over a card file that is already there");
+    command
+        ->add_option("FILE", request.sourceFile,
+                     "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
+                     ".vcf files")
+        ->required();
+    command->add_option("X:NAME", request.target, "drive A to D and card-file name")->required();
+  }
+
+  Problem take(Options& options) {
+    if (command->parsed()) options.importRequest = std::move(request);
+    return std::nullopt;
+  }
+};
+
+// cardminder find: added to the program's command line, and its request once parsed.
+struct FindCommand {
+  FindRequest request;
+  CLI::App* command;
+
+  explicit FindCommand(CLI::App& app)
+      : command(app.add_subcommand("find", "print a line for each card holding TEXT (letter case aside) in every card "
+                                           "file of drives A to D")) {
+    command->fallthrough();
+    command->add_option("--field", request.field, "look in field N only (1 NAME to 16 COMMENTS); default every field")
+        ->check(CLI::Range(1, 16).description(""))
+        ->type_name("N");
+    command->add_flag("--tab", request.tab, "print card file, NAME, business and home phone parted by tabs");
+    command->add_option("TEXT", request.text, "text to look for")->required();
+    command->add_option("CARDFILES", request.scopes,
+                        "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
+    command->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
+  }
+
+  Problem take(Options& options) {
+    if (!command->parsed()) return std::nullopt;
+    for (const std::string& scope : request.scopes) {
+      if (!driveCardFile(scope)) return "find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope;
+    }
+    options.findRequest = std::move(request);
+    return std::nullopt;
+  }
+};
+
+// cardminder sync: added to the program's command line, and its request once parsed.
+struct SyncCommand {
+  SyncRequest request;
+  std::string prefer = "card";
+  CLI::App* command;
+
+  explicit SyncCommand(CLI::App& app)
+      : command(app.add_subcommand(
+            "sync", "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
+                    "last agreed on (run between two 'vdirsyncer sync')")) {
+    command->fallthrough();
+    command
+        ->add_option("--prefer", prefer,
+                     "which side's text a field changed on both sides keeps: card (the default) or phone")
+        ->transform(CLI::IsMember({"card", "phone"}, CLI::ignore_case).description(""))
+        ->type_name("card|phone");
+    command->add_option("X:NAME", request.cardFile, "drive A to D and the name of a card file its catalog lists")
+        ->required();
+    command->add_option("DIR", request.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)")
+        ->required();
+    command->footer(
+        "Exit status: 0 when both sides agree at the end, 1 when something was refused or a contact stays on one "
+        "side (named on standard error), 2 for a bad command line.");
+  }
+
+  Problem take(Options& options) {
+    if (!command->parsed()) return std::nullopt;
+    if (!driveCardFile(request.cardFile)) {
+      return "sync takes a card file on a drive, X:NAME (B:LEADS), not " + request.cardFile;
+    }
+    request.prefer = prefer == "phone" ? Prefer::Phone : Prefer::Card;
+    options.syncRequest = std::move(request);
+    return std::nullopt;
+  }
+};
+
+Problem takeMatch(const MatchCommand& command, Options& options) {
+  if (!command.parsed()) return std::nullopt;
+  std::string problem;
+  options.matchRequest = command.request(problem);
+  if (!options.matchRequest) return problem;
+  return std::nullopt;
+}
+
+// The result of a parse that --help, --version or a bad word cut short; nothing when the
+// parse went through.
+std::optional<OptionsResult> parseCutShort(CLI::App& app, const std::vector<std::string>& args,
+                                           const Environment& environment) {
   OptionsResult result;
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -292,90 +437,37 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
                  "Run with --help for more information.\n";
     return result;
   }
+  return std::nullopt;
+}
 
-  auto usage = [&result](const std::string& message) {
-    result.exitStatus = 2;
-    result.err = "cardminder: " + message + "\nRun with --help for more information.\n";
-    return result;
-  };
+}  // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
+  CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
+  app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
+  ProgramOptions typed(app);
+  // The commands in the order the help lists them.
+  ExportCommand exportCommand(app);
+  ImportCommand importCommand(app);
+  FindCommand findCommand(app);
+  const MatchCommand matchCommand(app);
+  SyncCommand syncCommand(app);
+  app.require_subcommand(0, 1);
+
+  if (std::optional<OptionsResult> cutShort = parseCutShort(app, args, environment)) return std::move(*cutShort);
 
   Options options;
-  if (app.count("--data") > 0 && data.empty()) return usage("--data needs a folder");
-  options.dataFolder =
-      chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(data) : std::nullopt, environment).value;
-  if (const std::optional<std::string> problem = folderProblem(options.dataFolder)) {
-    return usage("the data folder " + *problem);
-  }
-  for (const std::string& drive : drives) {
-    if (drive.size() < 3 || drive[1] != '=') return usage("--drive takes X=DIR with a drive letter A to D: " + drive);
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
-    if (!isDriveLetter(letter)) return usage("--drive letter must be A, B, C or D: " + drive);
-    if (options.driveFolders.contains(letter)) return usage("--drive " + std::string(1, letter) + " is given twice: " + drive);
-    const std::filesystem::path folder = drive.substr(2);
-    if (const std::optional<std::string> problem = folderProblem(folder)) {
-      return usage("--drive " + std::string(1, letter) + ": " + *problem);
-    }
-    options.driveFolders[letter] = folder;
-  }
-  if (app.count("--printer") > 0 && !isPrinterTarget(printer)) return usage("--printer needs a file or |COMMAND");
-  options.printerTarget =
-      chosenPrinterTarget(app.count("--printer") > 0 ? std::optional<std::string>(printer) : std::nullopt, environment,
-                          options.dataFolder)
-          .value;
-  if (!isPrinterTarget(options.printerTarget)) return usage("CARDMINDER_PRINTER needs a file or |COMMAND");
-  if (app.count("--printer-encoding") > 0) {
-    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(printerEncoding);
-    if (!encoding) return usage("--printer-encoding takes cp437 or utf-8: " + printerEncoding);
-    options.printer.encoding = *encoding;
-  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
-    const std::optional<PrinterEncoding> encoding = printerEncodingNamed(*named);
-    if (!encoding) return usage("CARDMINDER_PRINTER_ENCODING takes cp437 or utf-8: " + *named);
-    options.printer.encoding = *encoding;
-  }
-  if (app.count("--printer-timeout") > 0) {
-    const std::optional<int> seconds = timeoutSeconds(printerTimeout);
-    if (!seconds) return usage("--printer-timeout takes whole seconds, 0 to 86400: " + printerTimeout);
-    options.printer.timeoutSeconds = *seconds;
-  }
-  if (app.count("--keys") > 0) {
-    if (keys.empty()) return usage("--keys needs a file");
-    options.keysFile = keys;
-  }
-  if (app.count("--clock") > 0) {
-    options.clockStart = parseClockText(clock);
-    if (!options.clockStart) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\": " + clock);
-  }
-  if (exportCommand->parsed()) {
-    exportRequest.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
-    if (exportRequest.format == ExportFormat::Vdir && exportRequest.folder.empty()) {
-      return usage("export --format vdir needs the folder DIR after the card file");
-    }
-    if (exportRequest.byteOrderMark && exportRequest.format != ExportFormat::Csv) {
-      return usage("export --bom goes with --format csv");
-    }
-    if (exportRequest.format != ExportFormat::Vdir && !exportRequest.folder.empty()) {
-      return usage("export writes to standard output; a folder (" + exportRequest.folder + ") goes with --format vdir");
-    }
-    options.exportRequest = std::move(exportRequest);
-  }
-  if (importCommand->parsed()) options.importRequest = std::move(importRequest);
-  if (syncCommand->parsed()) {
-    if (!driveCardFile(syncRequest.cardFile)) {
-      return usage("sync takes a card file on a drive, X:NAME (B:LEADS), not " + syncRequest.cardFile);
-    }
-    syncRequest.prefer = prefer == "phone" ? Prefer::Phone : Prefer::Card;
-    options.syncRequest = std::move(syncRequest);
-  }
-  if (findCommand->parsed()) {
-    for (const std::string& scope : findRequest.scopes) {
-      if (!driveCardFile(scope)) return usage("find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope);
-    }
-    options.findRequest = std::move(findRequest);
-  }
-  if (matchCommand.parsed()) {
-    std::string problem;
-    options.matchRequest = matchCommand.request(problem);
-    if (!options.matchRequest) return usage(problem);
+  Problem problem = takeProgramOptions(app, typed, environment, options);
+  if (!problem) problem = exportCommand.take(options);
+  if (!problem) problem = importCommand.take(options);
+  if (!problem) problem = syncCommand.take(options);
+  if (!problem) problem = findCommand.take(options);
+  if (!problem) problem = takeMatch(matchCommand, options);
+  OptionsResult result;
+  if (problem) {
+    result.exitStatus = 2;
+    result.err = "cardminder: " + *problem + "\nRun with --help for more information.\n";
+    return result;
   }
   result.options = std::move(options);
   return result;

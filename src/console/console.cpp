@@ -205,8 +205,10 @@ void Console::lockWait(char drive, bool waiting) {
 
 void waitForEnter(Console& console, int row, int column, std::string_view prompt) {
   console.moveTo(row, column);
-  console.readNumber(prompt);
+  waitForEnter(console, prompt);
 }
+
+void waitForEnter(Console& console, std::string_view prompt) { console.readNumber(prompt); }
 
 int roundToWhole(double x) {
   // Halves away from zero: the size plus a half, its whole part taken by truncation, which is

@@ -158,6 +158,8 @@ class Console {
 // The "Hit ENTER" waits of the screens: a number entry at (row, column) whose value is not
 // used (a text that is not a number is refused and asked again, as any number entry).
 void waitForEnter(Console& console, int row, int column, std::string_view prompt);
+// The same wait where the cursor stands (the row after what the screen just printed).
+void waitForEnter(Console& console, std::string_view prompt);
 
 // Nearest whole number, halves away from zero; "Overflow" outside -32768 to 32767.
 int roundToWhole(double x);

@@ -253,6 +253,26 @@ bool looksUtf16(std::string_view bytes) {
   return bytes.size() >= 4 && oneZeroIn(0) && oneZeroIn(2);
 }
 
+// What makes a row no card: fields more or fewer than the header's columns, or a field
+// that is not UTF-8.
+std::optional<std::string> rowProblem(const CsvRecord& record, const Columns& columns) {
+  const int width = static_cast<int>(columns.fields.size());
+  const int count = static_cast<int>(record.fields.size());
+  if (count != width) {
+    const std::string where = at(record.line, std::min(count, width) + 1);
+    return where + (count > width ? ": more fields than the " : ": the row ends before all the ") +
+           std::to_string(width) + " columns of the header";
+  }
+  for (int c = 0; c < width; ++c) {
+    const CsvField& field = record.fields[static_cast<std::size_t>(c)];
+    if (isUtf8(field.text)) continue;
+    const bool read = columns.fields[static_cast<std::size_t>(c)].has_value();
+    return at(field.line, c + 1) + (read ? " (" + shownColumn(columns, static_cast<std::size_t>(c)) + ")" : "") + ": " +
+           std::string(NotUtf8);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CsvCards cardsFromCsv(std::string_view bytes) {
@@ -275,7 +295,6 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   const Columns columns = columnsOf(table.records.front());
   if (columns.refusal) return {{}, columns.refusal, result.notes};
   if (columns.passedOver) result.notes.push_back(*columns.passedOver);
-  const int width = static_cast<int>(columns.fields.size());
   const int nameColumn = nameColumnOf(columns);
   const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
   int passedOverRows = 0;
@@ -283,19 +302,7 @@ CsvCards cardsFromCsv(std::string_view bytes) {
   for (std::size_t r = 1; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
     if (allEmpty(record)) continue;
-    const int count = static_cast<int>(record.fields.size());
-    if (count != width) {
-      const std::string where = at(record.line, std::min(count, width) + 1);
-      return refused(where + (count > width ? ": more fields than the " : ": the row ends before all the ") +
-                     std::to_string(width) + " columns of the header");
-    }
-    for (int c = 0; c < width; ++c) {
-      const CsvField& field = record.fields[static_cast<std::size_t>(c)];
-      if (isUtf8(field.text)) continue;
-      const bool read = columns.fields[static_cast<std::size_t>(c)].has_value();
-      return refused(at(field.line, c + 1) + (read ? " (" + shownColumn(columns, static_cast<std::size_t>(c)) + ")" : "") +
-                     ": " + std::string(NotUtf8));
-    }
+    if (std::optional<std::string> problem = rowProblem(record, columns)) return refused(std::move(*problem));
     if (fillsNothing(record, columns)) continue;
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
       return refused("line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +

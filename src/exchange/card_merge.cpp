@@ -149,12 +149,20 @@ class Merge {
     std::map<std::string, bool> agreedFiles;
     for (const AgreedCard& a : agreed) agreedFiles[a.file] = true;
 
-    // New on both sides: a first sync's vCards matched by their UID, else by NAME; later,
-    // a vCard alike in every field to a new card.
     std::vector<const PhoneCard*> newThere;
     for (const PhoneCard& phone : input_.phone) {
       if (phone.readable && !agreedFiles.contains(phone.file)) newThere.push_back(&phone);
     }
+    const std::vector<const PhoneCard*> pairedWith = pairNew(of, newThere);
+    mergeCardFileCards(agreed, of, pairedWith, phoneByFile);
+    mergeGoneHere(agreed, cardOf, phoneByFile);
+    takeInNewThere(newThere);
+    return std::move(result_);
+  }
+
+  // New on both sides: a first sync's vCards matched by their UID, else by NAME; later,
+  // a vCard alike in every field to a new card. A vCard paired is taken out of `newThere`.
+  std::vector<const PhoneCard*> pairNew(const std::vector<int>& of, std::vector<const PhoneCard*>& newThere) const {
     std::vector<const PhoneCard*> pairedWith(input_.cards.size(), nullptr);
     const auto pair = [&](const auto& fits) {
       for (std::size_t i = 0; i < input_.cards.size(); ++i) {
@@ -177,9 +185,13 @@ class Merge {
     } else {
       pair([&](std::size_t i, const PhoneCard& phone) { return phone.card == input_.cards[i]; });
     }
+    return pairedWith;
+  }
 
-    // The card file's cards in their order.
-    std::vector<std::size_t> keptFromPhone;  // agreed cards deleted here and changed on the phone
+  // The card file's cards in their order.
+  void mergeCardFileCards(const std::vector<AgreedCard>& agreed, const std::vector<int>& of,
+                          const std::vector<const PhoneCard*>& pairedWith,
+                          const std::map<std::string, const PhoneCard*>& phoneByFile) {
     for (std::size_t i = 0; i < input_.cards.size(); ++i) {
       const ProspectCard& here = input_.cards[i];
       if (pairedWith[i] != nullptr) {
@@ -207,7 +219,11 @@ class Merge {
         create(here);
       }
     }
-    // Agreed cards no longer in the card file.
+  }
+
+  // Agreed cards no longer in the card file.
+  void mergeGoneHere(const std::vector<AgreedCard>& agreed, const std::vector<int>& cardOf,
+                     const std::map<std::string, const PhoneCard*>& phoneByFile) {
     for (std::size_t j = 0; j < agreed.size(); ++j) {
       if (cardOf[j] != Unmatched) continue;
       const auto found = phoneByFile.find(agreed[j].file);
@@ -223,7 +239,10 @@ class Merge {
         takeIn(there);
       }
     }
-    // Cards new on the phone, by NAME, then by file.
+  }
+
+  // Cards new on the phone, by NAME, then by file.
+  void takeInNewThere(const std::vector<const PhoneCard*>& newThere) {
     std::vector<const PhoneCard*> added;
     for (const PhoneCard* phone : newThere) {
       if (phone != nullptr) added.push_back(phone);
@@ -232,7 +251,6 @@ class Merge {
       return std::pair(smallLetters(a->card.name()), a->file) < std::pair(smallLetters(b->card.name()), b->file);
     });
     for (const PhoneCard* phone : added) takeIn(*phone);
-    return std::move(result_);
   }
 
  private:

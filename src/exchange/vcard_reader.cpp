@@ -413,121 +413,181 @@ Version versionOf(const Vcard& card) {
   return Version::V30;
 }
 
-bool isReadProperty(std::string_view name) {
-  return name == "FN" || name == "N" || name == "ADR" || name == "TEL" || name == "NOTE" ||
-         prospectFieldOfProperty(name).has_value();
-}
-
-Draft draftOf(const Vcard& card, PassedOver& passedOver) {
-  const Version version = versionOf(card);
+// A vCard as it is read into a draft: the fields so far, and what is kept for the end
+// (phones, the note and the structured name wait for every property to be seen).
+struct Reading {
+  Version version;
+  PassedOver& passedOver;
   Draft draft;
   std::vector<Phone> phones;
   std::optional<Source> note;            // decoded, not yet unescaped
   std::optional<Source> structuredName;  // the same
   bool haveAddress = false;
-  for (std::size_t index = 0; index < card.properties.size(); ++index) {
-    const Property& property = card.properties[index];
-    if (silentlyPassed(property.name)) continue;
-    if (!isReadProperty(property.name)) {
-      passedOver.add(property.name);
-      continue;
-    }
-    const Decoded decoded = decodedValue(property);
-    if (decoded.problem) {
-      draft.refusal = lineText(property.line) + ", " + property.name + ": " + *decoded.problem;
-      return draft;
-    }
-    const std::string& value = decoded.text;
-    const auto take = [&](CardField field, std::string text) {
-      if (!draft[field]) draft[field] = Source{std::move(text), property.name, property.line, index};
-    };
-    if (property.name == "FN") {
-      if (!draft[CardField::Name] && !value.empty()) take(CardField::Name, unescaped(value, version));
-    } else if (property.name == "N") {
-      if (!structuredName) structuredName = Source{value, "N", property.line, index};
-    } else if (property.name == "ADR") {
-      if (haveAddress) {
-        passedOver.add("ADR (a second address)");
-        continue;
-      }
-      haveAddress = true;
-      std::vector<std::string> parts;
-      for (const std::string_view part : splitUnescaped(value, ';')) parts.push_back(partText(part, version, ", "));
-      parts.resize(std::max<std::size_t>(parts.size(), 7));
-      // Post office box; extended address; street; locality; region; postal code; country.
-      take(CardField::Address, joinedNonEmpty({parts[0], parts[1], parts[2]}, ", "));
-      take(CardField::City, parts[3]);
-      take(CardField::State, parts[4]);
-      take(CardField::Zip, parts[5]);
-      if (!parts[6].empty()) passedOver.add("ADR country");
-    } else if (property.name == "TEL") {
-      // 4.0 writes a phone as a tel: address unless it says VALUE=text.
-      const std::string* type = property.parameter("VALUE");
-      const bool text = type != nullptr && sameWord(*type, "text");
-      if (!text && sameWord(std::string_view(value).substr(0, 4), "tel:")) {
-        phones.push_back({value.substr(4), &property});
-      } else {
-        phones.push_back({unescaped(value, version), &property});
-      }
-    } else if (property.name == "NOTE") {
-      if (note) passedOver.add("NOTE (a second note)");
-      if (!note) note = Source{value, "NOTE", property.line, index};
-    } else {
-      take(*prospectFieldOfProperty(property.name), unescaped(value, version));
-    }
-  }
+};
 
-  if (!draft[CardField::Name] && structuredName) {
-    std::vector<std::string> parts;
-    for (const std::string_view part : splitUnescaped(structuredName->text, ';')) {
-      parts.push_back(partText(part, version, " "));
-    }
-    parts.resize(std::max<std::size_t>(parts.size(), 5));
-    // Family; given; additional; prefixes; suffixes, read as "Dr. John Quincy Public Jr.".
-    const std::string name = joinedNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
-    if (!name.empty()) draft[CardField::Name] = Source{name, "N", structuredName->line, structuredName->index};
-  }
+// One property being read: the property, its place in its vCard and its decoded value.
+struct Reads {
+  const Property& property;
+  std::size_t index;
+  const std::string& value;
+};
 
-  // Phones typed work or home go to their fields; the others fill what is still empty.
+void take(Reading& reading, const Reads& reads, CardField field, std::string text) {
+  if (!reading.draft[field]) {
+    reading.draft[field] = Source{std::move(text), reads.property.name, reads.property.line, reads.index};
+  }
+}
+
+void readFullName(Reading& reading, const Reads& reads) {
+  if (!reading.draft[CardField::Name] && !reads.value.empty()) {
+    take(reading, reads, CardField::Name, unescaped(reads.value, reading.version));
+  }
+}
+
+void readStructuredName(Reading& reading, const Reads& reads) {
+  if (!reading.structuredName) reading.structuredName = Source{reads.value, "N", reads.property.line, reads.index};
+}
+
+void readAddress(Reading& reading, const Reads& reads) {
+  if (reading.haveAddress) {
+    reading.passedOver.add("ADR (a second address)");
+    return;
+  }
+  reading.haveAddress = true;
+  std::vector<std::string> parts;
+  for (const std::string_view part : splitUnescaped(reads.value, ';')) {
+    parts.push_back(partText(part, reading.version, ", "));
+  }
+  parts.resize(std::max<std::size_t>(parts.size(), 7));
+  // Post office box; extended address; street; locality; region; postal code; country.
+  take(reading, reads, CardField::Address, joinedNonEmpty({parts[0], parts[1], parts[2]}, ", "));
+  take(reading, reads, CardField::City, parts[3]);
+  take(reading, reads, CardField::State, parts[4]);
+  take(reading, reads, CardField::Zip, parts[5]);
+  if (!parts[6].empty()) reading.passedOver.add("ADR country");
+}
+
+void readPhone(Reading& reading, const Reads& reads) {
+  // 4.0 writes a phone as a tel: address unless it says VALUE=text.
+  const std::string* type = reads.property.parameter("VALUE");
+  const bool text = type != nullptr && sameWord(*type, "text");
+  if (!text && sameWord(std::string_view(reads.value).substr(0, 4), "tel:")) {
+    reading.phones.push_back({reads.value.substr(4), &reads.property});
+  } else {
+    reading.phones.push_back({unescaped(reads.value, reading.version), &reads.property});
+  }
+}
+
+void readNote(Reading& reading, const Reads& reads) {
+  if (reading.note) reading.passedOver.add("NOTE (a second note)");
+  if (!reading.note) reading.note = Source{reads.value, "NOTE", reads.property.line, reads.index};
+}
+
+// The properties a card reads, each with its handler; the X- properties of the prospect
+// fields are read beside them (readProspectField).
+using PropertyHandler = void (*)(Reading&, const Reads&);
+constexpr std::array<std::pair<std::string_view, PropertyHandler>, 5> PropertyHandlers{{
+    {"FN", readFullName},
+    {"N", readStructuredName},
+    {"ADR", readAddress},
+    {"TEL", readPhone},
+    {"NOTE", readNote},
+}};
+
+void readProspectField(Reading& reading, const Reads& reads) {
+  take(reading, reads, *prospectFieldOfProperty(reads.property.name), unescaped(reads.value, reading.version));
+}
+
+PropertyHandler handlerOf(std::string_view name) {
+  for (const auto& [property, handler] : PropertyHandlers) {
+    if (name == property) return handler;
+  }
+  if (prospectFieldOfProperty(name)) return readProspectField;
+  return nullptr;
+}
+
+// The name from N when no FN gave one.
+void nameFromStructuredName(Reading& reading) {
+  if (reading.draft[CardField::Name] || !reading.structuredName) return;
+  const Source& structured = *reading.structuredName;
+  std::vector<std::string> parts;
+  for (const std::string_view part : splitUnescaped(structured.text, ';')) {
+    parts.push_back(partText(part, reading.version, " "));
+  }
+  parts.resize(std::max<std::size_t>(parts.size(), 5));
+  // Family; given; additional; prefixes; suffixes, read as "Dr. John Quincy Public Jr.".
+  const std::string name = joinedNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
+  if (!name.empty()) reading.draft[CardField::Name] = Source{name, "N", structured.line, structured.index};
+}
+
+// Phones typed work or home go to their fields; the others fill what is still empty.
+void placePhones(Reading& reading, const Vcard& card) {
+  Draft& draft = reading.draft;
   const auto place = [&](Phone& phone, CardField field) {
     if (phone.taken || draft[field]) return;
     draft[field] = Source{phone.text, "TEL", phone.property->line,
                           static_cast<std::size_t>(phone.property - card.properties.data())};
     phone.taken = true;
   };
-  for (Phone& phone : phones) {
+  for (Phone& phone : reading.phones) {
     if (phone.property->hasType("work")) place(phone, CardField::BusPhone);
     if (phone.property->hasType("home")) place(phone, CardField::HomePhone);
   }
-  for (Phone& phone : phones) {
+  for (Phone& phone : reading.phones) {
     if (phone.property->hasType("work") || phone.property->hasType("home")) continue;
     place(phone, CardField::HomePhone);
     place(phone, CardField::BusPhone);
   }
-  for (const Phone& phone : phones) {
-    if (!phone.taken) passedOver.add("TEL (a third phone)");
+  for (const Phone& phone : reading.phones) {
+    if (!phone.taken) reading.passedOver.add("TEL (a third phone)");
   }
+}
 
-  if (note) {
-    const std::string text = unescaped(note->text, version);
-    bool ownFields = false;
-    for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
-    const auto fields = prospectNote(text);
-    draft.exportedNote = fields.has_value();
-    if (ownFields && text == noteOf(draft)) {
-      // The note is the readable copy of the X- properties, which hold the fields exactly.
-    } else if (fields) {
-      // A note in export's form that differs from the X- properties was edited where the
-      // note is shown (a phone shows no X- property): its fields are the ones typed last.
-      for (const CardField field : ProspectFields) draft[field].reset();
-      for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note->line, note->index};
-    } else if (ownFields) {
-      passedOver.add("NOTE (it differs from the X- properties, which were read)");
-    } else {
-      draft[CardField::Comments] = Source{text, "NOTE", note->line, note->index};
-    }
+// The note: the copy of the prospect fields export wrote, or the comments.
+void placeNote(Reading& reading) {
+  if (!reading.note) return;
+  Draft& draft = reading.draft;
+  const Source& note = *reading.note;
+  const std::string text = unescaped(note.text, reading.version);
+  bool ownFields = false;
+  for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
+  const auto fields = prospectNote(text);
+  draft.exportedNote = fields.has_value();
+  if (ownFields && text == noteOf(draft)) {
+    // The note is the readable copy of the X- properties, which hold the fields exactly.
+  } else if (fields) {
+    // A note in export's form that differs from the X- properties was edited where the
+    // note is shown (a phone shows no X- property): its fields are the ones typed last.
+    for (const CardField field : ProspectFields) draft[field].reset();
+    for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note.line, note.index};
+  } else if (ownFields) {
+    reading.passedOver.add("NOTE (it differs from the X- properties, which were read)");
+  } else {
+    draft[CardField::Comments] = Source{text, "NOTE", note.line, note.index};
   }
-  return draft;
+}
+
+Draft draftOf(const Vcard& card, PassedOver& passedOver) {
+  Reading reading{versionOf(card), passedOver, {}, {}, {}, {}, false};
+  for (std::size_t index = 0; index < card.properties.size(); ++index) {
+    const Property& property = card.properties[index];
+    if (silentlyPassed(property.name)) continue;
+    const PropertyHandler handler = handlerOf(property.name);
+    if (handler == nullptr) {
+      passedOver.add(property.name);
+      continue;
+    }
+    const Decoded decoded = decodedValue(property);
+    if (decoded.problem) {
+      reading.draft.refusal = lineText(property.line) + ", " + property.name + ": " + *decoded.problem;
+      return reading.draft;
+    }
+    handler(reading, Reads{property, index, decoded.text});
+  }
+  nameFromStructuredName(reading);
+  placePhones(reading, card);
+  placeNote(reading);
+  return reading.draft;
 }
 
 struct FittedText {

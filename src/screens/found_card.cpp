@@ -51,9 +51,9 @@ Step foundCardMenu(Program& program) {
   for (;;) {
     c.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
     prompt.ask();
-    const float answer = c.readNumber("to select Function");
-    if (answer > 6 || answer < 0.5f) continue;
-    switch (roundToWhole(answer)) {
+    const std::optional<int> choice = menuChoice(c.readNumber("to select Function"), 0.5F, 6);
+    if (!choice) continue;
+    switch (*choice) {
       case 1: return scanForMatch(program);
       case 2: return Step::SearchScreen;
       case 3: return editItem(program);

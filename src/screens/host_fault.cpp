@@ -25,7 +25,7 @@ void rowsThenWait(Console& console, const Rows& rows) {
   for (const std::string_view row : rows) {
     console.printItems({row.substr(0, RowWidth)}, Ending::LineEnd);
   }
-  console.readNumber("Hit ENTER to Continue");
+  waitForEnter(console, "Hit ENTER to Continue");
 }
 
 void keepForTheEnd(Program::FaultsShown& shown, std::string words) {

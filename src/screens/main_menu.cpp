@@ -76,12 +76,13 @@ Step enterMainMenu(Program& program) {
     c.moveTo(23, 68);
     const std::string answer = c.readText("");
     if (answer.size() > 2) return Step::MainMenu;
-    const float choice = leadingNumberValue(answer);
-    if (choice < 1 || choice > 8) {
+    // Unlike the other menus, an answer under 1 is refused here, not rounded up to F1.
+    const std::optional<int> choice = menuChoice(leadingNumberValue(answer), 1, 8);
+    if (!choice) {
       c.blankAt(PromptAt, 62, Ending::LineEnd);
       continue;
     }
-    return menuChoiceStep(roundToWhole(choice));
+    return menuChoiceStep(*choice);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screens/print_outs.h"
+#include "screens/print_run.h"
 
 namespace cardminder {
 namespace {

@@ -1,7 +1,7 @@
 // The print-out menu, the card sheets and the mailing labels.
 #include "screens/print_outs.h"
 
-#include "core/glyphs.h"
+#include "screens/print_run.h"
 #include "screens/three_key_menu.h"
 
 namespace cardminder {
@@ -35,25 +35,17 @@ void cardSheets(Program& program) {
   askToBegin(c, "Adjust your paper to the top of form", "Then hit the <---' key to begin printing");
 
   int onThisPage = 0;
-  const int last = program.store.recordCount() - 1;
-  int slot = 0;
-  countedPrintRun(c, {"card sheet", "card sheets"}, cardsToPrint(program.store, last), [&](int& sent) {
-    for (; slot <= last; ++slot) {
-      const ProspectCard& card = program.store.card(slot);
-      if (card.isEndMarker()) continue;
-      // A sheet and the form feed that may end its page: one write.
-      c.printerBlock([&] {
-        sendCardFields(c, card);
-        for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
-        if (++onThisPage == SheetsPerPage) {
-          sendFormFeedLine(c);
-          onThisPage = 0;
-        }
-      });
-      ++sent;
-    }
-  });
-  showCount(c, slot, " RECORDS PRINTED");
+  printCards(c, program.store, program.store.recordCount() - 1, {"card sheet", "card sheets"}, AfterCards::Nothing,
+             [&](const ProspectCard& card) {
+               sendCardFields(c, card);
+               for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
+               // The form feed that may end the sheet's page goes in the sheet's one write.
+               if (++onThisPage == SheetsPerPage) {
+                 sendFormFeedLine(c);
+                 onThisPage = 0;
+               }
+             });
+  showCount(c, program.store.recordCount(), " RECORDS PRINTED");
 }
 
 void mailingLabels(Program& program) {
@@ -61,59 +53,18 @@ void mailingLabels(Program& program) {
   c.clearScreen();
   askToBegin(c, "Adjust your label forms", "Hit the <--' key to begin printing");
 
-  const int last = program.store.recordCount() - 1;
-  int slot = 0;
-  countedPrintRun(c, {"label", "labels"}, cardsToPrint(program.store, last), [&](int& sent) {
-    for (; slot <= last; ++slot) {
-      const ProspectCard& card = program.store.card(slot);
-      if (card.isEndMarker()) continue;
-      c.printerBlock([&] {
-        c.printerLine({card[CardField::Name]}, Ending::LineEnd);
-        c.printerLine({card[CardField::Address]}, Ending::LineEnd);
-        c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
-        for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
-      });
-      ++sent;
-    }
-  });
-  showCount(c, slot, " LABELS PRINTED");
+  printCards(c, program.store, program.store.recordCount() - 1, {"label", "labels"}, AfterCards::Nothing,
+             [&c](const ProspectCard& card) {
+               c.printerLine({card[CardField::Name]}, Ending::LineEnd);
+               c.printerLine({card[CardField::Address]}, Ending::LineEnd);
+               c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]},
+                             Ending::LineEnd);
+               for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
+             });
+  showCount(c, program.store.recordCount(), " LABELS PRINTED");
 }
 
 }  // namespace
-
-void sendCardFields(Console& console, const ProspectCard& card) {
-  for (int k = 1; k <= FieldCount; ++k) {
-    const auto field = static_cast<CardField>(k);
-    console.printerLine({fieldLabel(field), card[field]}, Ending::LineEnd);
-  }
-}
-
-void sendFormFeedLine(Console& console) {
-  console.printerLine({std::string(1, static_cast<char>(control::FormFeed))}, Ending::LineEnd);
-}
-
-int cardsToPrint(const CardStore& store, int last) {
-  int cards = 0;
-  for (int slot = 0; slot <= last; ++slot) cards += store.card(slot).isEndMarker() ? 0 : 1;
-  return cards;
-}
-
-std::string takenBeforeFault(const Console& console, int sent, int total, PrintUnits units) {
-  if (total == 0) return {};  // nothing but a form feed was to go out
-  // What is known, and no more: a command may have taken bytes it never printed.
-  return std::to_string(sent) + " of " + std::to_string(total) + " " + (total == 1 ? units.one : units.many) +
-         (total == 1 ? " was" : " were") +
-         (console.printerFeedsACommand() ? " handed to the printer command before it failed"
-                                         : " written to the port before it stopped taking them");
-}
-
-void closeCutRun(Console& console) {
-  try {
-    console.endPrintRun();
-  } catch (const ProgramEnd&) {
-    // The first fault is the one to report; the job is over either way.
-  }
-}
 
 Step printOutMenu(Program& program) {
   static constexpr ThreeKeyMenu Menu = {

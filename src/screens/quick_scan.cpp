@@ -1,7 +1,7 @@
 // The quick-scan menu, the screen scan with its pauses and the printer scan.
 #include "screens/quick_scan.h"
 
-#include "screens/print_outs.h"
+#include "screens/print_run.h"
 #include "screens/three_key_menu.h"
 
 namespace cardminder {
@@ -50,20 +50,12 @@ void printerScan(Program& program) {
   c.clearScreen();
   c.drawFrame(10, 28, 12, 52);
   c.printAt(11, 30, {"S C A N N I N G . . . "}, Ending::LineEnd);
-  const int last = program.store.recordCount();
-  countedPrintRun(c, {"card", "cards"}, cardsToPrint(program.store, last), [&](int& sent) {
-    for (int slot = 0; slot <= last; ++slot) {
-      const ProspectCard& card = program.store.card(slot);
-      if (card.isEndMarker()) continue;
-      // A card's lines: one write.
-      c.printerBlock([&] {
-        scanLines(card, line);
-        line({});
-      });
-      ++sent;
-    }
-    sendFormFeedLine(c);
-  });
+  // A card's lines and the empty line after them: one write.
+  printCards(c, program.store, program.store.recordCount(), {"card", "cards"}, AfterCards::FormFeed,
+             [&](const ProspectCard& card) {
+               scanLines(card, line);
+               line({});
+             });
   for (int i = 0; i < 3; ++i) c.printItems({}, Ending::LineEnd);
   c.readNumber("PRESS <--' TO RETURN TO MAIN MENU");
 }

@@ -34,4 +34,9 @@ std::string idleUntilKey(Console& console, const std::function<void()>& whileIdl
   }
 }
 
+std::optional<int> menuChoice(float answer, float lowest, int highest) {
+  if (answer >= lowest && answer <= static_cast<float>(highest)) return roundToWhole(answer);
+  return std::nullopt;
+}
+
 }  // namespace cardminder

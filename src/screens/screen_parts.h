@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ void drawColumnDivider(Console& console, int column, int top, int bottom);
 
 // The answer to a (Y/N) question: "Y" or "y" is yes, anything else no.
 constexpr bool isYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
+
+// The function a number answer to a menu selects: an answer from `lowest` to `highest`,
+// judged before rounding, gives its nearest whole number; any other selects nothing.
+std::optional<int> menuChoice(float answer, float lowest, int highest);
 
 // Polls until a key comes and gives it (1 or 2 characters, as pollKey does). While none
 // is waiting, `whileIdle` runs (a clock redrawn, say) and the program rests until the next

@@ -11,8 +11,7 @@ namespace {
 // above `highest`, judged before rounding, is asked for again at the start of the next row.
 int readFunctionChoice(Console& console, int highest) {
   for (;;) {
-    const float answer = console.readNumber("");
-    if (answer >= 0.5F && answer <= static_cast<float>(highest)) return roundToWhole(answer);
+    if (const std::optional<int> choice = menuChoice(console.readNumber(""), 0.5F, highest)) return *choice;
   }
 }
 

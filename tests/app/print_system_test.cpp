@@ -134,20 +134,22 @@ class Scheduler {
     const std::string user = root ? "lp" : getpwuid(geteuid())->pw_name;
     const std::string group = root ? "lp" : getgrgid(getegid())->gr_name;
     const std::string root_ = (folder / "root").string();
-    std::ofstream(folder / "root" / "cups-files.conf")
-        << "ServerRoot " << root_ << "\nRequestRoot " << (folder / "spool").string() << "\nTempDir "
-        << (folder / "spool" / "tmp").string() << "\nCacheDir " << (folder / "cache").string() << "\nStateDir "
-        << (folder / "state").string() << "\nErrorLog " << (folder / "log" / "error_log").string() << "\nAccessLog "
-        << (folder / "log" / "access_log").string() << "\nPageLog " << (folder / "log" / "page_log").string()
-        << "\nUser " << user << "\nGroup " << group << "\nSystemGroup " << (root ? "root" : group) << "\n";
-    std::ofstream(folder / "root" / "cupsd.conf")
-        << "Listen 127.0.0.1:" << port_ << "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-        << "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-        << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    const auto path = [&folder](const char* name) { return (folder / name).string(); };
+    TempFolder::write(folder / "root" / "cups-files.conf",
+                      "ServerRoot " + root_ + "\nRequestRoot " + path("spool") + "\nTempDir " + path("spool/tmp") +
+                          "\nCacheDir " + path("cache") + "\nStateDir " + path("state") + "\nErrorLog " +
+                          path("log/error_log") + "\nAccessLog " + path("log/access_log") + "\nPageLog " +
+                          path("log/page_log") + "\nUser " + user + "\nGroup " + group + "\nSystemGroup " +
+                          (root ? "root" : group) + "\n");
+    TempFolder::write(folder / "root" / "cupsd.conf",
+                      "Listen 127.0.0.1:" + std::to_string(port_) +
+                          "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                          "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                          "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     // Written before the scheduler starts: lpadmin would need authentication.
-    std::ofstream(folder / "root" / "printers.conf")
-        << "<Printer " << Queue << ">\nDeviceURI socket://127.0.0.1:" << printerPort
-        << "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
+    TempFolder::write(folder / "root" / "printers.conf",
+                      "<Printer " + std::string(Queue) + ">\nDeviceURI socket://127.0.0.1:" +
+                          std::to_string(printerPort) + "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n");
 
     const std::string output = (folder / "log" / "cupsd.out").string();
     pid_ = fork();

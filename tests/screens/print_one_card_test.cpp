@@ -12,22 +12,14 @@ namespace {
 
 using testing::Harness;
 
-// The card in slot 1 on the screen as the found-card screen leaves it after its F6 answer:
-// the menu box, the card from row 2, the menu lines and the answer typed after the prompt.
+// The card in slot 1 on the screen as the found-card screen and its menu leave it after an
+// F6 answer: the real steps run up to the print, whose keys are `keys`.
 std::unique_ptr<Harness> foundCardShown(const std::string& keys, const ProspectCard& card) {
-  auto h = std::make_unique<Harness>(keys);
+  auto h = std::make_unique<Harness>("{F6}" + keys);
+  h->setStandardSoftKeys();
   h->program.store = storeOf({cardNamed("FIRST"), card, cardNamed("LAST")});
   h->program.search.foundSlot = 1;
-  Console& c = h->console();
-  c.clearScreen();
-  c.drawFrame(5, 40, 15, 65);
-  c.moveTo(2, 1);
-  for (int k = 1; k <= FieldCount; ++k) {
-    c.printItems({FieldLabels[static_cast<std::size_t>(k - 1)], card[static_cast<CardField>(k)]}, Ending::LineEnd);
-  }
-  c.printAt(6, 41, {"F6 - PRINT OUT RECORD"}, Ending::LineEnd);
-  c.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
-  c.printAt(14, 41, {"to select Function?  6"}, Ending::LineEnd);
+  EXPECT_EQ(h->run(Step::FoundCardScreen, Step::PrintOneCard), std::nullopt);
   return h;
 }
 
@@ -89,7 +81,7 @@ TEST(PrintOneCard, SameCardTwiceGivesTwoIdenticalJobsAndLeavesTheCardShown) {
   EXPECT_EQ(h->trimmed(2), "1.  NAME        :SMITH, JOHN");
   EXPECT_EQ(h->trimmed(4), "3.  CITY        :  PEORIA");
   EXPECT_EQ(h->trimmed(17), "16. COMMENTS    :CALL EVENINGS");
-  EXPECT_EQ(h->text(6, 40, 26), "\xBA" "F6 - PRINT OUT RECORD   \xBA");
+  EXPECT_EQ(h->text(11, 40, 26), "\xBA" "F6 - PRINT OUT RECORD   \xBA");
   EXPECT_EQ(h->trimmed(23), "") << "the prompt and its answer are blanked";
   // Columns 60 to 63 of row 14 are blanked: the choice typed after the prompt; the
   // prompt's question mark and the box's edge stay.

@@ -3,6 +3,7 @@
 #include "app/commands/export.h"
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_output.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
@@ -16,9 +17,9 @@
 namespace cardminder {
 namespace {
 
-// Whatever the message echoes reaches the terminal as visible text.
+// Export writes to standard output as it goes: a refusal says only why.
 int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: export: " << visibleText(why) << "\n";
+  tell(err, "export", why);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_output.h"
 #include "app/start_notes.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
@@ -15,20 +16,11 @@
 #include "platform/host_files.h"
 
 namespace cardminder {
-namespace {
-
-// Whatever the message echoes reaches the terminal as visible text.
-int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: import: " << visibleText(why) << "; nothing was written\n";
-  return 1;
-}
-
-}  // namespace
 
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, notACardFileOnADrive(request.target));
+    return refuse(err, "import", notACardFileOnADrive(request.target));
   }
   const std::string drive(1, target->drive);
   const std::string& source = request.sourceFile;
@@ -38,23 +30,22 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     std::error_code error;
     const bool folder = std::filesystem::is_directory(source, error);
     const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
-    if (!folder && !bytes) return refuse(err, "there is no file " + shownSource);
+    if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
     CsvCards cards;
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
     if (isVcardSource(source, bytes)) {
       VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
       if (!vcards.unreadable.empty()) {
-        err << "cardminder: import: passed over what could not be read in " << shownSource << ": "
-            << visibleList(vcards.unreadable, EchoedPathWidth) << "\n";
+        tellUnreadable(err, "import", shownSource, vcards.unreadable);
       }
-      if (vcards.refusal) return refuse(err, (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
-      for (const std::string& note : vcards.notes) err << "cardminder: import: " << visibleText(note) << "\n";
+      if (vcards.refusal) return refuse(err, "import", (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+      for (const std::string& note : vcards.notes) tell(err, "import", note);
       passedOver = std::move(vcards.passedOver);
       cards.cards = std::move(vcards.cards);
     } else {
       cards = cardsFromCsv(*bytes);
-      for (const std::string& note : cards.notes) err << "cardminder: import: " << shownSource << ": " << visibleText(note) << "\n";
-      if (cards.refusal) return refuse(err, shownSource + ", " + *cards.refusal);
+      for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
+      if (cards.refusal) return refuse(err, "import", shownSource + ", " + *cards.refusal);
     }
 
     doing = "drive " + drive;
@@ -64,7 +55,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;
     if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
-      return refuse(err, "drive " + drive + " has no catalog " + std::string(CatalogName) +
+      return refuse(err, "import", "drive " + drive + " has no catalog " + std::string(CatalogName) +
                              ", so the program could not load a card file from it");
     }
     // The look and the write are one step under the drive's lock: of two imports of one
@@ -73,14 +64,14 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     const std::string name = sight.listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
     if (sight.taken() && !request.replace) {
-      return refuse(err, drive + ":" + name + " is already there (--replace writes over it)");
+      return refuse(err, "import", drive + ":" + name + " is already there (--replace writes over it)");
     }
     // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
     // line, and a new card file whose line cannot be written removed again.
     doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
     const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
     if (!write.written) {
-      return refuse(err, drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
+      return refuse(err, "import", drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
     }
     tellPassedOver(err, "import", passedOver);
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "

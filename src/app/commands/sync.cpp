@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_output.h"
 #include "app/commands/import.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
@@ -22,13 +23,6 @@
 
 namespace cardminder {
 namespace {
-
-int refuse(std::ostream& err, const std::string& why) {
-  err << "cardminder: sync: " << visibleText(why) << "; nothing was written\n";
-  return 1;
-}
-
-void tell(std::ostream& err, const std::string& what) { err << "cardminder: sync: " << visibleText(what) << "\n"; }
 
 std::string counted(int n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -65,12 +59,90 @@ std::string newFileName(const std::string& cardFile, const ProspectCard& card, c
   }
 }
 
+// The state the two sides last agreed on, from the folder's state file, into the merge's
+// input; the refusal when the file is not this program's state or belongs to another card
+// file. No state file: a first sync.
+std::optional<std::string> readAgreedState(const std::filesystem::path& statePath, const std::string& shownFolder,
+                                           MergeInput& input) {
+  const std::optional<std::string> bytes = readHostFile(statePath, {.limit = ImportByteLimit});
+  if (!bytes) return std::nullopt;
+  std::optional<SyncState> state = syncStateOf(*bytes);
+  if (!state) {
+    return statePath.string() + " is not the state this program keeps; remove it to sync as for the first time";
+  }
+  if (state->cardFile != input.cardFile) {
+    return shownFolder + " is synced with " + state->cardFile + ", not " + input.cardFile;
+  }
+  input.agreed = std::move(state->cards);
+  return std::nullopt;
+}
+
+// The folder's vCards, one contact a file, into the merge's phone side; a file that is not
+// one readable vCard is told and left as it is. True when one was left so.
+bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names, MergeInput& input,
+                   std::map<std::string, VcardContact>& contacts, std::ostream& err) {
+  std::map<std::string, ProspectCard> agreedByFile;
+  if (input.agreed) {
+    for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
+  }
+  bool leftApart = false;
+  for (const std::string& name : names) {
+    const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .what = "a vCard file"});
+    if (!bytes) continue;  // gone since the folder was listed
+    VcardContacts vcards = contactsFromVcards(*bytes);
+    if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
+      const std::string why = vcards.refusal ? *vcards.refusal
+                              : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
+                                                            : *vcards.contacts.front().unreadable;
+      tell(err, "sync", name + " passed over and left as it is: " + why);
+      input.phone.push_back({name, {}, {}, false});
+      leftApart = true;
+      continue;
+    }
+    VcardContact& contact = vcards.contacts.front();
+    const auto agreed = agreedByFile.find(name);
+    // A text folded to fit is told when it comes into the card file, not at every sync.
+    if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
+      tell(err, "sync", name + ": " + fittedNote(contact));
+    }
+    input.phone.push_back({name, contact.card, contact.uid(), true});
+    contacts.emplace(name, std::move(contact));
+  }
+  return leftApart;
+}
+
+// The merge's changes to the folder: files removed, rewritten and made, each new file's
+// name kept in the agreed state.
+void writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile,
+                       const std::map<std::string, VcardContact>& contacts, std::set<std::string>& taken,
+                       MergeResult& merged) {
+  std::size_t created = 0;
+  for (const PhoneChange& change : merged.changes) {
+    if (change.kind == PhoneChange::Kind::Remove) {
+      removeHostFile(folder / change.file);
+    } else if (change.kind == PhoneChange::Kind::Rewrite) {
+      replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
+    } else {
+      std::string name = newFileName(cardFile, change.card, taken);
+      const std::string uid = name.substr(0, name.size() - 4);
+      while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
+        taken.insert(name);  // made by another program meanwhile
+        name = newFileName(cardFile, change.card, taken);
+      }
+      taken.insert(name);
+      merged.agreed[merged.createdAgreed[created++]].file = name;
+    }
+  }
+}
+
 }  // namespace
 
+// One body on purpose: it reads as the order of sync's steps under the drive's lock, the
+// reads, the merge, then the writes in the order a sync cut short can be completed from.
 int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
   if (!target || !isCardFileName(target->name)) {
-    return refuse(err, notACardFileOnADrive(request.cardFile));
+    return refuse(err, "sync", notACardFileOnADrive(request.cardFile));
   }
   const std::filesystem::path folder = request.folder;
   const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
@@ -78,7 +150,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
   try {
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-      return refuse(err, shownFolder + " is not a folder");
+      return refuse(err, "sync", shownFolder + " is not a folder");
     }
     drives.prepare();
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
@@ -86,7 +158,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     doing = "reading the catalog of drive " + std::string(1, target->drive);
     const std::optional<std::string> listed = listedCardFile(drives, catalogPath(target->drive), target->name);
     if (!listed) {
-      return refuse(err, notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
+      return refuse(err, "sync", notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
                              " (import makes a card file from the folder)");
     }
     const std::string path = cardFilePath(target->drive, *listed);
@@ -97,7 +169,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     initialiseStore(store);
     const CardFileRead read = readCardFile(drives, store, path);
     if (!read.shortfall.empty()) {
-      return refuse(err, path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
+      return refuse(err, "sync", path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
     }
 
     doing = "reading " + shownFolder;
@@ -108,75 +180,27 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.prefer = request.prefer;
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
-    if (const std::optional<std::string> bytes = readHostFile(statePath, {.limit = ImportByteLimit})) {
-      std::optional<SyncState> state = syncStateOf(*bytes);
-      if (!state) {
-        return refuse(err, (folder / std::string(SyncStateName)).string() +
-                               " is not the state this program keeps; remove it to sync as for the first time");
-      }
-      if (state->cardFile != cardFile) return refuse(err, shownFolder + " is synced with " + state->cardFile + ", not " + cardFile);
-      input.agreed = std::move(state->cards);
-    }
-    std::map<std::string, ProspectCard> agreedByFile;
-    if (input.agreed) {
-      for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
+    if (const std::optional<std::string> refusal = readAgreedState(statePath, shownFolder, input)) {
+      return refuse(err, "sync", *refusal);
     }
     std::map<std::string, VcardContact> contacts;
-    bool leftApart = false;
     const std::vector<std::string> names = vcardFileNames(folder);
     std::set<std::string> taken(names.begin(), names.end());
-    for (const std::string& name : names) {
-      const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .what = "a vCard file"});
-      if (!bytes) continue;  // gone since the folder was listed
-      VcardContacts vcards = contactsFromVcards(*bytes);
-      if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
-        const std::string why = vcards.refusal ? *vcards.refusal
-                                : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
-                                                              : *vcards.contacts.front().unreadable;
-        tell(err, name + " passed over and left as it is: " + why);
-        input.phone.push_back({name, {}, {}, false});
-        leftApart = true;
-        continue;
-      }
-      VcardContact& contact = vcards.contacts.front();
-      const auto agreed = agreedByFile.find(name);
-      // A text folded to fit is told when it comes into the card file, not at every sync.
-      if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
-        tell(err, name + ": " + fittedNote(contact));
-      }
-      input.phone.push_back({name, contact.card, contact.uid(), true});
-      contacts.emplace(name, std::move(contact));
-    }
+    bool leftApart = readPhoneSide(folder, names, input, contacts, err);
 
     MergeResult merged = mergeCards(input);
-    for (const std::string& note : merged.notes) tell(err, note);
+    for (const std::string& note : merged.notes) tell(err, "sync", note);
 
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
     doing = "writing the vCards of " + shownFolder;
-    std::size_t created = 0;
-    for (const PhoneChange& change : merged.changes) {
-      if (change.kind == PhoneChange::Kind::Remove) {
-        removeHostFile(folder / change.file);
-      } else if (change.kind == PhoneChange::Kind::Rewrite) {
-        replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
-      } else {
-        std::string name = newFileName(cardFile, change.card, taken);
-        const std::string uid = name.substr(0, name.size() - 4);
-        while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
-          taken.insert(name);  // made by another program meanwhile
-          name = newFileName(cardFile, change.card, taken);
-        }
-        taken.insert(name);
-        merged.agreed[merged.createdAgreed[created++]].file = name;
-      }
-    }
+    writePhoneChanges(folder, cardFile, contacts, taken, merged);
     syncHostFolder(folder);
 
     if (merged.cards != input.cards) {
       doing = "writing " + path;
       const CardFileWrite write = writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, sight, true);
-      if (!write.written) return refuse(err, path + " was changed by another program meanwhile; sync again");
+      if (!write.written) return refuse(err, "sync", path + " was changed by another program meanwhile; sync again");
     }
     // The state last: until it is written, the next sync starts from the one before.
     doing = "writing " + statePath.string();

@@ -148,10 +148,4 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
   return result;
 }
 
-void tellPassedOver(std::ostream& err, std::string_view command, const std::vector<std::string>& names) {
-  if (names.empty()) return;
-  // The names come from the vCards: shown escaped, each cut, and only the first few.
-  err << "cardminder: " << command << ": passed over, as no card field takes them: " << visibleList(names) << "\n";
-}
-
 }  // namespace cardminder

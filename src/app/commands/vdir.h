@@ -52,8 +52,4 @@ bool isVcardSource(const std::filesystem::path& source, const std::optional<std:
 // folder without a card, and more cards than a card file holds.
 VcardCards cardsFromVdir(const std::filesystem::path& folder);
 
-// "passed over (no card field takes them): EMAIL, ORG" as one line on `err`, when there is
-// anything to name.
-void tellPassedOver(std::ostream& err, std::string_view command, const std::vector<std::string>& names);
-
 }  // namespace cardminder

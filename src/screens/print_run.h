@@ -1,0 +1,67 @@
+// A print run for the screens that print: the run counted unit by unit and ended, the one
+// loop over the cards it prints, and the printer lines the print-outs share.
+#pragma once
+
+#include "core/program_end.h"
+#include "screens/program.h"
+
+namespace cardminder {
+
+// The sixteen lines of a card sheet: each field's label directly followed by its value.
+void sendCardFields(Console& console, const ProspectCard& card);
+
+// A printer line of the form feed alone: the paper moves on to the next page.
+void sendFormFeedLine(Console& console);
+
+// What a print run sends, one at a time: card sheets, labels or scanned cards.
+struct PrintUnits {
+  const char* one;   // "card sheet"
+  const char* many;  // "card sheets"
+};
+
+// The cards among slots 0 to `last` that a print-out sends (an end-marker name is skipped).
+int cardsToPrint(const CardStore& store, int last);
+
+// How many of the `total` units the printer command or the port had taken when the run was
+// cut; empty when nothing but a form feed was to go out.
+std::string takenBeforeFault(const Console& console, int sent, int total, PrintUnits units);
+
+// The job of a run cut by a printer fault is closed; a second fault changes nothing.
+void closeCutRun(Console& console);
+
+// Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. A printer
+// fault's reason starts with how many of the `total` units the printer had taken (a lead
+// the fault takes as it is raised), and the job is closed.
+template <class Run>
+void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
+  int sent = 0;
+  try {
+    const FaultLead taken([&] { return takenBeforeFault(console, sent, total, units); }, "; ");
+    run(sent);
+    console.endPrintRun();
+  } catch (const ProgramEnd& end) {
+    if (end.kind == EndKind::Fatal) closeCutRun(console);
+    throw;
+  }
+}
+
+// What a run of cards sends after the last card.
+enum class AfterCards { Nothing, FormFeed };
+
+// The print run of every card in slots 0 to `last` (an end-marker name is skipped), each
+// card's lines sent by `sendCard(card)` as one write and counted as one unit.
+template <class SendCard>
+void printCards(Console& console, const CardStore& store, int last, PrintUnits units, AfterCards after,
+                SendCard&& sendCard) {
+  countedPrintRun(console, units, cardsToPrint(store, last), [&](int& sent) {
+    for (int slot = 0; slot <= last; ++slot) {
+      const ProspectCard& card = store.card(slot);
+      if (card.isEndMarker()) continue;
+      console.printerBlock([&] { sendCard(card); });
+      ++sent;
+    }
+    if (after == AfterCards::FormFeed) sendFormFeedLine(console);
+  });
+}
+
+}  // namespace cardminder
