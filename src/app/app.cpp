@@ -19,6 +19,7 @@
 #include "platform/scripted_terminal.h"
 #include "platform/system_clock.h"
 #include "app/options.h"
+#include "app/quick_options.h"
 #include "app/start_notes.h"
 #include "app/end_of_run.h"
 #include "app/commands/export.h"
@@ -177,10 +178,15 @@ int runScreen(const Options& options) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-  const OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const Environment environment = [](const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-  });
+  };
+  // A screen run's plain command line is read without the full parser, whose code the
+  // start would otherwise page in.
+  std::optional<OptionsResult> quick = parseScreenRunOptions(args, environment);
+  const OptionsResult parsed = quick ? std::move(*quick) : parseOptions(args, environment);
   std::fputs(parsed.out.c_str(), stdout);
   std::fputs(parsed.err.c_str(), stderr);
   if (!parsed.options) return parsed.exitStatus;

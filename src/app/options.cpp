@@ -234,42 +234,17 @@ Problem takeDrives(const std::vector<std::string>& drives, Options& options) {
   return std::nullopt;
 }
 
-// The check of the program's own options, in the order a user reads them.
+// The check of the program's own options, over the values the parse was given.
 Problem takeProgramOptions(const CLI::App& app, const ProgramOptions& typed, const Environment& environment,
                            Options& options) {
-  if (app.count("--data") > 0 && typed.data.empty()) return "--data needs a folder";
-  options.dataFolder =
-      chosenDataFolder(app.count("--data") > 0 ? std::optional<std::string>(typed.data) : std::nullopt, environment)
-          .value;
-  if (const std::optional<std::string> problem = folderProblem(options.dataFolder)) {
-    return "the data folder " + *problem;
-  }
-  if (Problem problem = takeDrives(typed.drives, options)) return problem;
-  if (app.count("--printer") > 0 && !isPrinterTarget(typed.printer)) return "--printer needs a file or |COMMAND";
-  options.printerTarget =
-      chosenPrinterTarget(app.count("--printer") > 0 ? std::optional<std::string>(typed.printer) : std::nullopt,
-                          environment, options.dataFolder)
-          .value;
-  if (!isPrinterTarget(options.printerTarget)) return "CARDMINDER_PRINTER needs a file or |COMMAND";
-  if (app.count("--printer-encoding") > 0) {
-    if (Problem problem = takeEncoding(typed.printerEncoding, "--printer-encoding", options.printer)) return problem;
-  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
-    if (Problem problem = takeEncoding(*named, "CARDMINDER_PRINTER_ENCODING", options.printer)) return problem;
-  }
-  if (app.count("--printer-timeout") > 0) {
-    const std::optional<int> seconds = timeoutSeconds(typed.printerTimeout);
-    if (!seconds) return "--printer-timeout takes whole seconds, 0 to 86400: " + typed.printerTimeout;
-    options.printer.timeoutSeconds = *seconds;
-  }
-  if (app.count("--keys") > 0) {
-    if (typed.keys.empty()) return "--keys needs a file";
-    options.keysFile = typed.keys;
-  }
-  if (app.count("--clock") > 0) {
-    options.clockStart = parseClockText(typed.clock);
-    if (!options.clockStart) return "--clock takes \"MM-DD-YYYY HH:MM:SS\": " + typed.clock;
-  }
-  return std::nullopt;
+  const auto given = [&app](const char* name, const std::string& value) {
+    return app.count(name) > 0 ? std::optional<std::string>(value) : std::nullopt;
+  };
+  return takeGivenOptions(GivenOptions{given("--data", typed.data), typed.drives, given("--printer", typed.printer),
+                                       given("--printer-encoding", typed.printerEncoding),
+                                       given("--printer-timeout", typed.printerTimeout), given("--keys", typed.keys),
+                                       given("--clock", typed.clock)},
+                          environment, options);
 }
 
 // cardminder export: added to the program's command line, and its request once parsed.
@@ -442,6 +417,45 @@ std::optional<OptionsResult> parseCutShort(CLI::App& app, const std::vector<std:
 
 }  // namespace
 
+std::optional<std::string> takeGivenOptions(const GivenOptions& given, const Environment& environment,
+                                            Options& options) {
+  if (given.data && given.data->empty()) return "--data needs a folder";
+  options.dataFolder = chosenDataFolder(given.data, environment).value;
+  if (const std::optional<std::string> problem = folderProblem(options.dataFolder)) {
+    return "the data folder " + *problem;
+  }
+  if (Problem problem = takeDrives(given.drives, options)) return problem;
+  if (given.printer && !isPrinterTarget(*given.printer)) return "--printer needs a file or |COMMAND";
+  options.printerTarget = chosenPrinterTarget(given.printer, environment, options.dataFolder).value;
+  if (!isPrinterTarget(options.printerTarget)) return "CARDMINDER_PRINTER needs a file or |COMMAND";
+  if (given.printerEncoding) {
+    if (Problem problem = takeEncoding(*given.printerEncoding, "--printer-encoding", options.printer)) return problem;
+  } else if (auto named = environment("CARDMINDER_PRINTER_ENCODING"); named && !named->empty()) {
+    if (Problem problem = takeEncoding(*named, "CARDMINDER_PRINTER_ENCODING", options.printer)) return problem;
+  }
+  if (given.printerTimeout) {
+    const std::optional<int> seconds = timeoutSeconds(*given.printerTimeout);
+    if (!seconds) return "--printer-timeout takes whole seconds, 0 to 86400: " + *given.printerTimeout;
+    options.printer.timeoutSeconds = *seconds;
+  }
+  if (given.keys) {
+    if (given.keys->empty()) return "--keys needs a file";
+    options.keysFile = *given.keys;
+  }
+  if (given.clock) {
+    options.clockStart = parseClockText(*given.clock);
+    if (!options.clockStart) return "--clock takes \"MM-DD-YYYY HH:MM:SS\": " + *given.clock;
+  }
+  return std::nullopt;
+}
+
+OptionsResult usageError(const std::string& message) {
+  OptionsResult result;
+  result.exitStatus = 2;
+  result.err = "cardminder: " + message + "\nRun with --help for more information.\n";
+  return result;
+}
+
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
   CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
   app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
@@ -463,12 +477,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const Environme
   if (!problem) problem = syncCommand.take(options);
   if (!problem) problem = findCommand.take(options);
   if (!problem) problem = takeMatch(matchCommand, options);
+  if (problem) return usageError(*problem);
   OptionsResult result;
-  if (problem) {
-    result.exitStatus = 2;
-    result.err = "cardminder: " + *problem + "\nRun with --help for more information.\n";
-    return result;
-  }
   result.options = std::move(options);
   return result;
 }

@@ -85,6 +85,25 @@ using Environment = std::function<std::optional<std::string>(const char* name)>;
 
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment);
 
+// The values of the program's own options, each as given (nothing when not given).
+struct GivenOptions {
+  std::optional<std::string> data;
+  std::vector<std::string> drives;  // each "X=DIR", in the order given
+  std::optional<std::string> printer;
+  std::optional<std::string> printerEncoding;
+  std::optional<std::string> printerTimeout;
+  std::optional<std::string> keys;
+  std::optional<std::string> clock;
+};
+
+// Those values checked, in the order a user reads them, and taken into `options` with the
+// defaults of the environment; the words of the first that cannot serve, nothing when all do.
+std::optional<std::string> takeGivenOptions(const GivenOptions& given, const Environment& environment,
+                                            Options& options);
+
+// Exit status 2 and the message, as every bad command line ends.
+OptionsResult usageError(const std::string& message);
+
 // "MM-DD-YYYY HH:MM:SS" to centiseconds; nothing when it is not a real date and time.
 std::optional<std::int64_t> parseClockText(const std::string& text);
 
