@@ -178,12 +178,29 @@ def sync(config):
     return result.stderr.decode(errors="replace") + result.stdout.decode(errors="replace")
 
 
-def check(binary, top):
-    data = os.path.join(top, "data")
-    vdir = os.path.join(top, "vdir")
+def make_drives(data):
+    """Drives A to D in the data folder, each with an empty catalog."""
     for drive in "ABCD":
         os.makedirs(os.path.join(data, drive))
         open(os.path.join(data, drive, "index.key"), "wb").close()
+
+
+def vdirsyncer_config(top, vdir, server):
+    """A vdirsyncer configuration pairing the folder vdir with the server's address book."""
+    config = os.path.join(top, "vdirsyncer.conf")
+    with open(config, "w") as f:
+        f.write('[general]\nstatus_path = "%s/"\n\n[pair leads]\na = "leads_local"\nb = "leads_server"\n'
+                'collections = null\nconflict_resolution = "a wins"\n\n[storage leads_local]\n'
+                'type = "filesystem"\npath = "%s/"\nfileext = ".vcf"\n\n[storage leads_server]\n'
+                'type = "carddav"\nurl = "%s"\nusername = "agent"\npassword = "%s"\n'
+                % (os.path.join(top, "status"), vdir, server.url(), server.password))
+    return config
+
+
+def check(binary, top):
+    data = os.path.join(top, "data")
+    vdir = os.path.join(top, "vdir")
+    make_drives(data)
     with open(os.path.join(data, "B", "LEADS.REC"), "wb") as f:
         f.write(card_file_bytes([CARDS[0], EMPTY_NAME_SLOT, CARDS[1], CARDS[2], ["ZZZ"] + [""] * 15]))
     with open(os.path.join(data, "B", "index.key"), "wb") as f:
@@ -192,13 +209,7 @@ def check(binary, top):
     server = Server(top)
     try:
         server.make_address_book()
-        config = os.path.join(top, "vdirsyncer.conf")
-        with open(config, "w") as f:
-            f.write('[general]\nstatus_path = "%s/"\n\n[pair leads]\na = "leads_local"\nb = "leads_server"\n'
-                    'collections = null\nconflict_resolution = "a wins"\n\n[storage leads_local]\n'
-                    'type = "filesystem"\npath = "%s/"\nfileext = ".vcf"\n\n[storage leads_server]\n'
-                    'type = "carddav"\nurl = "%s"\nusername = "agent"\npassword = "%s"\n'
-                    % (os.path.join(top, "status"), vdir, server.url(), server.password))
+        config = vdirsyncer_config(top, vdir, server)
 
         # The card file to the server: every card, and the empty slot left out.
         out = cardminder(binary, data, "export", "--format", "vdir", "B:LEADS", vdir).stdout.decode()

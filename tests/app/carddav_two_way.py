@@ -16,8 +16,8 @@ import tempfile
 import vobject
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from carddav_sync import (SKIP, TITLES, Server, card, card_file_bytes, cardminder, csv_rows, padded,  # noqa: E402
-                          run, sync)
+from carddav_sync import (SKIP, TITLES, Server, card, card_file_bytes, cardminder, csv_rows, make_drives, padded,  # noqa: E402
+                          run, sync, vdirsyncer_config)
 
 CARDS = [
     card(Name="Mary Major", Address="12 Elm St", City="Salem", ZIP="01970", Home_phone="555-0101",
@@ -49,9 +49,7 @@ def vdir_bytes(vdir):
 def check(binary, top):
     data = os.path.join(top, "data")
     vdir = os.path.join(top, "vdir")
-    for drive in "ABCD":
-        os.makedirs(os.path.join(data, drive))
-        open(os.path.join(data, drive, "index.key"), "wb").close()
+    make_drives(data)
     leads = os.path.join(data, "B", "LEADS.REC")
     with open(leads, "wb") as f:
         f.write(card_file_bytes(CARDS + [["ZZZ"] + [""] * 15]))
@@ -61,13 +59,7 @@ def check(binary, top):
     server = Server(top)
     try:
         server.make_address_book()
-        config = os.path.join(top, "vdirsyncer.conf")
-        with open(config, "w") as f:
-            f.write('[general]\nstatus_path = "%s/"\n\n[pair leads]\na = "leads_local"\nb = "leads_server"\n'
-                    'collections = null\nconflict_resolution = "a wins"\n\n[storage leads_local]\n'
-                    'type = "filesystem"\npath = "%s/"\nfileext = ".vcf"\n\n[storage leads_server]\n'
-                    'type = "carddav"\nurl = "%s"\nusername = "agent"\npassword = "%s"\n'
-                    % (os.path.join(top, "status"), vdir, server.url(), server.password))
+        config = vdirsyncer_config(top, vdir, server)
         os.makedirs(vdir)
         discovered = run(["vdirsyncer", "--config", config, "discover"])
         assert discovered.returncode == 0, discovered.stderr.decode(errors="replace")
