@@ -10,26 +10,12 @@
 #include "app/commands/match_options.h"
 #include "app/nearest_name.h"
 #include "core/clock.h"
+#include "core/clock_text.h"
 #include "exchange/csv_columns.h"
 #include "core/drives.h"
 #include "exchange/field_titles.h"
 
 namespace cardminder {
-
-std::optional<std::int64_t> parseClockText(const std::string& text) {
-  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  char tail = 0;
-  if (text.size() != 19 ||
-      std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &month, &day, &year, &hour, &minute, &second, &tail) != 6) {
-    return std::nullopt;
-  }
-  if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 ||
-      second < 0) {
-    return std::nullopt;
-  }
-  return centisecondsFromCivil(DateTime{year, month, day, hour, minute, second, 0});
-}
-
 namespace {
 
 constexpr const char* AltKeysLine =

@@ -104,7 +104,4 @@ std::optional<std::string> takeGivenOptions(const GivenOptions& given, const Env
 // Exit status 2 and the message, as every bad command line ends.
 OptionsResult usageError(const std::string& message);
 
-// "MM-DD-YYYY HH:MM:SS" to centiseconds; nothing when it is not a real date and time.
-std::optional<std::int64_t> parseClockText(const std::string& text);
-
 }  // namespace cardminder

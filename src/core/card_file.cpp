@@ -31,11 +31,8 @@ bool endsWithNames(std::string_view catalog, const std::vector<std::string>& nam
   return read.size() >= names.size() && std::equal(names.rbegin(), names.rend(), read.rbegin());
 }
 
-// "B:NAME.REC", for the words that say which file a fatal end is about.
-std::string shownPath(const DriveFile& file) { return std::string(1, file.drive) + ":" + file.name; }
-
 [[noreturn]] void notFound(const DriveFile& file) {
-  hostFaultAt(FileNotFound, shownPath(file), "there is no such file");
+  hostFaultAt(FileNotFound, drivePath(file), "there is no such file");
 }
 
 // The drive and name of a path a file operation is asked for: a path that names no file
@@ -190,9 +187,9 @@ CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view pat
   const std::optional<StampedFile> read = drives.readStampedFile(file);
   if (!read) notFound(file);
   // Not even the end record: nothing here was written as a card file.
-  if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, shownPath(file) + " holds no card");
+  if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, drivePath(file) + " holds no card");
   CardFileRead result = readCardFileBytes(store, read->contents, [&file] {
-    hostFaultWith(InputPastEnd, shownPath(file) + " ends in the middle of a card");
+    hostFaultWith(InputPastEnd, drivePath(file) + " ends in the middle of a card");
   });
   result.stamp = read->stamp;
   return result;
@@ -242,18 +239,20 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
 
 namespace {
 
-std::string catalogPathOn(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }
-
 DriveFile cardFileOn(char drive, std::string_view base) {
   return DriveFile{drive, std::string(base) + std::string(CardFileExtension)};
 }
 
 }  // namespace
 
+std::string catalogPath(char drive) { return drivePath(drive, CatalogName); }
+
+std::string cardFilePath(char drive, std::string_view base) { return drivePath(cardFileOn(drive, base)); }
+
 CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name) {
   const std::unique_ptr<DriveLock> lock = drives.lock(drive);
   CardFileSight sight;
-  if (drives.readFile(catalogFile(catalogPathOn(drive)))) sight.listed = listedCardFile(drives, catalogPathOn(drive), name);
+  if (drives.readFile(catalogFile(catalogPath(drive)))) sight.listed = listedCardFile(drives, catalogPath(drive), name);
   if (std::optional<StampedFile> card = drives.readStampedFile(cardFileOn(drive, sight.listed.value_or(std::string(name))))) {
     sight.onDisk = card->stamp;
   }
@@ -269,7 +268,7 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
   if (now != expected) return CardFileWrite{false, now};
   const std::string base = now.listed.value_or(std::string(name));
   const DriveFile card = cardFileOn(drive, base);
-  const std::string catalog = catalogPathOn(drive);
+  const std::string catalog = catalogPath(drive);
   // Refused before the card file is written: a catalog that is a link, or no plain file.
   if (!now.listed) drives.readFileToChange(catalogFile(catalog));
 

@@ -46,6 +46,10 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 
 inline constexpr std::string_view BackupExtension = ".BAK";
 
+// "B:index.key", "B:LEADS.REC": the paths of a drive's catalog and of its card file `base`.
+std::string catalogPath(char drive);
+std::string cardFilePath(char drive, std::string_view base);
+
 // What a card file gave: its cards, and why they are fewer than its bytes hold ("the file
 // ends after the NAME of card 4"); no reason when they are all there.
 struct CardFileRead {

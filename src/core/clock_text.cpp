@@ -2,6 +2,7 @@
 #include "core/clock_text.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace cardminder {
@@ -75,6 +76,20 @@ bool setTimeText(ProgramClock& clock, std::string_view text) {
     parts[p] = *value;
   }
   return clock.setTime(parts[0], parts[1], parts[2]);
+}
+
+std::optional<std::int64_t> parseClockText(const std::string& text) {
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (text.size() != 19 ||
+      std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &month, &day, &year, &hour, &minute, &second, &tail) != 6) {
+    return std::nullopt;
+  }
+  if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 ||
+      second < 0) {
+    return std::nullopt;
+  }
+  return centisecondsFromCivil(DateTime{year, month, day, hour, minute, second, 0});
 }
 
 }  // namespace cardminder

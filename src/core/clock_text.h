@@ -1,7 +1,10 @@
 // The program clock as the screens show it and as the agent sets it: the date as
-// MM-DD-YYYY, the time as HH:MM:SS rounded to the second, and the typed forms of both.
+// MM-DD-YYYY, the time as HH:MM:SS rounded to the second, the typed forms of both, and the
+// start time a run is given ("03-07-1988 10:20:30").
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +30,9 @@ bool setDateText(ProgramClock& clock, std::string_view text);
 // ignored). False, with the clock as it was, for a text that does not read so or a time the
 // clock refuses.
 bool setTimeText(ProgramClock& clock, std::string_view text);
+
+// "MM-DD-YYYY HH:MM:SS" (exactly so) to centiseconds; nothing when it is not a real date
+// and time.
+std::optional<std::int64_t> parseClockText(const std::string& text);
 
 }  // namespace cardminder

@@ -41,6 +41,13 @@ bool isValidFileName(std::string_view name) {
          isNamePart(name.substr(point + 1), MaxExtensionLength);
 }
 
+std::string drivePath(std::string_view drive, std::string_view fileName) {
+  std::string path(drive);
+  path += ':';
+  path += fileName;
+  return path;
+}
+
 std::optional<FaultWords> drivePathRefusal(std::string_view path) {
   const std::size_t colon = path.find(':');
   if (colon == std::string_view::npos) return "Bad file name";

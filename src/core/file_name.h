@@ -1,8 +1,9 @@
 // File names on the drives: the characters an 8.3 name may hold, the check Save makes on a
-// card-file name, and the split of a path such as "B:NAME.REC" into drive and file name.
+// card-file name, and drive paths "B:NAME.REC": split into drive and name, and made from them.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/drives.h"
@@ -34,5 +35,12 @@ bool isValidFileName(std::string_view name);
 DriveFile parseDrivePath(std::string_view path);
 // The fault parseDrivePath ends with for `path`, or none for a path that names a file.
 std::optional<FaultWords> drivePathRefusal(std::string_view path);
+
+// "B:NAME.REC": the one way the program writes a file on a drive, for the file operations,
+// the screens and every message. The drive is written as given (the screens pass the
+// agent's answer, which parseDrivePath checks when the path is used).
+std::string drivePath(std::string_view drive, std::string_view fileName);
+inline std::string drivePath(char drive, std::string_view fileName) { return drivePath(std::string_view(&drive, 1), fileName); }
+inline std::string drivePath(const DriveFile& file) { return drivePath(file.drive, file.name); }
 
 }  // namespace cardminder

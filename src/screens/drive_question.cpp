@@ -4,6 +4,7 @@
 
 #include "core/drives.h"
 #include "core/card_file.h"
+#include "core/file_name.h"
 
 namespace cardminder {
 namespace {
@@ -13,8 +14,8 @@ bool isDriveAnswer(std::string_view answer) { return answer.size() == 1 && isDri
 
 }  // namespace
 
-std::string drivePath(const AppState& app, std::string_view fileName) {
-  return app.dataDrive + ":" + std::string(fileName);
+std::string dataDrivePath(const AppState& app, std::string_view fileName) {
+  return drivePath(app.dataDrive, fileName);
 }
 
 bool askDataDrive(Program& program, std::string_view heading) {
@@ -44,7 +45,7 @@ bool showCatalog(Program& program, std::string_view heading) {
   }
   drive[0] = upperAscii(drive[0]);
   console.present();  // up while the catalog is read
-  readCatalog(program.drives, drivePath(program.app, CatalogName), [&console](const std::string& name) {
+  readCatalog(program.drives, dataDrivePath(program.app, CatalogName), [&console](const std::string& name) {
     console.printItems({PrintItem(name).zone()}, Ending::Stay);
     return true;
   });

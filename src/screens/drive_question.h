@@ -17,7 +17,7 @@ bool askDataDrive(Program& program, std::string_view heading);
 // the catalog's names in 14-column zones from (8,1). False for a refused drive letter.
 bool showCatalog(Program& program, std::string_view heading);
 
-// DataDrive + ":" + file name.
-std::string drivePath(const AppState& app, std::string_view fileName);
+// The path of a file on the data drive the agent chose: "B:index.key".
+std::string dataDrivePath(const AppState& app, std::string_view fileName);
 
 }  // namespace cardminder

@@ -120,7 +120,7 @@ namespace {
 
 void compactThroughFile(Program& program) {
   if (isChosenDrive(program.app.dataDrive)) {
-    const std::string path = drivePath(program.app, TemporaryCardFileName);
+    const std::string path = dataDrivePath(program.app, TemporaryCardFileName);
     // Another program on the same data folder must not read this temporary file back
     // between the write and the read, nor write its own over it.
     const std::unique_ptr<DriveLock> lock = program.drives.lock(program.app.dataDrive[0]);

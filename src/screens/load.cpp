@@ -16,12 +16,12 @@ Step loadCardFile(Program& program) {
     const std::string name = console.readText("Which file to Load ");
     if (name.empty()) return Step::MainMenu;
     console.present();  // up while the catalog and the card file are read
-    if (catalogLists(program.drives, drivePath(program.app, CatalogName), name)) {
+    if (catalogLists(program.drives, dataDrivePath(program.app, CatalogName), name)) {
       // Read into a store of its own: a file that fails leaves the cards in memory and the
       // work file's name as they were.
       CardStore loaded = program.store;
       const CardFileRead read =
-          readCardFile(program.drives, loaded, drivePath(program.app, name + std::string(CardFileExtension)));
+          readCardFile(program.drives, loaded, dataDrivePath(program.app, name + std::string(CardFileExtension)));
       program.store = std::move(loaded);
       program.app.workFileName = name;
       program.knownCardFile =

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/options.h"
+#include "core/clock_text.h"
 #include "exchange/field_titles.h"
 #include "support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/options.h"
+#include "core/clock_text.h"
 #include "support/fatal_message.h"
 
 namespace cardminder {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 
 namespace cardminder {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
-#include "app/options.h"
+#include "core/clock_text.h"
 #include "support/text.h"
 
 namespace cardminder::testing {

@@ -1,5 +1,5 @@
 // Card files named on the command line ("B:LEADS" to a drive and a name), the card files a
-// drive's catalog lists, the words that refuse a name not listed or not a card file, "X:NAME" paths.
+// drive's catalog lists, the words that refuse a name not listed or not a card file.
 #include "app/commands/card_file_argument.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
 std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed) {
   const std::string letter(1, drive);
   std::string names;
-  for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + letter + ":" + cp437ToUtf8(each);
+  for (const std::string& each : listed) names += (names.empty() ? " " : ", ") + drivePath(drive, cp437ToUtf8(each));
   return "the catalog of drive " + letter + " does not list " + std::string(name) +
          (names.empty() ? "; it lists no card file" : "; it lists" + names);
 }
@@ -48,10 +48,6 @@ std::string notACardFileOnADrive(std::string_view text) {
          "!#$%&'()-@^_`{}~ (B:LEADS)";
 }
 
-std::string catalogPath(char drive) { return std::string(1, drive) + ":" + std::string(CatalogName); }
-
-std::string cardFilePath(char drive, std::string_view name) {
-  return std::string(1, drive) + ":" + std::string(name) + std::string(CardFileExtension);
-}
+std::string cardFileIdentity(char drive, std::string_view name) { return upperAsciiText(drivePath(drive, name)); }
 
 }  // namespace cardminder

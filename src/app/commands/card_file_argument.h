@@ -32,8 +32,8 @@ std::string notListed(char drive, std::string_view name, const std::vector<std::
 // Why `text` is refused where a card file on a drive is wanted, naming what it takes.
 std::string notACardFileOnADrive(std::string_view text);
 
-// "B:index.key", "B:LEADS.REC": the paths the card-file operations take.
-std::string catalogPath(char drive);
-std::string cardFilePath(char drive, std::string_view name);
+// "B:LEADS" in capitals: one card file however its name is typed, the card file a vCard
+// folder's files are made from.
+std::string cardFileIdentity(char drive, std::string_view name);
 
 }  // namespace cardminder

@@ -3,11 +3,12 @@
 #include "app/commands/card_lines.h"
 
 #include "core/cp437.h"
+#include "core/file_name.h"
 
 namespace cardminder {
 
 std::vector<LinePart> cardParts(const CardFileRef& file, const ProspectCard& card, bool money) {
-  std::vector<LinePart> parts = {{"", std::string(1, file.drive) + ":" + cp437ToUtf8(file.name)},
+  std::vector<LinePart> parts = {{"", drivePath(file.drive, cp437ToUtf8(file.name))},
                                  {"", cp437ToUtf8(card.name())},
                                  {"Business phone", cp437ToUtf8(card[CardField::BusPhone])},
                                  {"Home phone", cp437ToUtf8(card[CardField::HomePhone])}};

@@ -45,7 +45,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
       doing = "reading " + cardFilePath(named->drive, *listed);
       readCardFile(drives, store, cardFilePath(named->drive, *listed));
-      cardFile = upperAsciiText(std::string(1, named->drive) + ":" + *listed);  // one card file, however its name is typed
+      cardFile = cardFileIdentity(named->drive, *listed);
     } else {
       if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
       const std::optional<std::string> bytes = readHostFile(request.cardFile, {.limit = CardFileByteLimit, .what = "a card file"});

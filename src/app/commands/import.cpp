@@ -64,14 +64,14 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     const std::string name = sight.listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
     if (sight.taken() && !request.replace) {
-      return refuse(err, "import", drive + ":" + name + " is already there (--replace writes over it)");
+      return refuse(err, "import", drivePath(target->drive, name) + " is already there (--replace writes over it)");
     }
     // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
     // line, and a new card file whose line cannot be written removed again.
     doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
     const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
     if (!write.written) {
-      return refuse(err, "import", drive + ":" + name + " was made by another program meanwhile (--replace writes over it)");
+      return refuse(err, "import", drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
     }
     tellPassedOver(err, "import", passedOver);
     out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "

@@ -162,7 +162,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
                              " (import makes a card file from the folder)");
     }
     const std::string path = cardFilePath(target->drive, *listed);
-    const std::string cardFile = upperAsciiText(std::string(1, target->drive) + ":" + *listed);
+    const std::string cardFile = cardFileIdentity(target->drive, *listed);
     const CardFileSight sight = lookAtCardFile(drives, target->drive, *listed);
     doing = "reading " + path;
     CardStore store;
