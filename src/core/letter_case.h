@@ -27,4 +27,9 @@ constexpr bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// True when `text` ends with `end`, ASCII letter case set aside (".VCF" ends "a.vcf").
+constexpr bool endsIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && sameIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
 }  // namespace cardminder

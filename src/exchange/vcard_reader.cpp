@@ -719,4 +719,12 @@ std::optional<std::string> exportedCardFileOf(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool isVcardFile(std::string_view fileName, std::string_view bytes) {
+  if (endsIgnoringCase(fileName, VcardExtension) || endsIgnoringCase(fileName, ".vcard")) return true;
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
+  return text.size() >= 11 && sameIgnoringCase(text.substr(0, 11), "BEGIN:VCARD");
+}
+
 }  // namespace cardminder

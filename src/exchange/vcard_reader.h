@@ -84,6 +84,14 @@ struct VcardCards {
 // not end, and text outside BEGIN:VCARD and END:VCARD.
 VcardCards cardsFromVcards(std::string_view bytes);
 
+// The ending of a vCard file's name, as a vCard folder's files have it.
+inline constexpr std::string_view VcardExtension = ".vcf";
+
+// True when a file of that name and these bytes holds vCards: it is named .vcf or .vcard
+// (letter case aside), or its text begins with BEGIN:VCARD (after a byte-order mark and
+// blank lines).
+bool isVcardFile(std::string_view fileName, std::string_view bytes);
+
 // The card file named by this program's own property in a file holding one vCard, as the
 // vdir export writes it; no value for any other file.
 std::optional<std::string> exportedCardFileOf(std::string_view bytes);

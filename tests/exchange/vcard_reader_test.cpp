@@ -246,5 +246,25 @@ TEST(VcardReader, FindsTheCardFileMarkOfAVdirFileOnly) {
   EXPECT_TRUE(read.passedOver.empty());
 }
 
+TEST(VcardReader, TellsAVcardFileByItsNameOrItsFirstLine) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    bool vcards;
+  };
+  const Case cases[] = {
+      {"phone.VCF", "Name,City\r\n", true},  // the name decides, whatever the bytes
+      {"phone.vCard", "", true},
+      {"export.txt", "\xEF\xBB\xBF\r\n \nbegin:vcard\r\nVERSION:3.0\r\n", true},
+      {"export.txt", "BEGIN:VCAR", false},
+      {"leads.csv", "Name,City\r\nBEGIN:VCARD\r\n", false},
+      {"vcf", "Name\r\n", false},
+      {"a.vcf.csv", "Name\r\n", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isVcardFile(c.name, c.bytes), c.vcards) << c.name << " " << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace cardminder

@@ -33,7 +33,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
     CsvCards cards;
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
-    if (isVcardSource(source, bytes)) {
+    if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
       VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
       if (!vcards.unreadable.empty()) {
         tellUnreadable(err, "import", shownSource, vcards.unreadable);

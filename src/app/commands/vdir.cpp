@@ -22,12 +22,6 @@
 namespace cardminder {
 namespace {
 
-constexpr std::string_view VcardExtension = ".vcf";
-
-bool endsWithLetterCaseAside(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && sameFileName(text.substr(text.size() - end.size()), end);
-}
-
 }  // namespace
 
 std::optional<VcardContact> soleContactOf(std::string_view bytes) {
@@ -47,7 +41,7 @@ std::string vcardFor(const std::optional<std::string>& old, const ProspectCard& 
 std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (std::string& name : hostFolderEntryNames(folder)) {
-    if (name.front() != '.' && endsWithLetterCaseAside(name, VcardExtension)) names.push_back(std::move(name));
+    if (name.front() != '.' && endsIgnoringCase(name, VcardExtension)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -86,16 +80,6 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
   }
   if (result.written + result.removed > 0) syncHostFolder(folder);
   return result;
-}
-
-bool isVcardSource(const std::filesystem::path& source, const std::optional<std::string>& bytes) {
-  if (!bytes) return true;  // a folder
-  const std::string name = source.filename().string();
-  if (endsWithLetterCaseAside(name, VcardExtension) || endsWithLetterCaseAside(name, ".vcard")) return true;
-  std::string_view text = *bytes;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
-  return text.size() >= 11 && sameIgnoringCase(text.substr(0, 11), "BEGIN:VCARD");
 }
 
 VcardCards cardsFromVdir(const std::filesystem::path& folder) {

@@ -43,10 +43,6 @@ struct VdirWrite {
 VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
                     const std::vector<ProspectCard>& cards);
 
-// True when the import source is vCards: a folder, a file named .vcf or .vcard, or a file
-// whose text begins with BEGIN:VCARD.
-bool isVcardSource(const std::filesystem::path& source, const std::optional<std::string>& bytes);
-
 // The cards of every .vcf file in `folder`, ordered by NAME (letter case aside), then by
 // file name. A file that gives no card is named in the notes and passed over; refused: a
 // folder without a card, and more cards than a card file holds.
