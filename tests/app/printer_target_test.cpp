@@ -50,6 +50,16 @@ class StuckPort {
   std::string path_;
 };
 
+// A data folder of a card file two cards short of full, and keys that load it, add the card
+// NEWCARD and start printing card sheets: far more bytes than a port or a pipe holds, with a
+// card the rescue must keep.
+void nearlyFullStoreToPrint(const TempFolder& temp) {
+  std::vector<ProspectCard> cards = fullCards();
+  cards.resize(cards.size() - 2);  // room for the card added and the next NAME
+  writeCardsFolder(temp / "data", cards);
+  TempFolder::write(temp / "keys", StartKeys + LoadCards + addCardKeys("NEWCARD") + PrintSheets);
+}
+
 TEST(PrinterTarget, EachPrintRunIsOneJobOfThePipedCommand) {
   const TempFolder temp;
   writeCardsFolder(temp / "data", someCards());
@@ -195,11 +205,7 @@ TEST(PrinterTarget, AnEndSignalEndsTheWaitForAStuckPortAtOnceWithTheCardsKept) {
   StuckPort port;
   ASSERT_FALSE(port.path().empty());
   const TempFolder temp;
-  std::vector<ProspectCard> cards = fullCards();
-  cards.resize(cards.size() - 2);  // room for the card added and the next NAME
-  writeCardsFolder(temp / "data", cards);
-  const std::string keys = StartKeys + LoadCards + addCardKeys("NEWCARD");
-  TempFolder::write(temp / "keys", keys + PrintSheets);
+  nearlyFullStoreToPrint(temp);
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
   // The timeout is far away: only the signal can end the wait.
   PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
@@ -223,11 +229,7 @@ TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKep
   // not as a printer fault, and keep the card added since the load before it waits for
   // the command to finish.
   const TempFolder temp;
-  std::vector<ProspectCard> cards = fullCards();
-  cards.resize(cards.size() - 2);  // room for the card added and the next NAME
-  writeCardsFolder(temp / "data", cards);
-  const std::string keys = StartKeys + LoadCards + addCardKeys("NEWCARD");
-  TempFolder::write(temp / "keys", keys + PrintSheets);
+  nearlyFullStoreToPrint(temp);
   const fs::path started = temp / "started";
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
   // A slow command that started a process of its own, and writes down its number.
