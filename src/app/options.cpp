@@ -11,7 +11,7 @@
 #include "app/nearest_name.h"
 #include "core/clock.h"
 #include "exchange/csv_columns.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "exchange/field_titles.h"
 
 namespace cardminder {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/card_store.h"
 #include "core/glyphs.h"
 #include "core/text_file.h"

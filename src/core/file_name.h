@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/program_end.h"
 
 namespace cardminder {

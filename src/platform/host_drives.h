@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "platform/host_files.h"
 
 namespace cardminder {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/card_store.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "support/temp_folder.h"
 
 namespace cardminder::testing {

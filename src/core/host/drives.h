@@ -1,5 +1,5 @@
-// The drives A to D as the card-file layer sees them: a file named on a drive, its stamp,
-// and the Drives interface that reads, replaces, makes, removes and locks drive files.
+// The host interface of the drives A to D: a file named on a drive, its stamp, and the
+// Drives primitives that read, make, replace, remove and lock drive files.
 #pragma once
 
 #include <cstddef>
