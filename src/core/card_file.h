@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/host/drives.h"
 #include "core/card_store.h"
+#include "core/drive_files.h"
 #include "core/glyphs.h"
 #include "core/text_file.h"
 
@@ -43,8 +43,6 @@ void writeCardFile(Drives& drives, const CardStore& store, std::string_view path
 // writeCardFile for Save: the card file it replaces stays beside it as NAME.BAK (one
 // generation), so saving a wrong store over a good file can be undone.
 void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path);
-
-inline constexpr std::string_view BackupExtension = ".BAK";
 
 // What a card file gave: its cards, and why they are fewer than its bytes hold ("the file
 // ends after the NAME of card 4"); no reason when they are all there.

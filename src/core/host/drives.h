@@ -53,79 +53,62 @@ struct StampedFile {
   FileStamp stamp;
 };
 
+// What a read of a drive file is for. Looking: the file may be a link to a plain file
+// elsewhere. Changing: the program writes a changed copy of it next (the catalog it
+// appends to), so it must be a file of its own on the drive: a link there, or anything but
+// a plain file, ends the program instead of being read.
+enum class DriveRead { Looking, Changing };
+
 // Held while other programs on the same data folder must keep out of a drive's shared
 // files (its catalog, the delete's temporary card file); released when destroyed.
 class DriveLock {
  public:
   virtual ~DriveLock() = default;
+  // Makes the files written on the drive so far last across a crash of the host. A drive
+  // may defer that while it is locked, to once a step: settle() then does it now and says
+  // a failure (it ends the program); letting go of the lock does it too, but quietly, as
+  // the failure of the step is then the one to tell.
+  virtual void settle() = 0;
 };
 
+// The primitives every drive gives; what is made of them (a read of the contents alone,
+// a write that keeps a backup) is in core/drive_files.h. Names match without regard to
+// letter case: of several spellings, the one given is used, else the first in byte order.
+// A drive that is not there, or any other failure, ends the program through fatalError.
 class Drives {
  public:
   virtual ~Drives() = default;
 
-  // The whole contents of the file, or no value when the drive holds no file of that
-  // name (names match without regard to letter case; of several spellings, the one given
-  // is used, else the first in byte order). A drive that is not there, or any other
-  // failure, ends the program through fatalError.
-  virtual std::optional<std::string> readFile(const DriveFile& file) = 0;
-
-  // Makes the file hold exactly `contents`: either the whole new contents are there
-  // afterwards or the old file is left as it was. An existing file keeps its spelling;
-  // a new one takes the spelling given. Failures end the program through fatalError.
-  virtual void replaceFile(const DriveFile& file, std::string_view contents) = 0;
-
-  // replaceFile that keeps what the file held before as `backup` (one generation). When it
-  // fails, the file and the old backup are left as they were.
-  virtual void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) {
-    const std::optional<std::string> old = readFile(file);
-    if (old) replaceFile(backup, *old);
-    replaceFile(file, contents);
-  }
-
-  // readFile with the stamp of what was read. Drives that know no more of a file than its
-  // bytes stamp it by its size and digest.
-  virtual std::optional<StampedFile> readStampedFile(const DriveFile& file) {
-    std::optional<std::string> bytes = readFile(file);
-    if (!bytes) return std::nullopt;
-    const FileStamp stamp{bytes->size(), 0, 0, 0, bytesDigest(*bytes)};
-    return StampedFile{std::move(*bytes), stamp};
-  }
-
-  // readFile of a file this program is about to write a changed copy of (the catalog it
-  // appends to): it must be a file of its own on the drive, so a link there, or anything
-  // but a plain file, ends the program instead of being read.
-  virtual std::optional<std::string> readFileToChange(const DriveFile& file) { return readFile(file); }
+  // The whole contents of the file with the stamp of what was read, or no value when the
+  // drive holds no file of that name. Drives that know no more of a file than its bytes
+  // stamp it by its size and digest.
+  virtual std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) = 0;
 
   // Makes a new file holding `contents`, unless the drive has a file of that name (in any
   // letter case): then nothing is written and the answer is false. The check and the
   // making are one step, so of two programs making one new name only one gets it.
-  virtual bool createFile(const DriveFile& file, std::string_view contents) {
-    if (readFile(file)) return false;
-    replaceFile(file, contents);
-    return true;
-  }
+  virtual bool create(const DriveFile& file, std::string_view contents) = 0;
+
+  // Makes the file hold exactly `contents`: either the whole new contents are there
+  // afterwards or the old file is left as it was. An existing file keeps its spelling; a
+  // new one takes the spelling given. With a `backup` name (on the same drive), what the
+  // file held before is kept under it (one generation), made only once the new contents
+  // are safely written: when the replace fails, the file and the old backup are both left
+  // as they were.
+  virtual void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) = 0;
 
   // Removes the file (a card file whose catalog line could not be written). A file that
-  // is not there is no failure; any other failure ends the program.
-  virtual void removeFile(const DriveFile& file) = 0;
-
-  // Makes the files written on the drive so far last across a crash of the host (where the
-  // drive defers that to the end of a step). Failures end the program.
-  virtual void settle(char drive) { (void)drive; }
+  // is not there is no failure.
+  virtual void remove(const DriveFile& file) = 0;
 
   // Keeps other programs out of the drive's shared files until the lock is destroyed. A
-  // program may lock a drive again while it holds it. Drives no other program can reach
-  // need no lock.
-  virtual std::unique_ptr<DriveLock> lock(char drive) {
-    (void)drive;
-    return nullptr;
-  }
+  // program may lock a drive again while it holds it. A drive no other program can reach
+  // gives a lock that keeps nobody out.
+  virtual std::unique_ptr<DriveLock> lock(char drive) = 0;
 
   // A file that belongs to no drive (the temporary card file of a delete made before any
   // drive was chosen): `contents` are written to a private temporary file of the host,
-  // read back from it, and the file is removed. Gives what was read back. Failures end the
-  // program through fatalError.
+  // read back from it, and the file is removed. Gives what was read back.
   virtual std::string passThroughPrivateFile(std::string_view contents) = 0;
 };
 
