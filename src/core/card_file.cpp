@@ -293,6 +293,8 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
       throw;
     }
   }
+  // The step's renames are made to last once, here, so that a failure to flush them is
+  // this save's fault rather than passed over when the lock is let go.
   lock->settle();
   CardFileSight after{base, std::nullopt};
   if (std::optional<StampedFile> written = drives.read(card, DriveRead::Looking)) after.onDisk = written->stamp;
