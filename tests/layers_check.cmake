@@ -2,6 +2,9 @@
 # exchange, the pure rules, include a header that reaches the host (files, clock, terminal,
 # processes). Each room below names the rooms its files may include besides its own; main.cpp
 # and app may include every room, and app/commands all but the screens and the console.
+# core/host/ is the home of the host interfaces (terminal, printer, drives, host clock): a
+# folder of core, held to core's rules, so the interfaces stay pure and platform, which
+# implements them, and every layer above may include them.
 # Run as: cmake -DSRC=<src folder> -P layers_check.cmake
 cmake_minimum_required(VERSION 3.22)
 set(rooms core exchange platform console screens app/commands app)

@@ -18,13 +18,19 @@ set(cases
   "screens/a.cpp|app/commands/b.h|refused"
   "app/commands/a.cpp|screens/b.h|refused"
   "app/commands/a.cpp|console/b.h|refused"
+  "core/host/a.h|<poll.h>|refused"
+  "core/host/a.h|platform/b.h|refused"
+  "core/host/a.h|exchange/b.h|refused"
   "exchange/a.cpp|core/b.h|allowed"
   "exchange/a.cpp|exchange/b.h|allowed"
   "app/a.cpp|exchange/b.h|allowed"
   "app/a.cpp|app/commands/b.h|allowed"
   "app/commands/a.cpp|exchange/b.h|allowed"
   "app/commands/a.cpp|app/b.h|allowed"
-  "main.cpp|app/commands/b.h|allowed")
+  "main.cpp|app/commands/b.h|allowed"
+  "core/host/a.h|core/b.h|allowed"
+  "platform/a.cpp|core/host/b.h|allowed"
+  "console/a.cpp|core/host/b.h|allowed")
 set(faults "")
 set(number 0)
 foreach(case ${cases})

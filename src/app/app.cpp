@@ -16,6 +16,7 @@
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/printer.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system_clock.h"
 #include "app/options.h"

@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/clock_text.h"
 #include "exchange/csv_columns.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "exchange/field_titles.h"
 
 namespace cardminder {

@@ -15,7 +15,7 @@
 
 #include "exchange/card_merge.h"
 #include "core/listing_fit.h"
-#include "platform/printer.h"
+#include "core/host/printer.h"
 
 namespace cardminder {
 

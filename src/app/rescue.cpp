@@ -35,7 +35,7 @@ int cardsIn(std::string_view bytes) {
 // card file (a folder, a FIFO) and cannot be read as one.
 bool takenOnDriveA(Drives& drives, const std::string& name) {
   try {
-    return drives.readFile(DriveFile{'A', name}).has_value();
+    return readFile(drives, DriveFile{'A', name}).has_value();
   } catch (const ProgramEnd& end) {
     if (!end.isHostFault()) throw;
     return true;
@@ -48,7 +48,7 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
   // other's rescue file.
   const std::unique_ptr<DriveLock> lock = site.drives.lock('A');
   // A drive that is not there, or whose catalog cannot be read, fails here, once.
-  site.drives.readFile(DriveFile{'A', std::string(CatalogName)});
+  readFile(site.drives, DriveFile{'A', std::string(CatalogName)});
   for (int number = 1; number <= MostRescues; ++number) {
     const std::string base = rescueName(number);
     if (takenOnDriveA(site.drives, cardFileName(base))) continue;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/card_store.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 

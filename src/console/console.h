@@ -19,8 +19,8 @@
 #include "core/program_end.h"
 #include "core/screen.h"
 #include "core/clock.h"
-#include "platform/printer.h"
-#include "platform/terminal.h"
+#include "core/host/printer.h"
+#include "core/host/terminal.h"
 
 namespace cardminder {
 

@@ -12,7 +12,7 @@
 #include "core/key.h"
 #include "core/screen.h"
 #include "core/clock.h"
-#include "platform/terminal.h"
+#include "core/host/terminal.h"
 
 namespace cardminder {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/print_items.h"
-#include "platform/printer.h"
+#include "core/host/printer.h"
 
 namespace cardminder {
 

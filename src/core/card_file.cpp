@@ -43,7 +43,7 @@ DriveFile fileOf(std::string_view path) {
 }
 
 std::string readExisting(Drives& drives, const DriveFile& file) {
-  std::optional<std::string> bytes = drives.readFile(file);
+  std::optional<std::string> bytes = readFile(drives, file);
   if (!bytes) notFound(file);
   return std::move(*bytes);
 }
@@ -172,19 +172,16 @@ std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view na
 }
 
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {
-  drives.replaceFile(fileOf(path), cardFileBytes(store));
+  replaceFile(drives, fileOf(path), cardFileBytes(store));
 }
 
 void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path) {
-  const DriveFile file = fileOf(path);
-  const std::size_t point = file.name.rfind('.');
-  const DriveFile backup{file.drive, file.name.substr(0, point) + std::string(BackupExtension)};
-  drives.replaceFileKeepingBackup(file, backup, cardFileBytes(store));
+  replaceFileKeepingBackup(drives, fileOf(path), cardFileBytes(store));
 }
 
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
   const DriveFile file = fileOf(path);
-  const std::optional<StampedFile> read = drives.readStampedFile(file);
+  const std::optional<StampedFile> read = drives.read(file, DriveRead::Looking);
   if (!read) notFound(file);
   // Not even the end record: nothing here was written as a card file.
   if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, drivePath(file) + " holds no card");
@@ -233,8 +230,8 @@ void appendCatalog(Drives& drives, std::string_view path, std::string_view name)
   const DriveFile file = catalogFile(path);
   // Read and replaced as one step, so a name another program appends meanwhile is kept.
   const std::unique_ptr<DriveLock> lock = drives.lock(file.drive);
-  const std::optional<std::string> old = drives.readFileToChange(file);
-  drives.replaceFile(file, appendedCatalogBytes(old.value_or(std::string()), name));
+  const std::optional<std::string> old = readFileToChange(drives, file);
+  replaceFile(drives, file, appendedCatalogBytes(old.value_or(std::string()), name));
 }
 
 namespace {
@@ -252,10 +249,9 @@ std::string cardFilePath(char drive, std::string_view base) { return drivePath(c
 CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name) {
   const std::unique_ptr<DriveLock> lock = drives.lock(drive);
   CardFileSight sight;
-  if (drives.readFile(catalogFile(catalogPath(drive)))) sight.listed = listedCardFile(drives, catalogPath(drive), name);
-  if (std::optional<StampedFile> card = drives.readStampedFile(cardFileOn(drive, sight.listed.value_or(std::string(name))))) {
-    sight.onDisk = card->stamp;
-  }
+  if (readFile(drives, catalogFile(catalogPath(drive)))) sight.listed = listedCardFile(drives, catalogPath(drive), name);
+  const DriveFile card = cardFileOn(drive, sight.listed.value_or(std::string(name)));
+  if (std::optional<StampedFile> read = drives.read(card, DriveRead::Looking)) sight.onDisk = read->stamp;
   return sight;
 }
 
@@ -270,15 +266,15 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
   const DriveFile card = cardFileOn(drive, base);
   const std::string catalog = catalogPath(drive);
   // Refused before the card file is written: a catalog that is a link, or no plain file.
-  if (!now.listed) drives.readFileToChange(catalogFile(catalog));
+  if (!now.listed) readFileToChange(drives, catalogFile(catalog));
 
   const std::string bytes = cardFileBytes(store);
   if (!now.onDisk) {
-    if (!drives.createFile(card, bytes)) return CardFileWrite{false, lookAtCardFile(drives, drive, name)};
+    if (!drives.create(card, bytes)) return CardFileWrite{false, lookAtCardFile(drives, drive, name)};
   } else if (keepBackup) {
-    drives.replaceFileKeepingBackup(card, DriveFile{drive, base + std::string(BackupExtension)}, bytes);
+    replaceFileKeepingBackup(drives, card, bytes);
   } else {
-    drives.replaceFile(card, bytes);
+    replaceFile(drives, card, bytes);
   }
   if (!now.listed) {
     try {
@@ -288,7 +284,7 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
       // the name taken: it goes again. (A card file that was replaced stays replaced.)
       if (!now.onDisk) {
         try {
-          drives.removeFile(card);
+          drives.remove(card);
         } catch (const ProgramEnd&) {
           // The first failure is the one to tell.
         }
@@ -296,9 +292,11 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
       throw;
     }
   }
-  drives.settle(drive);
+  // The step's renames are made to last once, here, so that a failure to flush them is
+  // this save's fault rather than passed over when the lock is let go.
+  lock->settle();
   CardFileSight after{base, std::nullopt};
-  if (std::optional<StampedFile> written = drives.readStampedFile(card)) after.onDisk = written->stamp;
+  if (std::optional<StampedFile> written = drives.read(card, DriveRead::Looking)) after.onDisk = written->stamp;
   return CardFileWrite{true, after};
 }
 

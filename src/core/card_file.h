@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
 #include "core/card_store.h"
+#include "core/drive_files.h"
 #include "core/glyphs.h"
 #include "core/text_file.h"
 
@@ -43,8 +43,6 @@ void writeCardFile(Drives& drives, const CardStore& store, std::string_view path
 // writeCardFile for Save: the card file it replaces stays beside it as NAME.BAK (one
 // generation), so saving a wrong store over a good file can be undone.
 void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path);
-
-inline constexpr std::string_view BackupExtension = ".BAK";
 
 // "B:index.key", "B:LEADS.REC": the paths of a drive's catalog and of its card file `base`.
 std::string catalogPath(char drive);

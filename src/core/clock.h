@@ -1,9 +1,11 @@
-// Clocks: the calendar, the host clock's interface, a scripted clock that stands still, and
-// the program's clock (host plus an offset) that the agent may set without touching the host.
+// Clocks: the calendar, a scripted clock that stands still, and the program's clock (the
+// host clock plus an offset) that the agent may set without touching the host.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+
+#include "core/host/host_clock.h"
 
 namespace cardminder {
 
@@ -18,15 +20,6 @@ std::int64_t daysFromCivil(int year, int month, int day);
 DateTime civilFromCentiseconds(std::int64_t centiseconds);
 std::int64_t centisecondsFromCivil(const DateTime& t);
 bool isRealDate(int year, int month, int day);
-
-class HostClock {
- public:
-  virtual ~HostClock() = default;
-  // Local wall time in hundredths of a second since 1970-01-01 00:00 local time.
-  virtual std::int64_t now() = 0;
-  // Lets `duration` of this clock go by.
-  virtual void sleepFor(std::chrono::milliseconds duration) = 0;
-};
 
 // A clock that stands still except when moved on (scripted runs).
 class FixedClock final : public HostClock {

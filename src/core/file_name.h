@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/program_end.h"
 
 namespace cardminder {

@@ -149,7 +149,7 @@ void HostDrives::prepareDrive(char drive) {
   const std::unique_ptr<DriveLock> held = lock(drive);
   if (spellingIn(folder, CatalogName)) return;  // another program made it meanwhile
   replaceHostFile(folder / std::string(CatalogName), catalogBytes(cardFileNamesIn(folder)), {}, folderSync(drive));
-  settle(drive);
+  held->settle();
 }
 
 void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries) {
@@ -173,32 +173,20 @@ auto HostDrives::onDrive(const DriveFile& file, Action action, SpellingLookup sp
   return action(folder, spelling(folder, file.name));
 }
 
-template <typename Read>
-auto HostDrives::readOnDrive(const DriveFile& file, Read read) {
+HostReadRules HostDrives::readRules(const DriveFile& file, DriveRead purpose) {
+  return HostReadRules{.limit = sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit,
+                       .what = "a card file",
+                       .refuseLink = purpose == DriveRead::Changing};
+}
+
+std::optional<StampedFile> HostDrives::read(const DriveFile& file, DriveRead purpose) {
   return onDrive(
       file,
-      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-        return spelling ? read(folder / *spelling) : decltype(read(folder)){};
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) -> std::optional<StampedFile> {
+        if (!spelling) return std::nullopt;
+        return readStampedHostFile(folder / *spelling, readRules(file, purpose));
       },
       spellingToRead);
-}
-
-HostReadRules HostDrives::readRules(const DriveFile& file) {
-  return HostReadRules{.limit = sameFileName(file.name, CatalogName) ? CatalogByteLimit : CardFileByteLimit, .what = "a card file"};
-}
-
-std::optional<std::string> HostDrives::readFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, readRules(file)); });
-}
-
-std::optional<StampedFile> HostDrives::readStampedFile(const DriveFile& file) {
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readStampedHostFile(path, readRules(file)); });
-}
-
-std::optional<std::string> HostDrives::readFileToChange(const DriveFile& file) {
-  HostReadRules rules = readRules(file);
-  rules.refuseLink = true;
-  return readOnDrive(file, [&](const std::filesystem::path& path) { return readHostFile(path, rules); });
 }
 
 FolderSync HostDrives::folderSync(char drive) {
@@ -216,13 +204,13 @@ void HostDrives::settle(char drive) {
   syncHostFolder(*driveFolder(drive));
 }
 
-bool HostDrives::createFile(const DriveFile& file, std::string_view contents) {
+bool HostDrives::create(const DriveFile& file, std::string_view contents) {
   return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
     return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
   }, spellingIn);
 }
 
-void HostDrives::removeFile(const DriveFile& file) {
+void HostDrives::remove(const DriveFile& file) {
   onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
     if (!spelling) return;
     removeHostFile(folder / *spelling);
@@ -230,22 +218,21 @@ void HostDrives::removeFile(const DriveFile& file) {
   }, spellingIn);
 }
 
-void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup,
-                                          std::string_view contents) {
+void HostDrives::replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) {
   onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    refuseUnsafeName(backup.name);
+    if (backup) refuseUnsafeName(*backup);
     const FolderSync sync = folderSync(file.drive);
-    if (!spelling) {
-      replaceHostFile(folder / file.name, contents, {}, sync);
+    if (!spelling || !backup) {
+      replaceHostFile(folder / spelling.value_or(file.name), contents, {}, sync);
       return;
     }
-    // A new backup is spelt as the card file is: cards.REC keeps cards.BAK.
-    const std::size_t point = backup.name.rfind('.');
-    const std::string extension = point == std::string::npos ? std::string() : backup.name.substr(point);
+    // A new backup is spelt as the file is: cards.REC keeps cards.BAK.
+    const std::size_t point = backup->rfind('.');
+    const std::string extension = point == std::string_view::npos ? std::string() : std::string(backup->substr(point));
     const std::string backupSpelling =
-        spellingIn(folder, backup.name).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
+        spellingIn(folder, *backup).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
     // The backup is made only once the new contents are on the disk, so a full disk leaves
-    // the card file and its old backup as they were.
+    // the file and its old backup as they were.
     replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
   }, spellingIn);
 }
@@ -254,6 +241,7 @@ void HostDrives::replaceFileKeepingBackup(const DriveFile& file, const DriveFile
 class HostDrives::Guard final : public DriveLock {
  public:
   Guard(HostDrives& drives, char drive) : drives_(drives), drive_(drive) {}
+  void settle() override { drives_.settle(drive_); }
   ~Guard() override {
     HeldLock& held = drives_.locks_[drive_];
     if (--held.depth == 0) {
@@ -322,12 +310,6 @@ bool HostDrives::takeFolderLock(int fd, char drive) {
   }
   if (told) lockWait_(drive, false);
   return true;
-}
-
-void HostDrives::replaceFile(const DriveFile& file, std::string_view contents) {
-  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    replaceHostFile(folder / spelling.value_or(file.name), contents, {}, folderSync(file.drive));
-  }, spellingIn);
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {

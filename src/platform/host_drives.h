@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -31,22 +31,18 @@ class HostDrives final : public Drives {
   bool prepare();
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
-  std::optional<std::string> readFile(const DriveFile& file) override;
-  std::optional<StampedFile> readStampedFile(const DriveFile& file) override;
-  std::optional<std::string> readFileToChange(const DriveFile& file) override;
-  void replaceFile(const DriveFile& file, std::string_view contents) override;
-  void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override;
-  bool createFile(const DriveFile& file, std::string_view contents) override;
-  void removeFile(const DriveFile& file) override;
-  // Renames made while the drive's lock is held wait for the folder's flush until here (or
-  // until the lock is let go), so one step of several renames flushes the folder once.
-  void settle(char drive) override;
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override;
+  bool create(const DriveFile& file, std::string_view contents) override;
+  void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override;
+  void remove(const DriveFile& file) override;
   // An advisory lock (flock) of the drive's folder, shared by every program on the folder.
   // While another program holds it for more than half a second, `LockWait` is called
   // again and again (it should rest a little, and may end the wait by throwing), then once
   // with false when the lock is taken. While it is held, the end signals wait (a step under
   // the lock is never cut in two), and the first time a run takes it, the temporary files
-  // of programs that died in the middle of a write are removed.
+  // of programs that died in the middle of a write are removed. Renames made while it is
+  // held wait for the folder's flush until its settle() (or until it is let go), so one step
+  // of several renames flushes the folder once.
   std::unique_ptr<DriveLock> lock(char drive) override;
   using LockWait = std::function<void(char drive, bool waiting)>;
   void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
@@ -65,8 +61,9 @@ class HostDrives final : public Drives {
   // Waits for the folder lock of `fd`; false when the file system has no locks to give.
   bool takeFolderLock(int fd, char drive);
   // Everything a drive holds for the program is a card file, but the catalog: the most
-  // bytes each may hold, and the words of a refusal.
-  static HostReadRules readRules(const DriveFile& file);
+  // bytes each may hold, and the words of a refusal. A file read to be changed must be no
+  // link.
+  static HostReadRules readRules(const DriveFile& file, DriveRead purpose);
   // "drive A (cards/A)": the lead of a fault of the host met on the drive.
   std::string drivePlace(char drive) const;
   // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's
@@ -75,10 +72,10 @@ class HostDrives final : public Drives {
   using SpellingLookup = std::optional<std::string> (*)(const std::filesystem::path& folder, std::string_view name);
   template <typename Action>
   auto onDrive(const DriveFile& file, Action action, SpellingLookup spelling);
-  template <typename Read>
-  auto readOnDrive(const DriveFile& file, Read read);
   // Flushes the folder now, or when the drive's lock is held, when the lock's step settles.
   FolderSync folderSync(char drive);
+  // Flushes the renames the drive's lock deferred.
+  void settle(char drive);
   // Removes the leftover temporary files of a drive whose folder lock is held, once a run.
   void tidy(char drive, const std::filesystem::path& folder);
   // tidy, at start, for a drive no other program holds the lock of at that moment, from

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "platform/end_signals.h"
 
 namespace cardminder {

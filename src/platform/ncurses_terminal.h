@@ -11,7 +11,7 @@
 
 #include "platform/colour_pairs.h"
 #include "platform/key_sequences.h"
-#include "platform/terminal.h"
+#include "core/host/terminal.h"
 #include "platform/terminal_input.h"
 #include "platform/window_view.h"
 

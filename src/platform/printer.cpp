@@ -116,10 +116,10 @@ std::optional<SteadyClock::time_point> deadlineAfter(int seconds) {
 
 }  // namespace
 
-int Printer::waitFor(pollfd* watched, int count, const std::optional<SteadyClock::time_point>& deadline) {
+int HostPrinter::waitFor(pollfd* watched, int count, const std::optional<SteadyClock::time_point>& deadline) {
   for (;;) {
     endOnPendingSignal();
-    if (waitWatch_) waitWatch_();
+    if (waitWatch()) waitWatch()();
     int slice = WaitSliceMilliseconds;
     if (deadline) {
       const long long left = millisecondsUntil(*deadline);

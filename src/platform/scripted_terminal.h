@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/key_script.h"
-#include "platform/terminal.h"
+#include "core/host/terminal.h"
 
 namespace cardminder {
 

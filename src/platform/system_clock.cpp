@@ -5,6 +5,8 @@
 #include <thread>
 #include <sys/time.h>
 
+#include "core/clock.h"
+
 namespace cardminder {
 
 std::int64_t SystemClock::now() {

@@ -1,7 +1,7 @@
 // The host's local wall clock behind the clock interface the program's clock runs on.
 #pragma once
 
-#include "core/clock.h"
+#include "core/host/host_clock.h"
 
 namespace cardminder {
 

@@ -2,7 +2,7 @@
 // names in that drive's catalog.
 #include "screens/drive_question.h"
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/card_file.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "console/prompt_row.h"
 #include "screens/card_field_entry.h"
 #include "screens/drive_question.h"

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "core/card_store.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 

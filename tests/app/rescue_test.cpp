@@ -91,21 +91,25 @@ TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
 // Drives in memory that note every use of drive A made while its lock was not held.
 class LockWatchingDrives final : public Drives {
  public:
-  std::optional<std::string> readFile(const DriveFile& file) override {
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override {
     note("read " + file.name, file.drive);
-    return inner.readFile(file);
+    return inner.read(file, purpose);
   }
-  void replaceFile(const DriveFile& file, std::string_view contents) override {
+  bool create(const DriveFile& file, std::string_view contents) override {
     note("write " + file.name, file.drive);
-    inner.replaceFile(file, contents);
+    return inner.create(file, contents);
   }
-  void removeFile(const DriveFile& file) override {
+  void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override {
+    note("write " + file.name, file.drive);
+    inner.replace(file, contents, backup);
+  }
+  void remove(const DriveFile& file) override {
     note("remove " + file.name, file.drive);
-    inner.removeFile(file);
+    inner.remove(file);
   }
   std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
   std::unique_ptr<DriveLock> lock(char drive) override {
-    if (drive != 'A') return nullptr;
+    if (drive != 'A') return unsharedLock();
     ++depth;
     return std::make_unique<Held>(depth);
   }
@@ -118,6 +122,7 @@ class LockWatchingDrives final : public Drives {
   struct Held final : DriveLock {
     explicit Held(int& depth) : depth_(depth) {}
     ~Held() override { --depth_; }
+    void settle() override {}
     int& depth_;
   };
   void note(const std::string& use, char drive) {
@@ -331,9 +336,11 @@ namespace {
 template <class Failure>
 class ThrowingDrives final : public Drives {
  public:
-  std::optional<std::string> readFile(const DriveFile&) override { throw Failure("no room"); }
-  void replaceFile(const DriveFile&, std::string_view) override { throw Failure("no room"); }
-  void removeFile(const DriveFile&) override { throw Failure("no room"); }
+  std::optional<StampedFile> read(const DriveFile&, DriveRead) override { throw Failure("no room"); }
+  bool create(const DriveFile&, std::string_view) override { throw Failure("no room"); }
+  void replace(const DriveFile&, std::string_view, std::optional<std::string_view>) override { throw Failure("no room"); }
+  void remove(const DriveFile&) override { throw Failure("no room"); }
+  std::unique_ptr<DriveLock> lock(char) override { return unsharedLock(); }
   std::string passThroughPrivateFile(std::string_view) override { throw Failure("no room"); }
 };
 

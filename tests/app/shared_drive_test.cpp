@@ -374,19 +374,13 @@ TEST_F(SharedDrive, TwoCopiesOnOneFolderAskBeforeReplacingWhatTheOtherSaved) {
 class CatalogRefusingDrives final : public Drives {
  public:
   explicit CatalogRefusingDrives(const fs::path& data) : host(data, {}) {}
-  std::optional<std::string> readFile(const DriveFile& file) override { return host.readFile(file); }
-  std::optional<StampedFile> readStampedFile(const DriveFile& file) override { return host.readStampedFile(file); }
-  std::optional<std::string> readFileToChange(const DriveFile& file) override { return host.readFileToChange(file); }
-  void replaceFile(const DriveFile& file, std::string_view contents) override {
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override { return host.read(file, purpose); }
+  bool create(const DriveFile& file, std::string_view contents) override { return host.create(file, contents); }
+  void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override {
     if (sameFileName(file.name, CatalogName)) fatalError("Disk full");
-    host.replaceFile(file, contents);
+    host.replace(file, contents, backup);
   }
-  void replaceFileKeepingBackup(const DriveFile& file, const DriveFile& backup, std::string_view contents) override {
-    host.replaceFileKeepingBackup(file, backup, contents);
-  }
-  bool createFile(const DriveFile& file, std::string_view contents) override { return host.createFile(file, contents); }
-  void removeFile(const DriveFile& file) override { host.removeFile(file); }
-  void settle(char drive) override { host.settle(drive); }
+  void remove(const DriveFile& file) override { host.remove(file); }
   std::unique_ptr<DriveLock> lock(char drive) override { return host.lock(drive); }
   std::string passThroughPrivateFile(std::string_view contents) override { return host.passThroughPrivateFile(contents); }
   HostDrives host;

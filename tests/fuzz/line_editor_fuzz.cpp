@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "platform/printer.h"
+#include "core/host/printer.h"
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
 #include "console/line_entry.h"

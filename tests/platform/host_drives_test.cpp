@@ -49,8 +49,8 @@ TEST_F(HostDrivesTest, FirstStartMakesDrivesAToDWithEmptyCatalogs) {
     EXPECT_EQ(entries(data / drive), std::set<std::string>{"index.key"});
     EXPECT_EQ(fs::file_size(data / drive / "index.key"), 0u);
   }
-  EXPECT_EQ(drives.readFile({'A', "INDEX.KEY"}), std::string());
-  EXPECT_EQ(fatalMessage([&] { drives.readFile({'B', "index.key"}); }), "Disk not Ready");
+  EXPECT_EQ(readFile(drives, {'A', "INDEX.KEY"}), std::string());
+  EXPECT_EQ(fatalMessage([&] { readFile(drives, {'B', "index.key"}); }), "Disk not Ready");
 }
 
 TEST_F(HostDrivesTest, AnEmptyDataFolderGetsItsDrives) {
@@ -107,7 +107,7 @@ TEST_F(HostDrivesTest, ADriveThatIsAFileStaysNotReady) {
   HostDrives drives(data, {});
   drives.prepare();
   EXPECT_EQ(fileText(data / "C"), "a file, not a folder");
-  EXPECT_EQ(fatalMessage([&] { drives.readFile({'C', "index.key"}); }), "Disk not Ready");
+  EXPECT_EQ(fatalMessage([&] { readFile(drives, {'C', "index.key"}); }), "Disk not Ready");
 }
 
 TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherDrives) {
@@ -121,7 +121,7 @@ TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherD
   for (const char drive : {'B', 'C', 'D'}) {
     SCOPED_TRACE(drive);
     try {
-      drives.readFile({drive, "index.key"});
+      readFile(drives, {drive, "index.key"});
       ADD_FAILURE() << "read a drive behind a loop of links";
     } catch (const ProgramEnd& end) {
       EXPECT_TRUE(end.isHostFault());
@@ -129,18 +129,18 @@ TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherD
       EXPECT_TRUE(end.detail.starts_with(std::string("drive ") + drive + " (")) << end.detail;
     }
   }
-  EXPECT_TRUE(drives.readFile({'A', "index.key"}).has_value());
+  EXPECT_TRUE(readFile(drives, {'A', "index.key"}).has_value());
 }
 
 TEST_F(HostDrivesTest, NamesMatchWithoutRegardToCase) {
   HostDrives drives(data, {});
   drives.prepare();
   writeText(data / "B" / "smith.REC", "old");
-  EXPECT_EQ(drives.readFile({'B', "SMITH.REC"}), "old");
-  EXPECT_EQ(drives.readFile({'B', "JONES.REC"}), std::nullopt);
+  EXPECT_EQ(readFile(drives, {'B', "SMITH.REC"}), "old");
+  EXPECT_EQ(readFile(drives, {'B', "JONES.REC"}), std::nullopt);
 
-  drives.replaceFile({'B', "SMITH.REC"}, "new");
-  drives.replaceFile({'B', "NewName.REC"}, "fresh");
+  replaceFile(drives, {'B', "SMITH.REC"}, "new");
+  replaceFile(drives, {'B', "NewName.REC"}, "fresh");
   EXPECT_EQ(entries(data / "B"), (std::set<std::string>{"index.key", "smith.REC", "NewName.REC"}))
       << "the existing spelling is kept, a new file takes the one given, no temporary file stays";
   EXPECT_EQ(fileText(data / "B" / "smith.REC"), "new");
@@ -193,8 +193,8 @@ TEST_F(HostDrivesTest, ADriveWithoutItsFolderIsNotReady) {
   };
   for (const Case& c : {Case{'B', "no folder"}, Case{'C', "not a folder"}, Case{'D', "given folder missing"},
                         Case{'E', "no such drive"}, Case{'Z', "no such drive"}}) {
-    EXPECT_EQ(fatalMessage([&] { drives.readFile({c.drive, "index.key"}); }), "Disk not Ready") << c.why;
-    EXPECT_EQ(fatalMessage([&] { drives.replaceFile({c.drive, "index.key"}, ""); }), "Disk not Ready") << c.why;
+    EXPECT_EQ(fatalMessage([&] { readFile(drives, {c.drive, "index.key"}); }), "Disk not Ready") << c.why;
+    EXPECT_EQ(fatalMessage([&] { replaceFile(drives, {c.drive, "index.key"}, ""); }), "Disk not Ready") << c.why;
   }
   EXPECT_FALSE(fs::exists(root / "missing"));
 }
@@ -202,7 +202,7 @@ TEST_F(HostDrivesTest, ADriveWithoutItsFolderIsNotReady) {
 TEST_F(HostDrivesTest, AGivenFolderServesItsDrive) {
   fs::create_directories(root / "floppy");
   HostDrives drives(data, {{'B', root / "floppy"}});
-  drives.replaceFile({'B', "index.key"}, "X\r\n");
+  replaceFile(drives, {'B', "index.key"}, "X\r\n");
   EXPECT_EQ(fileText(root / "floppy" / "index.key"), "X\r\n");
 }
 
@@ -210,7 +210,7 @@ TEST_F(HostDrivesTest, NamesThatCouldLeaveTheFolderNeverReachIt) {
   HostDrives drives(data, {});
   drives.prepare();
   for (const char* name : {"..", ".", "", "../A/index.key", "x/y"}) {
-    EXPECT_EQ(fatalMessage([&] { drives.replaceFile({'A', name}, "x"); }), "Bad file name") << name;
+    EXPECT_EQ(fatalMessage([&] { replaceFile(drives, {'A', name}, "x"); }), "Bad file name") << name;
   }
   EXPECT_EQ(entries(data / "A"), std::set<std::string>{"index.key"});
 }
@@ -256,9 +256,9 @@ TEST_F(HostDrivesTest, ReplacingKeepsTheFilesModeAndGroup) {
   writeText(data / "A" / "KEEP.REC", "old");
   giveOwner(data / "A" / "KEEP.REC", shared);
   giveOwner(data / "A" / "index.key", shared);
-  drives.replaceFile({'A', "keep.rec"}, "new");
+  replaceFile(drives, {'A', "keep.rec"}, "new");
   EXPECT_EQ(ownerOf(data / "A" / "KEEP.REC"), shared) << "the card file";
-  drives.replaceFileKeepingBackup({'A', "KEEP.REC"}, {'A', "KEEP.BAK"}, "newer");
+  drives.replace({'A', "KEEP.REC"}, "newer", "KEEP.BAK");
   EXPECT_EQ(fileText(data / "A" / "KEEP.REC"), "newer");
   EXPECT_EQ(ownerOf(data / "A" / "KEEP.REC"), shared) << "the card file saved again";
   EXPECT_EQ(ownerOf(data / "A" / "KEEP.BAK"), shared) << "its backup";
@@ -266,7 +266,7 @@ TEST_F(HostDrivesTest, ReplacingKeepsTheFilesModeAndGroup) {
   writeText(root / "linked.rec", "linked");
   fs::remove(data / "A" / "KEEP.REC");
   fs::create_symlink(root / "linked.rec", data / "A" / "KEEP.REC");
-  drives.replaceFileKeepingBackup({'A', "KEEP.REC"}, {'A', "KEEP.BAK"}, "own");
+  drives.replace({'A', "KEEP.REC"}, "own", "KEEP.BAK");
   EXPECT_EQ(fileText(data / "A" / "KEEP.BAK"), "linked");
   EXPECT_EQ(ownerOf(data / "A" / "KEEP.BAK"), shared) << "a backup copied";
   appendCatalog(drives, "A:index.key", "NEW");
@@ -309,7 +309,7 @@ TEST_F(HostDrivesTest, NewFilesTakeTheFoldersGroupAndAMadeDataFolderIsPrivate) {
   const CardFileSight sight = lookAtCardFile(drives, 'B', "NEW");
   ASSERT_TRUE(writeCardFileAs(drives, storeOf({cardNamed("ANN")}), 'B', "NEW", sight, true).written);
   EXPECT_EQ(ownerOf(data / "B" / "NEW.REC").group, *group);
-  drives.replaceFile({'B', "OTHER.REC"}, "x");
+  replaceFile(drives, {'B', "OTHER.REC"}, "x");
   EXPECT_EQ(ownerOf(data / "B" / "OTHER.REC").group, *group);
 }
 
@@ -337,11 +337,11 @@ TEST_F(HostDrivesTest, AFailedWriteLeavesTheLastGoodFile) {
   HostDrives drives(data, {});
   drives.prepare();
   const std::string good(100, 'g');
-  drives.replaceFile({'A', "CARDS.REC"}, good);
+  replaceFile(drives, {'A', "CARDS.REC"}, good);
   std::string message;
   {
     FileSizeLimit limit(512);
-    message = fatalMessage([&] { drives.replaceFile({'A', "CARDS.REC"}, std::string(4096, 'n')); });
+    message = fatalMessage([&] { replaceFile(drives, {'A', "CARDS.REC"}, std::string(4096, 'n')); });
   }
   EXPECT_EQ(message, "Disk full");
   EXPECT_EQ(fileText(data / "A" / "CARDS.REC"), good);
@@ -354,8 +354,8 @@ TEST_F(HostDrivesTest, ALinkAtTheNameIsReplacedAndWhatItNamesIsLeftAsItWas) {
   fs::create_directories(root / "shared");
   writeText(root / "shared" / "CARDS.REC", "OLD\r\n\x1a");
   fs::create_symlink(root / "shared" / "CARDS.REC", data / "B" / "CARDS.REC");
-  EXPECT_EQ(drives.readFile({'B', "cards.rec"}), "OLD\r\n\x1a") << "reading follows the link";
-  drives.replaceFile({'B', "CARDS.REC"}, "NEW");
+  EXPECT_EQ(readFile(drives, {'B', "cards.rec"}), "OLD\r\n\x1a") << "reading follows the link";
+  replaceFile(drives, {'B', "CARDS.REC"}, "NEW");
   EXPECT_FALSE(fs::is_symlink(data / "B" / "CARDS.REC"));
   EXPECT_EQ(fileText(data / "B" / "CARDS.REC"), "NEW");
   EXPECT_EQ(fileText(root / "shared" / "CARDS.REC"), "OLD\r\n\x1a");
@@ -396,16 +396,16 @@ TEST_F(HostDrivesTest, PermissionsOfTheFileAndTheFolderDecideWriteProtection) {
   fs::permissions(b, fs::perms::all);
   fs::permissions(b / "LOCKED.REC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(b / "OPEN.REC", fs::perms::all);
-  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "LOCKED.REC"}, "new"); }), "Disk Write Protect");
+  EXPECT_EQ(asOrdinaryUser([&] { replaceFile(drives, {'B', "LOCKED.REC"}, "new"); }), "Disk Write Protect");
   EXPECT_EQ(fileText(b / "LOCKED.REC"), "old");
 
   // A folder that takes no new file takes no save: nothing is written over in place, where
   // a full disk would leave half a card file.
   fs::permissions(b, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                          fs::perms::others_read | fs::perms::others_exec);
-  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "OPEN.REC"}, "new"); }), "Disk Write Protect");
+  EXPECT_EQ(asOrdinaryUser([&] { replaceFile(drives, {'B', "OPEN.REC"}, "new"); }), "Disk Write Protect");
   EXPECT_EQ(fileText(b / "OPEN.REC"), "old");
-  EXPECT_EQ(asOrdinaryUser([&] { drives.replaceFile({'B', "FRESH.REC"}, "new"); }), "Disk Write Protect");
+  EXPECT_EQ(asOrdinaryUser([&] { replaceFile(drives, {'B', "FRESH.REC"}, "new"); }), "Disk Write Protect");
   fs::permissions(b, fs::perms::all);
 }
 

@@ -1,17 +1,23 @@
 // How a file is put in place on the host, seen through the host calls themselves: the new
 // file is on the disk before it takes its name, a new name never replaces a file even where
-// the file system cannot refuse a rename, and the sweep removes what a write left behind.
+// the file system cannot refuse a rename, the sweep removes what a write left behind, and a
+// step under a drive's lock flushes the drive's folder once, a failed flush its fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/card_file.h"
+#include "platform/host_drives.h"
 #include "platform/host_files.h"
+#include "support/fatal_message.h"
 #include "support/host_call_watch.h"
+#include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -87,6 +93,39 @@ TEST(HostFileWrites, TheSweepRemovesOnlyTheFilesAWriteLeftBehind) {
   EXPECT_FALSE(fs::exists(folder / ".cardminder-abcdef"));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
   EXPECT_TRUE(fs::is_directory(folder / ".cardminder-ghijkl"));
+}
+
+// A save of a new card file on drive A of a fresh data folder: the card file made and its
+// name appended to the catalog, in one step under the drive's lock.
+class HostDriveStep : public ::testing::Test {
+ protected:
+  HostDriveStep() { drives.prepare(); }
+  CardFileWrite saveNew() {
+    return writeCardFileAs(drives, storeOf({cardNamed("ANN")}), 'A', "NEW", lookAtCardFile(drives, 'A', "NEW"), true);
+  }
+  TempFolder folder;
+  fs::path data = folder / "data";
+  HostDrives drives{data, {}};
+};
+
+TEST_F(HostDriveStep, FlushesTheDriveFolderOnceAfterItsLastRename) {
+  const ino_t driveFolder = inodeOf(data / "A");
+  HostCallWatch watch;
+  ASSERT_TRUE(saveNew().written);
+  const auto folderFlush = [&](const HostCall& call) { return call.what == "flush" && call.file == driveFolder; };
+  EXPECT_EQ(std::count_if(watch.calls.begin(), watch.calls.end(), folderFlush), 1) << "one flush for the step";
+  const auto named = [](const HostCall& call) {
+    return call.what == "rename" || call.what == "rename-noreplace" || call.what == "link";
+  };
+  const auto lastName = std::find_if(watch.calls.rbegin(), watch.calls.rend(), named);
+  ASSERT_NE(lastName, watch.calls.rend()) << "the card file and the catalog took their names";
+  EXPECT_NE(std::find_if(watch.calls.rbegin(), lastName, folderFlush), lastName) << "flushed after the last rename";
+}
+
+TEST_F(HostDriveStep, AFolderFlushThatFailsIsItsFault) {
+  HostCallWatch watch;
+  watch.folderFlushError = EIO;
+  EXPECT_EQ(fatalMessage([&] { saveNew(); }), "Device I/O Error");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/cp437.h"
 #include "core/program_end.h"
-#include "platform/printer.h"
+#include "core/host/printer.h"
 #include "platform/scripted_terminal.h"
 #include "console/console.h"
 #include "core/clock_text.h"

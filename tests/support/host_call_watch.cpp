@@ -19,6 +19,11 @@ ino_t fileOf(int fd) {
   return ::fstat(fd, &status) == 0 ? status.st_ino : 0;
 }
 
+bool isFolder(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 ino_t fileAt(const char* path) {
   struct stat status {};
   return ::lstat(path, &status) == 0 ? status.st_ino : 0;
@@ -47,6 +52,11 @@ int __real_link(const char* from, const char* to);
 
 int __wrap_fsync(int fd) {
   cardminder::testing::record("flush", cardminder::testing::fileOf(fd));
+  if (activeHostCallWatch() != nullptr && activeHostCallWatch()->folderFlushError != 0 &&
+      cardminder::testing::isFolder(fd)) {
+    errno = activeHostCallWatch()->folderFlushError;
+    return -1;
+  }
   return __real_fsync(fd);
 }
 

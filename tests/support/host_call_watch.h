@@ -1,6 +1,7 @@
 // The test binary is linked with its calls of fsync, fdatasync, rename, renameat2 and link
 // wrapped: while a HostCallWatch lives they are recorded in order, with the file each
-// touched, and renameat2 can be made to answer as a file system without RENAME_NOREPLACE.
+// touched; renameat2 can be made to answer as a file system without RENAME_NOREPLACE, and
+// the flush of a folder as a failing disk.
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +26,8 @@ class HostCallWatch {
   std::vector<HostCall> calls;
   // renameat2 fails with EINVAL, as on a file system that cannot refuse to replace.
   bool noRenameNoReplace = false;
+  // fsync of a folder fails with this error number (0: it does not fail).
+  int folderFlushError = 0;
 };
 
 // The watch alive now, or null.

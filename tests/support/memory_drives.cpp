@@ -22,27 +22,53 @@ MemoryDrives::Folder& MemoryDrives::folder(char drive) {
   return found->second;
 }
 
-std::optional<std::string> MemoryDrives::readFile(const DriveFile& file) {
-  const Folder& held = folder(file.drive);
-  const auto entry = find(held, file.name);
-  if (entry == held.end()) return std::nullopt;
-  return entry->second;
+MemoryDrives::Folder& MemoryDrives::writableFolder(char drive) {
+  Folder& held = folder(drive);
+  if (protected_.contains(drive)) hostFaultWith("Disk Write Protect", {});
+  return held;
 }
 
-void MemoryDrives::replaceFile(const DriveFile& file, std::string_view contents) {
-  Folder& held = folder(file.drive);
-  if (protected_.contains(file.drive)) hostFaultWith("Disk Write Protect", {});
-  const auto entry = find(held, file.name);
-  const std::string spelling = entry == held.end() ? file.name : entry->first;
+void MemoryDrives::store(Folder& held, std::string_view name, std::string_view contents) {
+  const auto entry = find(held, name);
+  const std::string spelling = entry == held.end() ? std::string(name) : entry->first;
   held[spelling] = std::string(contents);
   ++writes_;
 }
 
-void MemoryDrives::removeFile(const DriveFile& file) {
-  Folder& held = folder(file.drive);
-  if (protected_.contains(file.drive)) hostFaultWith("Disk Write Protect", {});
+std::optional<StampedFile> MemoryDrives::read(const DriveFile& file, DriveRead) {
+  const Folder& held = folder(file.drive);
+  const auto entry = find(held, file.name);
+  if (entry == held.end()) return std::nullopt;
+  const std::string& bytes = entry->second;
+  return StampedFile{bytes, FileStamp{bytes.size(), 0, 0, 0, bytesDigest(bytes)}};
+}
+
+bool MemoryDrives::create(const DriveFile& file, std::string_view contents) {
+  Folder& held = writableFolder(file.drive);
+  if (find(held, file.name) != held.end()) return false;
+  store(held, file.name, contents);
+  return true;
+}
+
+void MemoryDrives::replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) {
+  Folder& held = writableFolder(file.drive);
+  if (const auto old = find(held, file.name); backup && old != held.end()) store(held, *backup, std::string(old->second));
+  store(held, file.name, contents);
+}
+
+void MemoryDrives::remove(const DriveFile& file) {
+  Folder& held = writableFolder(file.drive);
   if (const auto entry = find(held, file.name); entry != held.end()) held.erase(entry);
 }
+
+std::unique_ptr<DriveLock> unsharedLock() {
+  struct Unshared final : DriveLock {
+    void settle() override {}
+  };
+  return std::make_unique<Unshared>();
+}
+
+std::unique_ptr<DriveLock> MemoryDrives::lock(char) { return unsharedLock(); }
 
 std::string MemoryDrives::passThroughPrivateFile(std::string_view contents) {
   privateFiles_.emplace_back(contents);

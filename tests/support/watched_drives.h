@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/card_store.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "support/temp_folder.h"
 
 namespace cardminder::testing {
@@ -39,18 +39,23 @@ class WatchedDrives final : public Drives {
  public:
   explicit WatchedDrives(Drives& inner) : inner_(inner) {}
 
-  std::optional<std::string> readFile(const DriveFile& file) override {
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override {
     if (held_[file.drive] == 0) unlockedReads.push_back(file.name);
     ++reads;
-    return inner_.readFile(file);
+    return inner_.read(file, purpose);
   }
-  void replaceFile(const DriveFile& file, std::string_view contents) override {
+  bool create(const DriveFile& file, std::string_view contents) override {
     writes.push_back(file.name);
-    inner_.replaceFile(file, contents);
+    return inner_.create(file, contents);
   }
-  void removeFile(const DriveFile& file) override {
+  void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override {
+    if (backup) writes.emplace_back(*backup);
     writes.push_back(file.name);
-    inner_.removeFile(file);
+    inner_.replace(file, contents, backup);
+  }
+  void remove(const DriveFile& file) override {
+    writes.push_back(file.name);
+    inner_.remove(file);
   }
   std::string passThroughPrivateFile(std::string_view contents) override {
     writes.push_back("(private file)");
@@ -60,6 +65,7 @@ class WatchedDrives final : public Drives {
     struct Held final : DriveLock {
       Held(int& count, std::unique_ptr<DriveLock> inner) : count_(count), inner_(std::move(inner)) { ++count_; }
       ~Held() override { --count_; }
+      void settle() override { inner_->settle(); }
       int& count_;
       std::unique_ptr<DriveLock> inner_;
     };

@@ -6,7 +6,7 @@
 
 #include "core/card_file.h"
 #include "core/cp437.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/file_name.h"
 #include "exchange/visible_text.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/card_store.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 

@@ -8,7 +8,7 @@
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "exchange/csv.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
 #include "exchange/visible_text.h"

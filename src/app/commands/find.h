@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "app/options.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 

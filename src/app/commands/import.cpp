@@ -54,7 +54,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     // The checks and the writes are one step for other programs on the drive.
     const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
     doing = "reading the catalog of drive " + drive;
-    if (!drives.readFile(DriveFile{target->drive, std::string(CatalogName)})) {
+    if (!readFile(drives, DriveFile{target->drive, std::string(CatalogName)})) {
       return refuse(err, "import", "drive " + drive + " has no catalog " + std::string(CatalogName) +
                              ", so the program could not load a card file from it");
     }

@@ -11,7 +11,7 @@
 #include "app/commands/import.h"
 #include "exchange/card_exchange.h"
 #include "core/cp437.h"
-#include "core/drives.h"
+#include "core/host/drives.h"
 #include "exchange/once_each.h"
 #include "core/program_end.h"
 #include "exchange/visible_text.h"

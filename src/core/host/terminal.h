@@ -1,5 +1,5 @@
-// The one narrow interface between the program and a terminal: show the 80x25 screen,
-// take a key, beep. The ncurses terminal and the scripted terminal stand behind it.
+// The host interface of the terminal: show the 80x25 screen, take a key, rest, beep. The
+// ncurses terminal and the scripted terminal of platform/ stand behind it.
 #pragma once
 
 #include <chrono>
