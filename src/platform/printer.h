@@ -34,6 +34,7 @@ class FilePrinter final : public HostPrinter {
   void write(std::string_view bytes) override;
   void endRun() override;
   void abandonRun() override;
+  bool feedsACommand() const override { return false; }
 
  private:
   void open();

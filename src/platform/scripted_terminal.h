@@ -29,6 +29,8 @@ class ScriptedTerminal final : public Terminal {
   std::optional<Key> readKey(std::optional<std::chrono::milliseconds> timeout) override;
   // Keys of a script are always waiting: nothing to rest for.
   void rest(std::chrono::milliseconds) override {}
+  // A script types no Break while the program waits on the host: its keys come in order.
+  bool restWatchingForBreak(std::chrono::milliseconds) override { return false; }
   void beep() override { ++beeps_; }
 
   // More script events after the ones not read yet.

@@ -116,6 +116,8 @@ class NullPrinter final : public Printer {
  public:
   void write(std::string_view) override {}
   void endRun() override {}
+  void abandonRun() override {}
+  bool feedsACommand() const override { return false; }
 };
 
 // One delete's compaction of a full store: the store written, flushed, renamed and read

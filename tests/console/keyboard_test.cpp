@@ -34,6 +34,10 @@ class RecordingTerminal final : public Terminal {
     return key;
   }
   void rest(std::chrono::milliseconds timeout) override { rests.push_back(timeout.count()); }
+  bool restWatchingForBreak(std::chrono::milliseconds timeout) override {
+    rest(timeout);
+    return false;
+  }
   void beep() override {}
 
   std::string shownText;

@@ -30,6 +30,7 @@ class MemoryPrinter final : public Printer {
     written.emplace_back(data);
   }
   bool feedsACommand() const override { return command; }
+  void abandonRun() override {}  // what the run sent stays to be looked at
   void endRun() override {
     ++runsEnded;
     if (failAtEnd && !unfinished.empty()) fault();

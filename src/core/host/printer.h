@@ -32,10 +32,10 @@ class Printer {
   virtual void endRun() = 0;
   // The program ends: a run still open is given up without waiting for the printer, a
   // printer command and whatever it started are ended.
-  virtual void abandonRun() {}
+  virtual void abandonRun() = 0;
   // Whether the bytes go to a printer command (which may take them and still not print
   // them) rather than straight to a port or a file.
-  virtual bool feedsACommand() const { return false; }
+  virtual bool feedsACommand() const = 0;
   // Called between the slices of every wait on the printer; it may end the wait by
   // throwing (a Break typed meanwhile).
   void setWaitWatch(std::function<void()> watch) { waitWatch_ = std::move(watch); }

@@ -32,10 +32,7 @@ class Terminal {
   // Rests as rest() does, but keeps every key typed meanwhile for the following readKeys,
   // and gives true as soon as one of them is a Ctrl-Break: a wait on the host (another
   // program's lock) can then end as a Break would, without losing keys typed ahead.
-  virtual bool restWatchingForBreak(std::chrono::milliseconds timeout) {
-    rest(timeout);
-    return false;
-  }
+  virtual bool restWatchingForBreak(std::chrono::milliseconds timeout) = 0;
 
   virtual void beep() = 0;
 };
