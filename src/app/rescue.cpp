@@ -101,7 +101,7 @@ std::optional<Rescue> rescueCards(const CardStore& store, const RescueSite& site
       if (std::optional<Rescue> rescue = place.write(store, site)) return rescue;
       reason = "no free RESCUEnn name";
     } catch (const ProgramEnd& end) {
-      reason = faultAfterDoing(end);
+      reason = faultInBrief(end);
     } catch (const std::exception& error) {
       // Even a host out of memory leaves the next place to try.
       reason = error.what();

@@ -32,15 +32,15 @@ std::string faultInFull(const ProgramEnd& fault) {
   return fault.detail.empty() ? headline : headline + ": " + fault.detail;
 }
 
-std::string faultAfterDoing(const ProgramEnd& fault) {
-  return fault.detail.empty() ? fault.message : fault.message + " (" + fault.detail + ")";
+std::string faultInBrief(const ProgramEnd& fault, std::string_view metAt) {
+  // Without a reason of its own the detail is the place and the message again: the place
+  // alone says it.
+  const std::string& said = fault.reason.empty() && !fault.place.empty() ? fault.place : fault.detail;
+  if (!said.empty()) return fault.message + " (" + said + ")";
+  return metAt.empty() ? fault.message : fault.message + " (" + std::string(metAt) + ")";
 }
 
-std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place) {
-  return fault.detail.empty() ? place + ": " + fault.message : fault.detail + " (" + fault.message + ")";
-}
-
-std::string faultReason(const ProgramEnd& fault) { return fault.detail.empty() ? fault.message : fault.detail; }
+std::string faultReason(const ProgramEnd& fault) { return fault.reason.empty() ? fault.message : fault.reason; }
 
 void fatalError(FaultWords message, const char* file, unsigned line) {
   fatalErrorWith(message, {}, file, line);

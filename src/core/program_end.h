@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cardminder {
 
@@ -63,13 +64,13 @@ std::string faultHeadline(const ProgramEnd& fault);
 // The headline, ": " and the detail where there is one: a fault shown and gone on from,
 // said again in full when the run ends.
 std::string faultInFull(const ProgramEnd& fault);
-// "Disk full (drive B (/d/B): No space left on device)", or the message alone: after what a
-// command or the rescue was doing.
-std::string faultAfterDoing(const ProgramEnd& fault);
-// "C:CUT.REC ends in the middle of a card (Input past end)", or "`place`: Input past end"
-// without a detail: a line that leads with the file or drive the fault met.
-std::string faultAfterPlace(const ProgramEnd& fault, const std::string& place);
-// The detail, or the message without one: a reason beside a name already said.
+// "Disk full (drive B (/d/B): No space left on device)": a fault on one line of a command
+// or of the rescue, in the fault screen's order: the message, then in parentheses where it
+// was met and the host's reason (the place alone when it has no reason of its own), or
+// `metAt` when the fault names neither.
+std::string faultInBrief(const ProgramEnd& fault, std::string_view metAt = {});
+// The host's reason, or the message without one: the words of why beside a name already
+// said, whatever leads the fault's place.
 std::string faultReason(const ProgramEnd& fault);
 
 // Ends the program with a fatal message. The location names the failing step as two groups
@@ -118,5 +119,13 @@ class FaultLead {
 
 // Puts the leads that live now in front of a fault of the host being raised.
 void leadFault(ProgramEnd& end);
+
+// Runs `step` with `lead` leading every fault of the host raised in it, and gives what it
+// gives: one step of a command, said before it starts.
+template <typename Step>
+decltype(auto) ledBy(std::string lead, Step&& step) {
+  const FaultLead scope(std::move(lead));
+  return std::forward<Step>(step)();
+}
 
 }  // namespace cardminder

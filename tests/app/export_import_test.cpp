@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "app/commands/export.h"
 #include "app/commands/import.h"
+#include "app/commands/sync.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
@@ -100,8 +102,8 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"B:OTHER", "the catalog of drive B does not list OTHER; it lists B:Leads\n"},  // on the drive, not in the catalog
       {"A:LEADS", "the catalog of drive A does not list LEADS; it lists no card file\n"},
-      {"C:LEADS", "reading the catalog of drive C: File not found"},
-      {"D:LEADS", "reading the catalog of drive D: Disk not Ready"},
+      {"C:LEADS", "File not found (reading the catalog of drive C: C:index.key: there is no such file)"},
+      {"D:LEADS", "Disk not Ready (reading the catalog of drive D: drive D (" + (data / "D").string() + "): No such file or directory)"},
       {"B:A.B", "B:A.B names no card file"},
       {"B:", "B: names no card file"},
       {(top / "none.REC").string(), "there is no file"},
@@ -121,12 +123,47 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   appendCatalog(drives, "A:index.key", "GHOST");  // listed, but its card file is missing
   const Result ghost = exportCards("A:ghost");
   EXPECT_EQ(ghost.status, 1);
-  EXPECT_NE(ghost.err.find("reading A:GHOST.REC: File not found"), std::string::npos) << ghost.err;
+  EXPECT_EQ(ghost.err, "cardminder: export: File not found (reading A:GHOST.REC: A:GHOST.REC: there is no such file)\n");
   appendCatalog(drives, "B:index.key", "CUT");  // a card file that ends inside a card
   writeText(data / "B" / "CUT.REC", "CUT\r\nline 2\r\n");
   const Result cut = exportCards("B:CUT");
   EXPECT_EQ(cut.status, 1);
-  EXPECT_NE(cut.err.find("reading B:CUT.REC: Input past end"), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.err, "cardminder: export: Input past end (reading B:CUT.REC: B:CUT.REC ends in the middle of a card)\n");
+}
+
+// A fault of the host met by a command is one line: the message, then what the step was
+// doing, the drive or file and the host's reason, as the fault screen says them.
+TEST_F(CommandsTest, AFaultOfTheHostIsSaidAsItsMessageThenWhereAndWhy) {
+  fs::remove_all(data / "D");
+  writeText(data / "D", "a file where drive D's folder should be");
+  fs::remove(data / "B" / "OTHER.REC");
+  fs::create_directory(data / "B" / "OTHER.REC");
+  appendCatalog(drives, "B:index.key", "OTHER");
+  writeText(top / "cut.rec", "CUT\r\nline 2\r\n");
+  writeText(top / "in.csv", "Name\r\nNew\r\n");
+  const std::string underAFile = (top / "cut.rec" / "vdir").string();
+  const std::string driveB = "drive B (" + (data / "B").string() + ")";
+  const struct {
+    std::function<int(std::ostream&, std::ostream&)> run;
+    std::string said;
+  } cases[] = {
+      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, "B:OTHER", {}}, drives, out, err); },
+       "export: Disk Media Error (reading B:OTHER.REC: " + driveB + ": the file is a folder, not a card file)"},
+      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, (top / "cut.rec").string(), {}}, drives, out, err); },
+       "export: Input past end (reading " + (top / "cut.rec").string() + ")"},
+      {[&](std::ostream& out, std::ostream& err) { return runImport({(top / "in.csv").string(), "D:NEW", false}, drives, out, err); },
+       "import: Disk not Ready (drive D: drive D (" + (data / "D").string() + "): not a folder)"},
+      {[&](std::ostream& out, std::ostream& err) { return runSync({"B:LEADS", underAFile, Prefer::Card}, drives, out, err); },
+       "sync: Disk Media Error (reading " + underAFile + ": Not a directory)"},
+  };
+  for (const auto& c : cases) {
+    const Snapshot before = snapshot(data);
+    std::ostringstream out, err;
+    EXPECT_EQ(c.run(out, err), 1) << c.said;
+    EXPECT_EQ(err.str(), "cardminder: " + c.said + "\n");
+    EXPECT_EQ(out.str(), "") << c.said;
+    EXPECT_EQ(snapshot(data), before) << c.said;
+  }
 }
 
 TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {

@@ -125,8 +125,8 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun all = find({"salem"});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out, "B:LEADS  Smith, John  Home phone 555-0202\nC:BUYERS  Baker\n");
-  EXPECT_NE(all.err.find("cardminder: find: C:CUT.REC ends in the middle of a card (Input past end)\n"), std::string::npos) << all.err;
-  EXPECT_NE(all.err.find("cardminder: find: C:GHOST.REC: there is no such file (File not found)\n"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("cardminder: find: Input past end (C:CUT.REC ends in the middle of a card)\n"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("cardminder: find: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos) << all.err;
   EXPECT_EQ(all.err.find("BUYERS"), std::string::npos) << all.err;
 
   // A drive without its folder or catalog is said when it is named, passed over when every
@@ -136,9 +136,9 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun named = find({"baker", "D:", "A:", "B:NOPE", "C:BUYERS"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, "C:BUYERS  Baker\n");
-  EXPECT_NE(named.err.find("cardminder: find: drive D"), std::string::npos) << named.err;
-  EXPECT_NE(named.err.find("(Disk not Ready)\n"), std::string::npos) << named.err;
-  EXPECT_NE(named.err.find("cardminder: find: A:index.key: there is no such file (File not found)\n"), std::string::npos) << named.err;
+  const std::string driveD = "cardminder: find: Disk not Ready (drive D (" + (data / "D").string() + "): No such file or directory)\n";
+  EXPECT_NE(named.err.find(driveD), std::string::npos) << named.err;
+  EXPECT_NE(named.err.find("cardminder: find: File not found (A:index.key: there is no such file)\n"), std::string::npos) << named.err;
   EXPECT_NE(named.err.find("cardminder: find: the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD\n"), std::string::npos) << named.err;
   const testing::ProgramRun quiet = find({"smith", "A:", "B:"});
   EXPECT_EQ(quiet.status, 0);
@@ -147,6 +147,9 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   EXPECT_EQ(every.status, 0);
   EXPECT_EQ(every.out, "B:LEADS  Smith, John  Home phone 555-0202\n");
   EXPECT_EQ(every.err, "");
+  // A catalog that ends where a name should start names no place: the drive it was met on.
+  TempFolder::write(data / "A" / "index.key", "LEADS\r\n  ");
+  EXPECT_EQ(find({"smith", "A:"}).err, "cardminder: find: Input past end (drive A)\n");
   // A card file read in part is searched as far as it was read, and said.
   std::string lineFeeds = "Early\r\n";
   for (int line = 2; line <= 16; ++line) lineFeeds += line == 6 ? "555-0505\r\n" : "\r\n";

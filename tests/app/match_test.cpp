@@ -170,15 +170,16 @@ TEST_F(MatchTest, WhatCannotBeReadIsNamedAndPassedOver) {
   const testing::ProgramRun all = match({"--price", "1.2M", "--bedrooms", "6"});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out, fox + Heading + "B:LEADS  Adams  price blank  bedrooms blank\n");
-  EXPECT_NE(all.err.find("cardminder: match: C:CUT.REC ends in the middle of a card (Input past end)\n"), std::string::npos) << all.err;
-  EXPECT_NE(all.err.find("cardminder: match: C:GHOST.REC: there is no such file (File not found)\n"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("cardminder: match: Input past end (C:CUT.REC ends in the middle of a card)\n"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("cardminder: match: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos) << all.err;
   EXPECT_EQ(all.err.find("BUYERS"), std::string::npos) << all.err;
 
   fs::remove_all(data / "D");
   const testing::ProgramRun named = match({"--price", "1.2M", "--bedrooms", "6", "D:", "B:NOPE", "C:BUYERS"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, fox);
-  EXPECT_NE(named.err.find("cardminder: match: drive D"), std::string::npos) << named.err;
+  const std::string driveD = "cardminder: match: Disk not Ready (drive D (" + (data / "D").string() + "): No such file or directory)\n";
+  EXPECT_NE(named.err.find(driveD), std::string::npos) << named.err;
   EXPECT_NE(named.err.find("cardminder: match: the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD\n"), std::string::npos) << named.err;
 }
 

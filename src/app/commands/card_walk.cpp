@@ -38,7 +38,7 @@ class Walk {
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
       if (quiet && (end.cause == FaultCause::NoDrive || end.cause == FaultCause::NoFile)) return;
-      err_ << said_ << faultAfterPlace(end, "drive " + std::string(1, drive)) << "\n";
+      err_ << said_ << faultInBrief(end, "drive " + std::string(1, drive)) << "\n";
     }
   }
 
@@ -60,7 +60,7 @@ class Walk {
       }
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
-      err_ << said_ << faultAfterPlace(end, path) << "\n";
+      err_ << said_ << faultInBrief(end, path) << "\n";
       return;
     }
     for (const ProspectCard& card : storedCards(store)) visit_(file, card);

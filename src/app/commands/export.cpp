@@ -27,7 +27,6 @@ int refuse(std::ostream& err, const std::string& why) {
 
 int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
-  std::string doing = "reading " + argument;
   try {
     std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
@@ -36,21 +35,25 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       if (!isCardFileName(named->name)) return refuse(err, argument + " names no card file: a name is 1 to 8 letters, digits or !#$%&'()-@^_`{}~");
       // The catalog names the card files of a drive, as the Load screen lists them; the
       // name is looked up letter case aside, as the drive matches its file names.
-      doing = "reading the catalog of drive " + std::string(1, named->drive);
       std::optional<std::string> listed;
-      readCatalog(drives, catalogPath(named->drive), [&](const std::string& item) {
-        if (sameFileName(item, named->name)) listed = item;
-        return !listed;
-      });
-      if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
-      doing = "reading " + cardFilePath(named->drive, *listed);
-      readCardFile(drives, store, cardFilePath(named->drive, *listed));
+      {
+        const FaultLead step("reading the catalog of drive " + std::string(1, named->drive));
+        readCatalog(drives, catalogPath(named->drive), [&](const std::string& item) {
+          if (sameFileName(item, named->name)) listed = item;
+          return !listed;
+        });
+        if (!listed) return refuse(err, notListed(named->drive, named->name, listedCardFiles(drives, named->drive)));
+      }
+      const std::string path = cardFilePath(named->drive, *listed);
+      ledBy("reading " + path, [&] { readCardFile(drives, store, path); });
       cardFile = cardFileIdentity(named->drive, *listed);
     } else {
       if (isHostFolder(request.cardFile)) return refuse(err, argument + " is a folder");
+      const FaultLead step("reading " + argument);
       const std::optional<std::string> bytes = readHostFile(request.cardFile, {.limit = CardFileByteLimit, .what = "a card file"});
       if (!bytes) return refuse(err, "there is no file " + argument);
-      readCardFileBytes(store, *bytes);
+      // A file cut inside a card is a fault of the file read, raised as a drive's read raises it.
+      readCardFileBytes(store, *bytes, [] { hostFaultWith(InputPastEnd, {}); });
       cardFile = std::filesystem::absolute(argument).lexically_normal().string();
     }
     if (request.format == ExportFormat::Vdir) {
@@ -59,9 +62,9 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
       if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
         return refuse(err, request.folder + " is not a folder");
       }
-      doing = "writing the vCards of " + argument + " into " + request.folder;
       const std::vector<ProspectCard> cards = storedCards(store);
-      const VdirWrite written = writeVdir(folder, cardFile, cards);
+      const VdirWrite written = ledBy("writing the vCards of " + argument + " into " + request.folder,
+                                      [&] { return writeVdir(folder, cardFile, cards); });
       out << "cardminder: " << cards.size() << (cards.size() == 1 ? " card" : " cards") << " in " << request.folder
           << ": " << written.written << " written, " << written.unchanged << " unchanged, " << written.removed
           << " removed\n";
@@ -75,8 +78,8 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
     if (!out) return refuse(err, "standard output did not take the cards");
     return 0;
   } catch (const ProgramEnd& end) {
-    // The detail names the drive or file and the host's reason.
-    return refuse(err, doing + ": " + faultAfterDoing(end));
+    // Each step's fault names what the step was doing, the drive or file and the reason.
+    return refuse(err, faultInBrief(end));
   }
 }
 

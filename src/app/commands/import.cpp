@@ -25,51 +25,58 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
   const std::string drive(1, target->drive);
   const std::string& source = request.sourceFile;
   const std::string shownSource = visibleText(source, EchoedPathWidth);
-  std::string doing = "reading " + shownSource;
   try {
-    std::error_code error;
-    const bool folder = std::filesystem::is_directory(source, error);
-    const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
-    if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
     CsvCards cards;
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
-    if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
-      VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
-      if (!vcards.unreadable.empty()) {
-        tellUnreadable(err, "import", shownSource, vcards.unreadable);
+    {
+      const FaultLead step("reading " + shownSource);
+      std::error_code error;
+      const bool folder = std::filesystem::is_directory(source, error);
+      const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
+      if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
+      if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
+        VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+        if (!vcards.unreadable.empty()) {
+          tellUnreadable(err, "import", shownSource, vcards.unreadable);
+        }
+        if (vcards.refusal) return refuse(err, "import", (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
+        for (const std::string& note : vcards.notes) tell(err, "import", note);
+        passedOver = std::move(vcards.passedOver);
+        cards.cards = std::move(vcards.cards);
+      } else {
+        cards = cardsFromCsv(*bytes);
+        for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
+        if (cards.refusal) return refuse(err, "import", shownSource + ", " + *cards.refusal);
       }
-      if (vcards.refusal) return refuse(err, "import", (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
-      for (const std::string& note : vcards.notes) tell(err, "import", note);
-      passedOver = std::move(vcards.passedOver);
-      cards.cards = std::move(vcards.cards);
-    } else {
-      cards = cardsFromCsv(*bytes);
-      for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
-      if (cards.refusal) return refuse(err, "import", shownSource + ", " + *cards.refusal);
     }
 
-    doing = "drive " + drive;
-    // A first start makes the data folder with its drives and catalogs.
-    if (drives.prepare()) sayMadeDataFolder(drives.dataFolder(), err);
-    // The checks and the writes are one step for other programs on the drive.
-    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
-    doing = "reading the catalog of drive " + drive;
-    if (!readFile(drives, DriveFile{target->drive, std::string(CatalogName)})) {
+    // The checks and the writes are one step for other programs on the drive; a first
+    // start makes the data folder with its drives and catalogs.
+    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] {
+      if (drives.prepare()) sayMadeDataFolder(drives.dataFolder(), err);
+      return drives.lock(target->drive);
+    });
+    // The look and the write are one step under the drive's lock: of two imports of one new
+    // name, the second finds it taken. A drive without its catalog gives no look.
+    const std::optional<CardFileSight> sight =
+        ledBy("reading the catalog of drive " + drive, [&]() -> std::optional<CardFileSight> {
+          if (!readFile(drives, DriveFile{target->drive, std::string(CatalogName)})) return std::nullopt;
+          return lookAtCardFile(drives, target->drive, target->name);
+        });
+    if (!sight) {
       return refuse(err, "import", "drive " + drive + " has no catalog " + std::string(CatalogName) +
                              ", so the program could not load a card file from it");
     }
-    // The look and the write are one step under the drive's lock: of two imports of one
-    // new name, the second finds it taken.
-    const CardFileSight sight = lookAtCardFile(drives, target->drive, target->name);
-    const std::string name = sight.listed.value_or(target->name);
+    const std::string name = sight->listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
-    if (sight.taken() && !request.replace) {
+    if (sight->taken() && !request.replace) {
       return refuse(err, "import", drivePath(target->drive, name) + " is already there (--replace writes over it)");
     }
     // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
     // line, and a new card file whose line cannot be written removed again.
-    doing = "writing " + path + (sight.listed ? "" : " and adding " + name + " to the catalog of drive " + drive);
-    const CardFileWrite write = writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, sight, true);
+    const CardFileWrite write =
+        ledBy("writing " + path + (sight->listed ? "" : " and adding " + name + " to the catalog of drive " + drive),
+              [&] { return writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, *sight, true); });
     if (!write.written) {
       return refuse(err, "import", drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
     }
@@ -78,8 +85,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         << path << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
-    // The drive or file, and the reason.
-    err << "cardminder: import: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
+    // Each step's fault names what the step was doing, the drive or file and the reason.
+    tell(err, "import", faultInBrief(end));
     return 1;
   }
 }

@@ -111,6 +111,30 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
   return leftApart;
 }
 
+// The folder's side of the merge: the folder made when it is missing, then the state the two
+// sides last agreed on and the vCards read into `input`.
+struct PhoneSide {
+  std::map<std::string, VcardContact> contacts;
+  std::set<std::string> taken;  // the names of the folder's vCard files
+  bool leftApart = false;       // a file that is not one readable vCard was left as it is
+  std::optional<std::string> refusal;  // the state is not this program's or this card file's
+};
+
+PhoneSide readFolder(const std::filesystem::path& folder, const std::string& shownFolder,
+                     const std::filesystem::path& statePath, MergeInput& input, std::ostream& err) {
+  const FaultLead step("reading " + shownFolder);
+  PhoneSide side;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  side.refusal = readAgreedState(statePath, shownFolder, input);
+  if (side.refusal) return side;
+  const std::vector<std::string> names = vcardFileNames(folder);
+  side.taken.insert(names.begin(), names.end());
+  side.leftApart = readPhoneSide(folder, names, input, side.contacts, err);
+  return side;
+}
+
 // The merge's changes to the folder: files removed, rewritten and made, each new file's
 // name kept in the agreed state.
 void writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile,
@@ -146,70 +170,68 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
   }
   const std::filesystem::path folder = request.folder;
   const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
-  std::string doing = "drive " + std::string(1, target->drive);
+  const std::string drive(1, target->drive);
   try {
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
       return refuse(err, "sync", shownFolder + " is not a folder");
     }
-    drives.prepare();
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
-    const std::unique_ptr<DriveLock> lock = drives.lock(target->drive);
-    doing = "reading the catalog of drive " + std::string(1, target->drive);
-    const std::optional<std::string> listed = listedCardFile(drives, catalogPath(target->drive), target->name);
-    if (!listed) {
-      return refuse(err, "sync", notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
-                             " (import makes a card file from the folder)");
+    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] {
+      drives.prepare();
+      return drives.lock(target->drive);
+    });
+    std::optional<std::string> listed;
+    std::optional<CardFileSight> sight;
+    {
+      const FaultLead step("reading the catalog of drive " + drive);
+      listed = listedCardFile(drives, catalogPath(target->drive), target->name);
+      if (!listed) {
+        return refuse(err, "sync", notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
+                               " (import makes a card file from the folder)");
+      }
+      sight = lookAtCardFile(drives, target->drive, *listed);
     }
     const std::string path = cardFilePath(target->drive, *listed);
     const std::string cardFile = cardFileIdentity(target->drive, *listed);
-    const CardFileSight sight = lookAtCardFile(drives, target->drive, *listed);
-    doing = "reading " + path;
     CardStore store;
     initialiseStore(store);
-    const CardFileRead read = readCardFile(drives, store, path);
+    const CardFileRead read = ledBy("reading " + path, [&] { return readCardFile(drives, store, path); });
     if (!read.shortfall.empty()) {
       return refuse(err, "sync", path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
     }
 
-    doing = "reading " + shownFolder;
-    std::filesystem::create_directories(folder, error);
-    if (error) hostFileFailure(error.value(), FileAccess::Write);
     MergeInput input;
     input.cards = storedCards(store);
     input.prefer = request.prefer;
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
-    if (const std::optional<std::string> refusal = readAgreedState(statePath, shownFolder, input)) {
-      return refuse(err, "sync", *refusal);
-    }
-    std::map<std::string, VcardContact> contacts;
-    const std::vector<std::string> names = vcardFileNames(folder);
-    std::set<std::string> taken(names.begin(), names.end());
-    bool leftApart = readPhoneSide(folder, names, input, contacts, err);
+    PhoneSide phone = readFolder(folder, shownFolder, statePath, input, err);
+    if (phone.refusal) return refuse(err, "sync", *phone.refusal);
 
     MergeResult merged = mergeCards(input);
     for (const std::string& note : merged.notes) tell(err, "sync", note);
 
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
-    doing = "writing the vCards of " + shownFolder;
-    writePhoneChanges(folder, cardFile, contacts, taken, merged);
-    syncHostFolder(folder);
+    ledBy("writing the vCards of " + shownFolder, [&] {
+      writePhoneChanges(folder, cardFile, phone.contacts, phone.taken, merged);
+      syncHostFolder(folder);
+    });
 
     if (merged.cards != input.cards) {
-      doing = "writing " + path;
-      const CardFileWrite write = writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, sight, true);
+      const CardFileWrite write = ledBy("writing " + path, [&] {
+        return writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, *sight, true);
+      });
       if (!write.written) return refuse(err, "sync", path + " was changed by another program meanwhile; sync again");
     }
     // The state last: until it is written, the next sync starts from the one before.
-    doing = "writing " + statePath.string();
-    replaceHostFile(statePath, syncStateBytes({cardFile, merged.agreed}));
-    leftApart = leftApart || merged.leftApart;
+    ledBy("writing " + statePath.string(), [&] { replaceHostFile(statePath, syncStateBytes({cardFile, merged.agreed})); });
     out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size()) << "\n";
-    return leftApart ? 1 : 0;
+    return phone.leftApart || merged.leftApart ? 1 : 0;
   } catch (const ProgramEnd& end) {
-    err << "cardminder: sync: " << visibleText(doing) << ": " << visibleText(faultAfterDoing(end)) << "\n";
+    // Each step's fault names what the step was doing, the drive or file and the reason.
+    tell(err, "sync", faultInBrief(end));
     return 1;
   }
 }
