@@ -22,6 +22,7 @@
 #include "platform/scripted_terminal.h"
 #include "screens/found_card.h"
 
+#include "support/null_printer.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -112,14 +113,6 @@ void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
 }
 BENCHMARK(enterSearchAndDeleteSixtyCards)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-class NullPrinter final : public Printer {
- public:
-  void write(std::string_view) override {}
-  void endRun() override {}
-  void abandonRun() override {}
-  bool feedsACommand() const override { return false; }
-};
-
 // One delete's compaction of a full store: the store written, flushed, renamed and read
 // back. On drive A (cmtemp.$$$) when `state.range(0)` is 1, else through a private file.
 void compactFullStore(benchmark::State& state) {
@@ -131,7 +124,7 @@ void compactFullStore(benchmark::State& state) {
   ProgramClock clock(host);
   std::ostringstream out;
   ScriptedTerminal terminal({}, out, nullptr);
-  NullPrinter printer;
+  testing::NullPrinter printer;
   Console console(terminal, clock, printer);
   Program program{console, drives, {}, {}, {}};
   program.app.dataDrive = onDrive ? "A" : "";

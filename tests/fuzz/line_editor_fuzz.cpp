@@ -17,14 +17,9 @@
 #include "core/program_end.h"
 #include "core/text_length.h"
 #include "support/fuzz_require.h"
+#include "support/null_printer.h"
 
 namespace {
-
-class NullPrinter final : public cardminder::Printer {
- public:
-  void write(std::string_view) override {}
-  void endRun() override {}
-};
 
 // Keys the editor treats specially, so that the fuzzer meets them often.
 constexpr std::uint8_t SpecialScans[] = {
@@ -60,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProgramClock clock(host);
   std::ostringstream out;
   ScriptedTerminal terminal(std::move(events), out, nullptr);
-  NullPrinter printer;
+  cardminder::testing::NullPrinter printer;
   Console console(terminal, clock, printer);
   console.setSoftKey(1, " 1\r");
   console.moveTo(row, column);
