@@ -77,4 +77,12 @@ void endOnPendingSignal() {
   if (const int signal = endSignal; signal != 0) throw ProgramEnd{EndKind::Signal, {}, {}, signal};
 }
 
+void endOnHeldEndSignal() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return;
+  for (const int signal : EndSignals) {
+    if (sigismember(&pending, signal) == 1) throw ProgramEnd{EndKind::Signal, {}, {}, signal};
+  }
+}
+
 }  // namespace cardminder

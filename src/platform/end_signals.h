@@ -45,4 +45,8 @@ int pendingEndSignal();
 // Ends the program (ProgramEnd of kind Signal) when a signal asked for it.
 void endOnPendingSignal();
 
+// The same for an end signal that came while held off (EndSignalsHeld): it stays pending,
+// and takes effect once the hold is gone.
+void endOnHeldEndSignal();
+
 }  // namespace cardminder

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -19,6 +17,7 @@
 #include "core/file_name.h"
 #include "core/program_end.h"
 #include "platform/end_signals.h"
+#include "platform/folder_lock.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -251,7 +250,7 @@ class HostDrives::Guard final : public DriveLock {
         drives_.settle(drive_);
       } catch (const ProgramEnd&) {
       }
-      if (held.fd >= 0) ::close(held.fd);  // closing the folder's descriptor releases the lock
+      held.folder.reset();  // the lock is let go before the end signals are
       drives_.locks_.erase(drive_);
     }
   }
@@ -267,49 +266,24 @@ std::unique_ptr<DriveLock> HostDrives::lock(char drive) {
   HeldLock& held = locks_[drive];
   if (held.depth == 0) {
     const std::filesystem::path folder = readyFolderLed(drive);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is used unlocked, as
-    // before; the all-or-nothing replace still keeps every file whole.
-    bool locked = false;
-    if (fd >= 0) {
-      try {
-        locked = takeFolderLock(fd, drive);
-      } catch (...) {
-        ::close(fd);  // a Break or a signal during the wait: no lock is held
-        locks_.erase(drive);
-        throw;
-      }
+    // before; the all-or-nothing replace still keeps every file whole. A wait for another
+    // program shows on the screen after a moment, and a Break or an end signal still ends it.
+    FolderLockWait wait;
+    if (lockWait_) wait = [this, drive](bool waiting) { lockWait_(drive, waiting); };
+    try {
+      held.folder = std::make_unique<HostFolderLock>(folder, wait, HeldEndSignals::Wait);
+    } catch (...) {
+      locks_.erase(drive);  // ended during the wait: no lock is held
+      throw;
     }
-    held.fd = fd;
-    held.locked = locked;
-    if (held.locked) {
+    if (held.folder->locked()) {
       held.signals = std::make_unique<EndSignalsHeld>();
       tidy(drive, folder);
     }
   }
   ++held.depth;
   return std::make_unique<Guard>(*this, drive);
-}
-
-bool HostDrives::takeFolderLock(int fd, char drive) {
-  // Tried without blocking, so that a wait for another program shows on the screen after
-  // a moment and a Break or an end signal still ends it.
-  constexpr auto Notice = std::chrono::milliseconds(500);
-  constexpr auto Retry = std::chrono::milliseconds(20);
-  const auto start = std::chrono::steady_clock::now();
-  bool told = false;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;  // no lock to be had: used unlocked
-    endOnPendingSignal();
-    if (lockWait_ && std::chrono::steady_clock::now() - start >= Notice) {
-      told = true;
-      lockWait_(drive, true);
-    }
-    std::this_thread::sleep_for(Retry);
-  }
-  if (told) lockWait_(drive, false);
-  return true;
 }
 
 std::string HostDrives::passThroughPrivateFile(std::string_view contents) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/host/drives.h"
+#include "platform/folder_lock.h"
 #include "platform/host_files.h"
 
 namespace cardminder {
@@ -58,8 +59,6 @@ class HostDrives final : public Drives {
   // The same, its failure naming the drive.
   std::filesystem::path readyFolderLed(char drive) const;
   void prepareDrive(char drive);
-  // Waits for the folder lock of `fd`; false when the file system has no locks to give.
-  bool takeFolderLock(int fd, char drive);
   // Everything a drive holds for the program is a card file, but the catalog: the most
   // bytes each may hold, and the words of a refusal. A file read to be changed must be no
   // link.
@@ -83,9 +82,8 @@ class HostDrives final : public Drives {
   void tidyIfFree(char drive, const std::filesystem::path& folder, const std::vector<std::string>& entries);
 
   struct HeldLock {
-    int fd = -1;
+    std::unique_ptr<HostFolderLock> folder;  // no lock granted on a file system without locks
     int depth = 0;
-    bool locked = false;        // the flock was granted (a file system without locks gives none)
     bool renamesPending = false;  // renames whose folder flush waits for settle
     std::unique_ptr<EndSignalsHeld> signals;
   };

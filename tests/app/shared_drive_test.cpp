@@ -92,36 +92,6 @@ std::string csvOf(const std::vector<std::string>& names, std::size_t fieldLength
 
 // --- programs started side by side ---
 
-struct Started {
-  pid_t pid = -1;
-  fs::path err;
-};
-
-// Starts the built program with `args` after `delayMicroseconds`, standard input from
-// /dev/null and standard error into `err`.
-Started startProgram(const std::vector<std::string>& args, const fs::path& err, unsigned delayMicroseconds) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (delayMicroseconds > 0) ::usleep(delayMicroseconds);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open("/dev/null", O_WRONLY);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || errFd < 0) _exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(errFd, 2);
-    testing::execCardminder(args);
-  }
-  return Started{child, err};
-}
-
-// The exit status, or 128 + the signal that ended it.
-int waitFor(const Started& started) {
-  int status = 0;
-  ::waitpid(started.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // How many rounds or tries a test runs: `suite` in the test suite, more by hand through
 // the environment variable.
 int triesFrom(const char* variable, int suite) {
@@ -238,7 +208,7 @@ TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
 struct Contender {
   std::vector<std::string> cards;  // the names of the cards it writes
   bool isImport = false;
-  Started started;
+  testing::StartedProgram started;
   int status = 0;
 };
 
@@ -279,9 +249,9 @@ TEST_F(SharedDrive, ProgramsSavingOneNewNameAtOnceKeepEveryonesCards) {
         TempFolder::write(input, StartKeys + addCardKeys(c.cards.front()) + saveKeys('A', name, answers));
         args.insert(args.end(), {"--keys", input.string()});
       }
-      c.started = startProgram(args, folder / ("race" + std::to_string(i) + ".err"), random() % 4000);
+      c.started = testing::startCardminder(args, folder / ("race" + std::to_string(i) + ".err"), random() % 4000);
     }
-    for (Contender& c : contenders) c.status = waitFor(c.started);
+    for (Contender& c : contenders) c.status = testing::waitForCardminder(c.started);
     int losers = 0;
 
     const std::vector<std::string> listed = catalogNames(a / "index.key");
@@ -473,7 +443,7 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
   long lasting[3] = {};
   for (unsigned operation = 0; operation < 3; ++operation) {
     const auto begin = std::chrono::steady_clock::now();
-    waitFor(startProgram(argsOf(operation), folder / "kill.err", 0));
+    testing::waitForCardminder(testing::startCardminder(argsOf(operation), folder / "kill.err", 0));
     lasting[operation] = std::max<long>(1000, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                                     std::chrono::steady_clock::now() - begin)
                                                                     .count()));
@@ -492,10 +462,10 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
     // Imports also meet the signals that ask an end; everything meets kill -9.
     const int asks[] = {SIGTERM, SIGINT, SIGHUP};
     const int signal = operation == 2 && random() % 3 == 0 ? asks[random() % 3] : SIGKILL;
-    const Started started = startProgram(args, folder / "kill.err", 0);
+    const testing::StartedProgram started = testing::startCardminder(args, folder / "kill.err", 0);
     ::usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(lasting[operation])));
     ::kill(started.pid, signal);
-    const int status = waitFor(started);
+    const int status = testing::waitForCardminder(started);
     killedMidway += status == 128 + SIGKILL;
     if (signal != SIGKILL) {
       EXPECT_TRUE(status == 0 || status == 128 + signal) << status << TempFolder::contents(folder / "kill.err");

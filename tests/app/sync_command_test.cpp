@@ -3,6 +3,7 @@
 // written through, and a card file it changes keeps the old one as NAME.BAK.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -12,6 +13,10 @@
 #include "core/card_file.h"
 #include "exchange/sync_state.h"
 #include "platform/host_drives.h"
+#include "support/held_folder_lock.h"
+#include "support/planted_leftovers.h"
+#include "support/processes.h"
+#include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -117,6 +122,35 @@ TEST_F(SyncCommandTest, ALinkAtAVcardsNameIsReplacedNeverWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(jones));
   EXPECT_NE(TempFolder::contents(jones).find("FN:Jones Jr"), std::string::npos);
   EXPECT_EQ(TempFolder::contents(elsewhere), outside);
+}
+
+TEST_F(SyncCommandTest, ASyncRemovesTheLeftoversOfAWriteCutShortAndNothingElse) {
+  testing::plantLeftovers(vdir);
+  const Result r = sync();
+  EXPECT_EQ(r.out, "B:LEADS: 2 cards added on the phone side\n") << r.err;
+  EXPECT_EQ(testing::plantedStill(vdir), testing::LookAlikes);
+}
+
+// A sync waits for the folder under its card file's lock; an end signal still ends the wait,
+// with nothing written on either side.
+TEST_F(SyncCommandTest, AnEndSignalEndsASyncWaitingForTheFolder) {
+  ASSERT_EQ(sync().status, 0);
+  writeCardFile(drives, storeOf({cardNamed("Smith"), cardNamed("Jones"), cardNamed("Lee")}), "B:LEADS.REC");
+  const std::map<std::string, std::string> before = TempFolder::filesUnder(top.path());
+  testing::HeldFolderLock held(vdir);
+  ASSERT_TRUE(held.locked());
+  const testing::StartedProgram started =
+      testing::startCardminder({"--data=" + data.string(), "sync", "B:LEADS", vdir.string()}, top.path() / "sync.err");
+  EXPECT_TRUE(testing::saysSoon(started, "cardminder: sync: waiting for another program to finish its work in "))
+      << TempFolder::contents(started.err);
+  ::kill(started.pid, SIGTERM);
+  const bool ended = testing::processGoneSoon(started.pid);
+  held.release();
+  EXPECT_TRUE(ended) << "the wait is ended by the signal, not by the lock let go";
+  EXPECT_EQ(testing::waitForCardminder(started), 128 + SIGTERM);
+  std::map<std::string, std::string> after = TempFolder::filesUnder(top.path());
+  after.erase("sync.err");
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "core/card_file.h"
 #include "exchange/vcard.h"
 #include "platform/host_drives.h"
+#include "support/held_folder_lock.h"
+#include "support/planted_leftovers.h"
+#include "support/processes.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -154,6 +157,30 @@ TEST_F(VdirTest, ALinkAtACardsNameIsReplacedAndNeverWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(name));
   EXPECT_NE(TempFolder::contents(name).find("FN:Jones\r\n"), std::string::npos);
   EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+}
+
+TEST_F(VdirTest, AnExportRemovesTheLeftoversOfAWriteCutShortAndNothingElse) {
+  testing::plantLeftovers(vdir);
+  const Result r = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+  EXPECT_EQ(testing::plantedStill(vdir), testing::LookAlikes);
+}
+
+TEST_F(VdirTest, AnExportWaitsWhileAnotherProgramHoldsTheFolderThenWrites) {
+  fs::create_directories(vdir);
+  testing::HeldFolderLock held(vdir);
+  ASSERT_TRUE(held.locked());
+  const testing::StartedProgram started = testing::startCardminder(
+      {"--data=" + data.string(), "export", "--format", "vdir", "B:LEADS", vdir.string()}, top / "export.err");
+  EXPECT_TRUE(testing::saysSoon(started, "cardminder: export: waiting for another program to finish its work in " +
+                                             vdir.string() + "\n"))
+      << TempFolder::contents(started.err);
+  EXPECT_TRUE(testing::processRunning(started.pid));
+  EXPECT_TRUE(fs::is_empty(vdir)) << "nothing is written while the folder is held";
+  held.release();
+  EXPECT_EQ(testing::waitForCardminder(started), 0) << TempFolder::contents(started.err);
+  EXPECT_EQ(inodes(vdir).size(), 4u);
 }
 
 TEST_F(VdirTest, ExportRefusalsAndUsageErrors) {

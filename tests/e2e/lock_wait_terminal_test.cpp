@@ -1,13 +1,11 @@
 // A wait for another program's lock of a drive, on a real terminal: the last row says who
 // it waits for until the lock is let go, and Ctrl-C ends the wait as a Break.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/held_folder_lock.h"
 #include "vterm_session.h"
 
 namespace cardminder::e2e {
@@ -15,25 +13,7 @@ namespace {
 
 constexpr const char* Notice = "Waiting for another CARDMINDER on drive B";
 
-// Holds drive B's lock as another program on the same data folder would.
-class HeldDriveLock {
- public:
-  explicit HeldDriveLock(const std::filesystem::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    if (fd_ >= 0) locked_ = ::flock(fd_, LOCK_EX) == 0;
-  }
-  ~HeldDriveLock() { release(); }
-  HeldDriveLock(const HeldDriveLock&) = delete;
-  HeldDriveLock& operator=(const HeldDriveLock&) = delete;
-  bool locked() const { return locked_; }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
+using HeldDriveLock = testing::HeldFolderLock;  // drive B's lock, as another program holds it
 
 // The Load screen asks for drive B while another program holds its lock.
 void waitOnDriveB(VtermSession& session, HeldDriveLock& held) {

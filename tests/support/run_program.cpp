@@ -39,4 +39,35 @@ ProgramRun runCardminder(const std::vector<std::string>& args, const std::string
   return run;
 }
 
+StartedProgram startCardminder(const std::vector<std::string>& args, const std::filesystem::path& err,
+                               unsigned delayMicroseconds) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (delayMicroseconds > 0) usleep(delayMicroseconds);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || errFd < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(errFd, 2);
+    execCardminder(args);
+  }
+  return StartedProgram{child, err};
+}
+
+bool saysSoon(const StartedProgram& started, const std::string& text) {
+  for (int look = 0; look < 3000; ++look) {
+    if (TempFolder::contents(started.err).find(text) != std::string::npos) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+int waitForCardminder(const StartedProgram& started) {
+  int status = 0;
+  waitpid(started.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace cardminder::testing

@@ -63,8 +63,11 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
         return refuse(err, request.folder + " is not a folder");
       }
       const std::vector<ProspectCard> cards = storedCards(store);
-      const VdirWrite written = ledBy("writing the vCards of " + argument + " into " + request.folder,
-                                      [&] { return writeVdir(folder, cardFile, cards); });
+      const VdirWrite written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
+        // The folder's lock alone: the card file was read under its drive's lock, let go by now.
+        const std::unique_ptr<HostFolderLock> lock = lockVdirFolder(folder, "export", request.folder, err);
+        return writeVdir(folder, cardFile, cards);
+      });
       out << "cardminder: " << cards.size() << (cards.size() == 1 ? " card" : " cards") << " in " << request.folder
           << ": " << written.written << " written, " << written.unchanged << " unchanged, " << written.removed
           << " removed\n";

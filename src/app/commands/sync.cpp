@@ -111,8 +111,8 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
   return leftApart;
 }
 
-// The folder's side of the merge: the folder made when it is missing, then the state the two
-// sides last agreed on and the vCards read into `input`.
+// The folder's side of the merge: the state the two sides last agreed on and the vCards
+// read into `input`.
 struct PhoneSide {
   std::map<std::string, VcardContact> contacts;
   std::set<std::string> taken;  // the names of the folder's vCard files
@@ -124,9 +124,6 @@ PhoneSide readFolder(const std::filesystem::path& folder, const std::string& sho
                      const std::filesystem::path& statePath, MergeInput& input, std::ostream& err) {
   const FaultLead step("reading " + shownFolder);
   PhoneSide side;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) hostFileFailure(error.value(), FileAccess::Write);
   side.refusal = readAgreedState(statePath, shownFolder, input);
   if (side.refusal) return side;
   const std::vector<std::string> names = vcardFileNames(folder);
@@ -206,6 +203,11 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.prefer = request.prefer;
     input.cardFile = cardFile;
     const std::filesystem::path statePath = folder / std::string(SyncStateName);
+    // The folder's own lock, held to the end, taken after the drive's: the locks are always
+    // taken in this order (an export into the folder holds the folder's alone, and reads its
+    // card file before), so no two programs each wait for the other's.
+    const std::unique_ptr<HostFolderLock> folderLock =
+        ledBy("reading " + shownFolder, [&] { return lockVdirFolder(folder, "sync", shownFolder, err); });
     PhoneSide phone = readFolder(folder, shownFolder, statePath, input, err);
     if (phone.refusal) return refuse(err, "sync", *phone.refusal);
 

@@ -1,5 +1,5 @@
-// The vdir export (one vCard file a card, rewritten only where its bytes change) and the
-// reading of vCard files and vdir folders for the import.
+// The vdir export (one vCard file a card, rewritten only where its bytes change), the lock of
+// a vdir folder that sync and the export hold, and the reading of vCard files and vdir folders.
 #include "app/commands/vdir.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "app/commands/command_output.h"
 #include "app/commands/import.h"
 #include "exchange/card_exchange.h"
 #include "core/cp437.h"
@@ -47,11 +48,25 @@ std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
   return names;
 }
 
-VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
-                    const std::vector<ProspectCard>& cards) {
+std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
+                                               const std::string& shownFolder, std::ostream& err) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) hostFileFailure(error.value(), FileAccess::Write);
+  bool told = false;
+  const FolderLockWait wait = [&](bool waiting) {
+    if (!waiting || told) return;
+    told = true;
+    tell(err, command, "waiting for another program to finish its work in " + shownFolder);
+    err.flush();
+  };
+  std::unique_ptr<HostFolderLock> lock = std::make_unique<HostFolderLock>(folder, wait, HeldEndSignals::EndTheWait);
+  if (lock->locked()) removeLeftoverTemporaryFiles(folder);
+  return lock;
+}
+
+VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
+                    const std::vector<ProspectCard>& cards) {
   VdirWrite result;
   std::set<std::string> kept;
   std::map<std::string, int> ordinals;  // cards met so far with each NAME

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/card_store.h"
 #include "exchange/vcard_reader.h"
+#include "platform/folder_lock.h"
 
 namespace cardminder {
 
@@ -34,7 +36,19 @@ struct VdirWrite {
   int removed = 0;    // files an export of this card file wrote that no card matches now
 };
 
-// Makes `folder` (and what is missing above it) and writes there one file UID.vcf a card,
+// The folder's own lock, which sync and the vdir export hold for their whole work on it:
+// the folder (and what is missing above it) made, its lock waited for while another
+// program holds it (said once on `err` as a line of `command`'s), then under it the
+// temporary files of writes cut short by a program's death removed, and nothing else. A
+// file system without locks: the folder is used unlocked and its leftovers stay. An end
+// signal ends the wait, even one a drive's lock holds off (nothing is written yet).
+// The order of the locks: a drive's lock may be held when this is taken (sync holds its
+// card file's), but no drive's lock is first taken while this is held, so no two programs
+// ever each wait for the other's.
+std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
+                                               const std::string& shownFolder, std::ostream& err);
+
+// Writes in `folder` (made by lockVdirFolder) one file UID.vcf a card,
 // each through a new file renamed into place, leaving alone a file whose bytes would not
 // change. A file that this program's mark names as written for `cardFile` and that no card
 // has now is removed; every other file in the folder is never touched. A card's file that
