@@ -272,17 +272,24 @@ def check(binary, top):
         server.stop()
 
 
-def main():
+def run_check(body, prefix, said):
+    """Runs `body(binary, top)` in a fresh folder, with the program named on the command line,
+    and says `said` when it passed; skips the test where radicale or vdirsyncer is missing."""
     binary = os.path.abspath(sys.argv[1])
     missing = [program for program in ("radicale", "vdirsyncer") if shutil.which(program) is None]
     if missing:
         print("SKIP: %s not installed (the Debian packages radicale and vdirsyncer; "
               "scripts/cardminder.sh test installs them)" % " and ".join(missing))
         sys.exit(SKIP)
-    with tempfile.TemporaryDirectory(prefix="cardminder-carddav-") as top:
-        check(binary, top)
-    print("a card file reached the CardDAV server through vdirsyncer, one edit changed one card there, "
-          "and a card put there came back into the card file")
+    with tempfile.TemporaryDirectory(prefix=prefix) as top:
+        body(binary, top)
+    print(said)
+
+
+def main():
+    run_check(check, "cardminder-carddav-",
+              "a card file reached the CardDAV server through vdirsyncer, one edit changed one card there, "
+              "and a card put there came back into the card file")
 
 
 if __name__ == "__main__":

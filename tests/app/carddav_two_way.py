@@ -9,15 +9,13 @@ Exit status 77 (a skip) only when radicale or vdirsyncer is not installed.
 """
 import base64
 import os
-import shutil
 import sys
-import tempfile
 
 import vobject
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from carddav_sync import (SKIP, TITLES, Server, card, card_file_bytes, cardminder, csv_rows, make_drives, padded,  # noqa: E402
-                          run, sync, vdirsyncer_config)
+from carddav_sync import (TITLES, Server, card, card_file_bytes, cardminder, csv_rows, make_drives, padded,  # noqa: E402
+                          run, run_check, sync, vdirsyncer_config)
 
 CARDS = [
     card(Name="Mary Major", Address="12 Elm St", City="Salem", ZIP="01970", Home_phone="555-0101",
@@ -137,14 +135,8 @@ def check(binary, top):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    missing = [program for program in ("radicale", "vdirsyncer") if shutil.which(program) is None]
-    if missing:
-        print("SKIP: %s not installed" % " and ".join(missing))
-        sys.exit(SKIP)
-    with tempfile.TemporaryDirectory(prefix="cardminder-two-way-") as top:
-        check(binary, top)
-    print("a card file and a phone edited on both sides ended as one set through Radicale and vdirsyncer")
+    run_check(check, "cardminder-two-way-",
+              "a card file and a phone edited on both sides ended as one set through Radicale and vdirsyncer")
 
 
 if __name__ == "__main__":
