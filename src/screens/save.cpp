@@ -141,7 +141,7 @@ std::string mergeSummary(const std::string& shownName, const DiskMerge& merge) {
   std::string line = shownName + " on disk merged in: ";
   if (parts.empty()) line += "no change from it";
   for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : ", ") + parts[i];
-  if (merge.full) line += "; 60 cards, the rest in the .BAK";
+  if (merge.full) line += "; full: more only in " + shownName + ".BAK";
   return line;
 }
 

@@ -306,6 +306,28 @@ TEST_F(SaveOverChangedFile, AFieldChangedDifferentlyOnBothSidesIsAskedAboutWithT
   }
 }
 
+TEST_F(SaveOverChangedFile, CardsBeyondTheSixtyAreLeftInTheBackupAndSaidSo) {
+  std::vector<ProspectCard> cards = fullCards();
+  const ProspectCard deskCard = cards.back();
+  cards.pop_back();
+  Harness h("B{Enter}LEADS{Enter}");
+  h.drives.put('B', "index.key", padded("LEADS\r\n"));
+  h.drives.put('B', "LEADS.REC", cardFileBytes(storeOf(cards)));
+  h.run(Step::LoadCardFile, Step::MainMenu);
+  std::vector<ProspectCard> desk = cards;
+  desk.push_back(deskCard);
+  h.program.store.assign(desk);
+  std::vector<ProspectCard> disk = cards;
+  disk.push_back(cardNamed("NEW ON DISK"));
+  const std::string onDisk = cardFileBytes(storeOf(disk));
+  h.drives.put('B', "LEADS.REC", onDisk);
+  h.type("B{Enter}LEADS{Enter}{Screen}{Enter}");
+  ASSERT_EQ(h.run(Step::SaveCardFile, Step::MainMenu), std::nullopt);
+  EXPECT_EQ(h.drives.contents('B', "LEADS.REC"), cardFileBytes(storeOf(desk)));
+  EXPECT_EQ(h.drives.contents('B', "LEADS.BAK"), onDisk);
+  EXPECT_EQ(screensIn(h.output()).at(0)[21], rowOf({{1, "LEADS on disk merged in: no change from it; full: more only in LEADS.BAK"}}));
+}
+
 TEST_F(SaveOverChangedFile, AFileOnDiskThatDoesNotReadWholeIsReplacedOnlyAfterTheQuestion) {
   for (const char* answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
