@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "app/disk_merge.h"
 #include "platform/end_signals.h"
 #include "screens/add_cards.h"
 #include "screens/end.h"
@@ -37,7 +38,7 @@ StepProcedure stepProcedure(Step step) {
     case Step::QuitConfirmation: return quitConfirmation;
     case Step::UtilitiesMenu: return utilitiesMenu;
     case Step::LoadCardFile: return loadCardFile;
-    case Step::SaveCardFile: return saveCardFile;
+    case Step::SaveCardFile: return [](Program& program) { return saveCardFile(program, mergeWithDisk); };
   }
   return enterMainMenu;  // not reached: every step has its procedure
 }

@@ -62,18 +62,24 @@ DriveFile catalogFile(std::string_view path) {
 
 std::string cardFileBytes(const CardStore& store) {
   TextWriter writer;
+  // The end-marker record is its NAME and fifteen empty lines: the slot's other fields
+  // still hold what a card there last held (a longer file loaded before, a card a delete
+  // moved on), and no file may carry a card it does not list. Readers never look at them.
+  const auto closeWithEndMarker = [&writer] {
+    ProspectCard marker;
+    marker.name() = std::string(EndMarker);
+    writeRecord(writer, marker);
+    return std::move(writer).close();
+  };
   for (int i = 0; i < LastSlot; ++i) {
     const ProspectCard& card = store.card(i);
     if (card.name().empty()) continue;
+    if (card.isEndMarker()) return closeWithEndMarker();
     writeRecord(writer, card);
-    if (card.isEndMarker()) return std::move(writer).close();
   }
   // Slot 60 can only hold the end marker: it is written as one, so the file always ends
   // with an end-marker record however the store got here.
-  ProspectCard last = store.card(LastSlot);
-  last.name() = std::string(EndMarker);
-  writeRecord(writer, last);
-  return std::move(writer).close();
+  return closeWithEndMarker();
 }
 
 namespace {

@@ -16,6 +16,16 @@ void CardStore::assign(std::vector<ProspectCard> cards) {
   endAt(count);
 }
 
+std::vector<ProspectCard> CardStore::cards() const {
+  std::vector<ProspectCard> cards;
+  for (int slot = 0; slot < LastSlot; ++slot) {
+    const ProspectCard& card = this->card(slot);
+    if (card.isEndMarker()) break;
+    if (!card.name().empty()) cards.push_back(card);
+  }
+  return cards;
+}
+
 std::size_t CardStore::textBytes() const {
   std::size_t total = 0;
   for (const CardSlot& slot : slots_) {

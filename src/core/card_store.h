@@ -75,6 +75,8 @@ class CardStore {
   ProspectCard& card(int i) { return slot(i).card; }
   const ProspectCard& card(int i) const { return slot(i).card; }
   int recordCount() const { return recordCount_; }
+  // The cards, in slot order up to the end marker: what a card file of the store lists.
+  std::vector<ProspectCard> cards() const;
 
   // The card file ends after `count` cards: the end marker goes into the NAME of slot
   // `count` (its other fields stay as they are) and recordCount becomes `count`.

@@ -217,15 +217,7 @@ ProspectCard cardInUtf8(const ProspectCard& card) {
   return out;
 }
 
-std::vector<ProspectCard> storedCards(const CardStore& store) {
-  std::vector<ProspectCard> cards;
-  for (int slot = 0; slot < LastSlot; ++slot) {
-    const ProspectCard& card = store.card(slot);
-    if (card.isEndMarker()) break;
-    if (!card.name().empty()) cards.push_back(card);
-  }
-  return cards;
-}
+std::vector<ProspectCard> storedCards(const CardStore& store) { return store.cards(); }
 
 std::string cardsCsv(const CardStore& store) {
   std::string out;

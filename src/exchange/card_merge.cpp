@@ -33,6 +33,8 @@ int likeness(const ProspectCard& now, const ProspectCard& then) {
   return 1 + equal * 10 + (sameName ? 5 : 0);
 }
 
+}  // namespace
+
 // For each card now, the agreed card it is (Unmatched for a new one): the pairing that
 // keeps both orders (a card file's cards never change places, a delete only closes its
 // gap and an add goes to the end) and is most alike; then, between two cards so paired,
@@ -72,6 +74,8 @@ std::vector<int> followedCards(const std::vector<ProspectCard>& now, const std::
   return of;
 }
 
+namespace {
+
 class Merge {
  public:
   explicit Merge(const MergeInput& input) : input_(input) {}
@@ -92,6 +96,8 @@ class Merge {
         const bool card = input_.prefer == Prefer::Card;
         out[field] = card ? c : p;
         ++result_.counts.conflicts;
+        // merged() is called for the card about to be kept, the next in `cards`.
+        result_.fieldConflicts.push_back({result_.cards.size(), field, c, p});
         result_.notes.push_back(shown(here) + ": " + std::string(fieldTitle(field)) + " changed on both sides; " +
                                 (card ? "the card's text kept, the phone had \"" + cp437ToUtf8(p)
                                       : "the phone's text kept, the card had \"" + cp437ToUtf8(c)) + "\"");

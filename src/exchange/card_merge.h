@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "core/disk_merge.h"
 
 namespace cardminder {
 
@@ -61,6 +62,9 @@ struct MergeResult {
   std::vector<std::size_t> createdAgreed;  // for each Create in `changes`, its index in `agreed`
   MergeCounts counts;
   std::vector<std::string> notes;  // conflicts, kept deletes, cards left on the phone (UTF-8)
+  // Each field changed on both sides differently: `card` indexes `cards`, `here` is the
+  // card file's text and `there` the phone's, whichever `prefer` kept.
+  std::vector<FieldConflict> fieldConflicts;
   bool leftApart = false;          // some contact could not be taken in: the sides do not agree
 };
 
@@ -74,5 +78,9 @@ struct MergeResult {
 // export gave the card, else by NAME; later, a card and a vCard both new and alike in
 // every field are one card (a sync that was ended before it kept its state).
 MergeResult mergeCards(const MergeInput& input);
+
+// For each card now, the index of the agreed card it is, or -1 for a card new since: the
+// following of cards the merge makes, for another side to be matched the same way.
+std::vector<int> followedCards(const std::vector<ProspectCard>& now, const std::vector<AgreedCard>& then);
 
 }  // namespace cardminder

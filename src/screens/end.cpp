@@ -38,9 +38,7 @@ bool quitTyped(Console& c) {
 
 Step quitConfirmation(Program& program) {
   Console& c = program.console;
-  c.clearScreen();
-  c.drawFrame(2, 34, 4, 49);
-  c.printAt(3, 36, {"QUIT (Y/N)"}, Ending::Stay);
+  drawConfirmationBox(c, "QUIT (Y/N)");
   const std::string answer = c.readText("");
   if (!isYes(answer)) return Step::MainMenu;
   // The store counts as empty while slot 0 holds the end marker, whatever was saved.

@@ -5,11 +5,27 @@
 #include "core/card_file.h"
 #include "screens/drive_question.h"
 #include "screens/host_fault.h"
+#include "screens/screen_parts.h"
 
 namespace cardminder {
+namespace {
+
+// Asked, in the End's box, before a Load would drop cards changed since the last Load or
+// Save: only Y goes on to the drive question.
+bool dropChangedCards(Console& console) {
+  constexpr std::string_view Question = "LOAD (Y/N)";
+  drawConfirmationBox(console, Question);
+  console.printAt(15, 11, {"Cards changed since the last Load or Save will be lost"}, Ending::LineEnd);
+  console.printAt(18, 14, {"Just hitting <ENTER> will return you to the Main Menu"}, Ending::Stay);
+  console.moveTo(3, 36 + static_cast<int>(Question.size()));
+  return isYes(console.readText(""));
+}
+
+}  // namespace
 
 Step loadCardFile(Program& program) {
   Console& console = program.console;
+  if (program.cardsChanged && !dropChangedCards(console)) return Step::MainMenu;
   if (!askDataDrive(program, LoadHeading)) return Step::MainMenu;
   for (;;) {
     console.moveTo(24, 25);
@@ -25,7 +41,7 @@ Step loadCardFile(Program& program) {
       program.store = std::move(loaded);
       program.app.workFileName = name;
       program.knownCardFile =
-          Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp, read.shortfall.empty()};
+          Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp, read.shortfall.empty(), program.store.cards()};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       if (!read.shortfall.empty()) {
         showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +

@@ -35,13 +35,15 @@ struct Program {
   };
   std::optional<CardInEntry> cardInEntry{};
   // The card file last loaded or saved, as it then stood on the disk: saving over it once
-  // another program has changed it asks first, and so does saving over one that Load read
-  // fewer cards from than it holds (the cards left out would go).
+  // another program has changed it merges with what that program wrote, its cards as they
+  // then stood being the base; saving over one that Load read fewer cards from than it
+  // holds asks first (the cards left out would go).
   struct KnownCardFile {
     char drive = 'A';
     std::string name;
     FileStamp stamp;
     bool readWhole = true;
+    std::vector<ProspectCard> cards{};
   };
   std::optional<KnownCardFile> knownCardFile{};
   // The whole words of the faults the fault screen showed, each once: its rows may have

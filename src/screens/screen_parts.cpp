@@ -14,6 +14,12 @@ void drawDivider(Console& console, int row, int left, int right, DividerLine lin
   screen.put(single ? glyph::SingleTeeLeft : glyph::TeeLeft);
 }
 
+void drawConfirmationBox(Console& console, std::string_view question) {
+  console.clearScreen();
+  console.drawFrame(2, 34, 4, 49);
+  console.printAt(3, 36, {question}, Ending::Stay);
+}
+
 void drawColumnDivider(Console& console, int column, int top, int bottom) {
   console.moveTo(top, column);
   console.screen().put(glyph::TeeDown);

@@ -21,6 +21,10 @@ void drawDivider(Console& console, int row, int left, int right, DividerLine lin
 // bottom edge.
 void drawColumnDivider(Console& console, int column, int top, int bottom);
 
+// The confirmation box of the End and the Load on a cleared screen: the box from (2,34)
+// to (4,49) and `question` ("QUIT (Y/N)") at (3,36), the cursor after it.
+void drawConfirmationBox(Console& console, std::string_view question);
+
 // The answer to a (Y/N) question: "Y" or "y" is yes, anything else no.
 constexpr bool isYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
 

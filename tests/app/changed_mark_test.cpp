@@ -32,10 +32,11 @@ TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
       {"a card added", addCardKeys("CY"), {"ANN", "BOB", "CY"}},
       {"an item edited", "{F2}1{Enter}ANN{Enter}{F3}2{Enter}9 Oak Rd{Enter}{F5}", {"ANN", "BOB"}, "9 Oak Rd"},
       {"a card deleted", "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", {"BOB"}},
-      {"a card added, then a Load", addCardKeys("CY") + LoadCards, {}},
+      {"a card added, then a Load", addCardKeys("CY") + loadKeys('B', "CARDS", true), {}},
+      {"a card added, then a Load declined", addCardKeys("CY") + "{F6}n{Enter}", {"ANN", "BOB", "CY"}},
       {"a card added, then a Save", addCardKeys("CY") + saveKeys('B', "NEW"), {}},
       {"a card added, then a Save that fails", addCardKeys("CY") + saveKeys('C', "NEW", "{Enter}"), {"ANN", "BOB", "CY"}},
-      {"a card added, then a Load that fails", addCardKeys("CY") + loadKeys('B', "JUNK") + "{Enter}", {"ANN", "BOB", "CY"}},
+      {"a card added, then a Load that fails", addCardKeys("CY") + loadKeys('B', "JUNK", true) + "{Enter}", {"ANN", "BOB", "CY"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

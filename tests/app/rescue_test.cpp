@@ -350,7 +350,7 @@ struct NoMemory : std::bad_alloc {
 
 template <class Failure>
 void expectEndThroughTheOneEndPath(const std::string& message) {
-  testing::Harness h("B{Enter}");
+  testing::Harness h("y{Enter}B{Enter}");  // yes to dropping the changed card, then drive B
   ThrowingDrives<Failure> failing;
   Program program{h.console(), failing, storeOf({cardNamed("KEPT")}), {}, {}};
   program.cardsChanged = true;

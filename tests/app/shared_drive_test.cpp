@@ -1,8 +1,9 @@
 // A data folder shared by several programs and co-workers: nothing written through a
 // link, two programs saving or importing one new name at once keep every program's cards,
-// a card file another copy changed is replaced only after a question, a program killed in
-// the middle of a write leaves no torn card file and no temporary file after the next
-// start, and a catalog line that cannot be written leaves no unlisted card file.
+// a card file another copy changed is merged with (replaced only after a question where it
+// cannot be read whole), a program killed in the middle of a write leaves no torn card file
+// and no temporary file after the next start, and a catalog line that cannot be written
+// leaves no unlisted card file.
 // The race and the kill tests run a few seeded rounds in the test command; by hand
 // CARDMINDER_RACE_ROUNDS and CARDMINDER_KILL_TRIES set how many, CARDMINDER_RACE_SEED and
 // CARDMINDER_KILL_SEED the seed of their delays and choices, which the figures line shows.
@@ -304,7 +305,7 @@ struct Copy {
   Program program;
 };
 
-TEST_F(SharedDrive, TwoCopiesOnOneFolderAskBeforeReplacingWhatTheOtherSaved) {
+TEST_F(SharedDrive, TwoCopiesOnOneFolderMergeWhatTheOtherSaved) {
   putListed("ONE", {"ANN"});
   Copy first(data);
   Copy second(data);
@@ -313,30 +314,32 @@ TEST_F(SharedDrive, TwoCopiesOnOneFolderAskBeforeReplacingWhatTheOtherSaved) {
   first.runKeys(addCardKeys("FIRST") + saveKeys('A', "ONE", "y{Enter}"));
   EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "ONE.REC")), (std::vector<std::string>{"ANN", "FIRST"}));
 
-  // The second copy loaded ONE before the first saved it: it is asked, not told. N asks
-  // for a name again; the same name asks again; Y replaces.
-  second.runKeys(addCardKeys("SECOND") + saveKeys('A', "ONE", "{Screen}n{Enter}{Enter}{Screen}ONE{Enter}{Screen}Y{Enter}"));
-  const std::string question = "         ONE changed on disk since it was loaded. Replace it (Y/N)?";
+  // The second copy loaded ONE before the first saved it: its Save merges, keeping the card
+  // the first added, and says so in one line.
+  second.runKeys(addCardKeys("SECOND") + saveKeys('A', "ONE", "{Screen}{Enter}"));
   std::vector<std::vector<std::string>> screens = screensIn(second.console.out.str());
-  ASSERT_EQ(screens.size(), 3u);
-  EXPECT_EQ(screens[0][21], question);
-  EXPECT_EQ(screens[1][21], "") << "the long question is blanked with the message lines";
-  EXPECT_EQ(screens[2][21], question);
-  EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "ONE.REC")), (std::vector<std::string>{"ANN", "SECOND"}));
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][21], "         ONE on disk merged in: 1 added");
+  EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "ONE.REC")), (std::vector<std::string>{"ANN", "SECOND", "FIRST"}));
   EXPECT_EQ(cardNamesIn(TempFolder::contents(a / "ONE.BAK")), (std::vector<std::string>{"ANN", "FIRST"}))
-      << "the other copy's cards stay in the backup";
+      << "the other copy's file stays in the backup";
 
   // What a copy saved itself is no change: the plain overwrite question. A new file put
-  // under the name, even with the same bytes, is one.
+  // under the name, even with the same bytes, is one; one that no longer reads whole cannot
+  // be merged with, and is replaced only after the question.
   second.runKeys(saveKeys('A', "ONE", "{Screen}n{Enter}{Enter}"));
   const std::string saved = TempFolder::contents(a / "ONE.REC");
   fs::remove(a / "ONE.REC");
   TempFolder::write(a / "ONE.REC", saved);
-  second.runKeys(saveKeys('A', "ONE", "{Screen}"));
+  second.runKeys(saveKeys('A', "ONE", "{Screen}{Enter}"));
+  TempFolder::write(a / "ONE.REC", "SMITH\r\n12 Elm St\r\n");
+  second.runKeys(saveKeys('A', "ONE", "{Screen}n{Enter}{Enter}"));
   screens = screensIn(second.console.out.str());
-  ASSERT_EQ(screens.size(), 5u);
-  EXPECT_EQ(screens[3][21], "                        Overwrite existing file (Y/N) ?");
-  EXPECT_EQ(screens[4][21], question);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(screens[1][21], "                        Overwrite existing file (Y/N) ?");
+  EXPECT_EQ(screens[2][21], "         ONE on disk merged in: no change from it");
+  EXPECT_EQ(screens[3][21], "         ONE changed on disk since it was loaded. Replace it (Y/N)?");
+  EXPECT_EQ(TempFolder::contents(a / "ONE.REC"), "SMITH\r\n12 Elm St\r\n") << "declined";
 }
 
 // Drives over the host that refuse to write the catalog, as a full disk or a taken-away

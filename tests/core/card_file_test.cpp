@@ -84,7 +84,7 @@ TEST_F(CardFileBytes, CardNamedZZZCutsTheFile) {
   ProspectCard zzz = cardNamed("ZZZ");
   const CardStore store = storeOf({cardNamed("A"), zzz, cardNamed("C")});
   const std::string file = cardFileBytes(store);
-  EXPECT_EQ(dataOf(file), recordText(cardNamed("A")) + recordText(zzz));
+  EXPECT_EQ(dataOf(file), recordText(cardNamed("A")) + markerRecord()) << "taken for the end marker, fields and all";
 
   CardStore read;
   readCardFileBytes(read, file);
@@ -92,11 +92,13 @@ TEST_F(CardFileBytes, CardNamedZZZCutsTheFile) {
   EXPECT_TRUE(read.card(1).isEndMarker());
 }
 
-TEST_F(CardFileBytes, EndMarkerSlotCarriesItsOldTextsOutAndLoadsLikeAnEmptyOne) {
+TEST_F(CardFileBytes, EndMarkerRecordLeavesTheSlotsOldTextsOut) {
   CardStore store = storeOf({cardNamed("A")});
-  store.card(1)[CardField::City] = "left over";
+  store.card(1) = cardNamed("OLD");
+  store.card(1).name() = "ZZZ";
   const std::string file = cardFileBytes(store);
-  EXPECT_NE(dataOf(file).find("ZZZ\r\n\r\nleft over\r\n"), std::string::npos);
+  EXPECT_EQ(dataOf(file), recordText(cardNamed("A")) + markerRecord());
+  EXPECT_EQ(file.find("OLD-field"), std::string::npos) << "not in the padding either";
 
   CardStore read;
   readCardFileBytes(read, file);
@@ -195,9 +197,7 @@ TEST_F(CardFileBytes, WriterStopsAtTheLastSlotWithAnEndMarkerRecord) {
   CardStore store;
   for (int i = 0; i < SlotCount; ++i) store.card(i) = cardNamed(testing::joined({"C", std::to_string(i)}));
   const std::string file = cardFileBytes(store);
-  ProspectCard last = cardNamed("C60");
-  last.name() = "ZZZ";
-  EXPECT_TRUE(dataOf(file).ends_with(recordText(cardNamed("C59")) + recordText(last)));
+  EXPECT_TRUE(dataOf(file).ends_with(recordText(cardNamed("C59")) + markerRecord()));
   CardStore read;
   readCardFileBytes(read, file);
   EXPECT_EQ(read.recordCount(), 60);

@@ -52,12 +52,7 @@ void loadFourCards(VtermSession& session) {
   for (const char* name : {"FOUR.REC", "index.key"}) {
     fs::copy_file(fixture / name, drive / name, fs::copy_options::overwrite_existing);
   }
-  press(session, 6);
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); })) << session.allRows();
-  session.send("A\r");
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which file to Load"); })) << session.allRows();
-  session.send("FOUR\r");
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("FOUR") && session.screenContains("MAIN MENU"); }));
+  ASSERT_TRUE(loadCardFile(session, 'A', "FOUR")) << session.allRows();
 }
 
 TEST(HostWaitsTerminal, PrintingScreenIsUpBeforeThePrinterReads) {

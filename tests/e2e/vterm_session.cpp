@@ -210,4 +210,13 @@ bool reachMainMenu(VtermSession& session, char colourAnswer, bool* colourAsked) 
   });
 }
 
+bool loadCardFile(VtermSession& session, char drive, const std::string& name) {
+  session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(6)));
+  if (!session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); })) return false;
+  session.send(std::string(1, drive) + "\r");
+  if (!session.waitUntil([&] { return session.screenContains("Which file to Load"); })) return false;
+  session.send(name + "\r");
+  return session.waitUntil([&] { return session.screenContains(name) && session.screenContains("MAIN MENU"); });
+}
+
 }  // namespace cardminder::e2e

@@ -119,4 +119,8 @@ class VtermSession {
 // window of 25 rows or more, or of 24).
 bool reachMainMenu(VtermSession& session, char colourAnswer = 'n', bool* colourAsked = nullptr);
 
+// From the main menu: F6, `drive` and `name`. True when the main menu is back showing the
+// name of the card file loaded.
+bool loadCardFile(VtermSession& session, char drive, const std::string& name);
+
 }  // namespace cardminder::e2e

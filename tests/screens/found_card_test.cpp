@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/card_file.h"
 #include "core/cp437.h"
 #include "screens/card_field_entry.h"
@@ -278,6 +280,34 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
       EXPECT_EQ(screens[0][14], rowOf({{28, "This may take a few moments"}}));
       EXPECT_EQ(screens[0][24], rowOf({{28, "Hit ENTER to Continue ?"}}));
     }
+  }
+}
+
+// Deletes one after another, each of the card then in the given slot: no file on the drive
+// holds any text of a card deleted, however the cards moved up into the slots before.
+TEST(FoundCard, NoDeletedCardIsLeftInAnyFileOnTheDrive) {
+  const std::vector<ProspectCard> cards = {cardNamed("ANN"), cardNamed("BOB"), cardNamed("CY"), cardNamed("DI")};
+  const std::vector<int> orders[] = {{0, 2}, {0, 0, 0}, {3, 2}, {1, 1}, {0, 1}, {0, 0, 0, 0}};
+  for (const std::vector<int>& order : orders) {
+    std::string trace = "deleted from slots";
+    for (const int slot : order) trace += " " + std::to_string(slot);
+    SCOPED_TRACE(trace);
+    auto h = foundCard("", cards, 0);
+    h->program.app.dataDrive = "B";
+    std::vector<std::string> deleted;
+    for (const int slot : order) {
+      deleted.push_back(h->program.store.card(slot).name());
+      h->program.search.foundSlot = slot;
+      h->type("{F4}y{Enter}{Enter}");
+      ASSERT_EQ(foundCardMenu(h->program), Step::SearchScreen);
+    }
+    for (const std::string& file : h->drives.names('B')) {
+      const std::string bytes = h->drives.contents('B', file).value_or("");
+      for (const std::string& name : deleted) EXPECT_EQ(bytes.find(name + "-field"), std::string::npos) << name << " in " << file;
+    }
+    const std::vector<ProspectCard> left = h->program.store.cards();
+    EXPECT_EQ(left.size(), cards.size() - order.size());
+    for (const ProspectCard& card : left) EXPECT_NE(std::find(cards.begin(), cards.end(), card), cards.end()) << card.name();
   }
 }
 
