@@ -355,19 +355,20 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       anon[subject.name].add(static_cast<double>(screen.privateKilobytes));
       faults[subject.name].add(static_cast<double>(screen.pageFaults));
     }
-    for (int i = 0; i < 2; ++i) {
-      const bool oursFirst = (round + i) % 2 == 0;
-      const auto& command = oursFirst ? exportCommand : convertCommand;
-      const double ms = timedRun(command, (work / "export.csv").string(), status);
-      if (status != 0) return std::fprintf(stderr, "peer_compare: %s failed\n", command[0].c_str()), 1;
-      exportTimes[oursFirst ? "cardminder" : "abook"].add(ms);
-    }
-    for (int i = 0; i < 2; ++i) {
-      const bool oursFirst = (round + i) % 2 == 0;
-      const auto& command = oursFirst ? findCommand : grepCommand;
-      const double ms = timedRun(command, (work / "found.txt").string(), status);
-      if (status != 0) return std::fprintf(stderr, "peer_compare: %s found nothing\n", command[0].c_str()), 1;
-      findTimes[oursFirst ? "cardminder" : "grep"].add(ms);
+    // A command of ours and the peer's for the same work, in turn, ours first every other round.
+    auto pair = [&](const std::vector<std::string>& ours, const std::vector<std::string>& theirs, const char* peer,
+                    std::map<std::string, Figures>& times) {
+      for (int i = 0; i < 2; ++i) {
+        const bool oursFirst = (round + i) % 2 == 0;
+        const auto& command = oursFirst ? ours : theirs;
+        const double ms = timedRun(command, (work / "output.txt").string(), status);
+        if (status != 0) return std::fprintf(stderr, "peer_compare: %s failed\n", command[0].c_str()), false;
+        times[oursFirst ? "cardminder" : peer].add(ms);
+      }
+      return true;
+    };
+    if (!pair(exportCommand, convertCommand, "abook", exportTimes) || !pair(findCommand, grepCommand, "grep", findTimes)) {
+      return 1;
     }
   }
 
