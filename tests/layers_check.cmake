@@ -4,15 +4,16 @@
 # and app may include every room, and app/commands all but the screens and the console.
 # core/host/ is the home of the host interfaces (terminal, printer, drives, host clock): a
 # folder of core, held to core's rules, so the interfaces stay pure and platform, which
-# implements them, and every layer above may include them.
+# implements them, and every layer above may include them. The console and the screens reach
+# the host through those interfaces alone, never platform itself.
 # Run as: cmake -DSRC=<src folder> -P layers_check.cmake
 cmake_minimum_required(VERSION 3.22)
 set(rooms core exchange platform console screens app/commands app)
 set(core_reaches "")
 set(exchange_reaches core)
 set(platform_reaches core)
-set(console_reaches core platform)
-set(screens_reaches core platform console)
+set(console_reaches core)
+set(screens_reaches core console)
 set(app/commands_reaches core exchange platform app)
 set(app_reaches core exchange platform console screens app/commands)
 set(pure_rooms core exchange)

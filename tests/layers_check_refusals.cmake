@@ -15,6 +15,9 @@ set(cases
   "exchange/a.cpp|<fstream>|refused"
   "platform/a.cpp|exchange/b.h|refused"
   "screens/a.cpp|exchange/b.h|refused"
+  "screens/a.cpp|platform/b.h|refused"
+  "console/a.cpp|platform/b.h|refused"
+  "console/a.cpp|screens/b.h|refused"
   "screens/a.cpp|app/commands/b.h|refused"
   "app/commands/a.cpp|screens/b.h|refused"
   "app/commands/a.cpp|console/b.h|refused"
@@ -30,7 +33,9 @@ set(cases
   "main.cpp|app/commands/b.h|allowed"
   "core/host/a.h|core/b.h|allowed"
   "platform/a.cpp|core/host/b.h|allowed"
-  "console/a.cpp|core/host/b.h|allowed")
+  "console/a.cpp|core/host/b.h|allowed"
+  "screens/a.cpp|console/b.h|allowed"
+  "screens/a.cpp|core/host/b.h|allowed")
 set(faults "")
 set(number 0)
 foreach(case ${cases})

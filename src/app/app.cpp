@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "platform/ncurses_terminal.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
+#include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "app/options.h"
 #include "app/quick_options.h"
@@ -35,7 +35,12 @@ namespace cardminder {
 namespace {
 
 std::optional<std::string> readKeyFile(const std::string& name) {
-  if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (name == "-") {
+    std::string text;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) text.append(block, got);
+    return text;
+  }
   std::ifstream file(name, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -82,7 +87,7 @@ struct RunTerminal {
 // a key file has no terminal.
 bool startTerminal(std::optional<KeyScript>& script, ProgramClock& clock, RunTerminal& run) {
   if (script) {
-    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), std::cout,
+    auto owned = std::make_unique<ScriptedTerminal>(std::move(script->events), standardOutput(),
                                                     [&clock](int seconds) { clock.advanceSeconds(seconds); });
     run.scripted = owned.get();
     run.terminal = std::move(owned);
@@ -104,20 +109,20 @@ std::optional<int> runCommand(const Options& options) {
   if (options.findRequest) {
     std::signal(SIGPIPE, SIG_IGN);
     HostDrives drives(options.dataFolder, options.driveFolders);
-    return runFind(*options.findRequest, drives, std::cout, std::cerr);
+    return runFind(*options.findRequest, drives, standardOutput(), standardError());
   }
   if (options.matchRequest) {
     std::signal(SIGPIPE, SIG_IGN);
     HostDrives drives(options.dataFolder, options.driveFolders);
-    return runMatch(*options.matchRequest, drives, std::cout, std::cerr);
+    return runMatch(*options.matchRequest, drives, standardOutput(), standardError());
   }
   if (options.exportRequest || options.importRequest || options.syncRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
     removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
     HostDrives drives(options.dataFolder, options.driveFolders);
-    if (options.syncRequest) return runSync(*options.syncRequest, drives, std::cout, std::cerr);
-    return options.exportRequest ? runExport(*options.exportRequest, drives, std::cout, std::cerr)
-                                 : runImport(*options.importRequest, drives, std::cout, std::cerr);
+    if (options.syncRequest) return runSync(*options.syncRequest, drives, standardOutput(), standardError());
+    return options.exportRequest ? runExport(*options.exportRequest, drives, standardOutput(), standardError())
+                                 : runImport(*options.importRequest, drives, standardOutput(), standardError());
   }
   return std::nullopt;
 }
@@ -131,7 +136,7 @@ int runScreen(const Options& options) {
   try {
     // Said before the screen starts: a mistyped --data makes an empty tree, and the user
     // must learn where the program looked.
-    if (drives.prepare()) sayMadeDataFolder(options.dataFolder, std::cerr);
+    if (drives.prepare()) sayMadeDataFolder(options.dataFolder, standardError());
   } catch (const ProgramEnd& end) {
     std::fprintf(stderr, "cardminder: cannot make the data folder %s: %s\n", options.dataFolder.c_str(),
                  end.message.c_str());
@@ -173,7 +178,7 @@ int runScreen(const Options& options) {
         if (real != nullptr && end.kind == EndKind::Normal) real->endShowingLastScreen();
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
-      std::cerr);
+      standardError());
 }
 
 }  // namespace

@@ -210,24 +210,26 @@ NcursesTerminal::NcursesTerminal() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::fflush(stdout);
-  // Every screen is drawn at absolute positions: a terminal type that curses does not
-  // know, or one that cannot place its cursor, cannot show them. (Asked before newterm,
-  // which leaves memory behind when it fails.)
-  int setupError = 0;
-  bool addressable = false;
-  if (setupterm(nullptr, STDOUT_FILENO, &setupError) == OK) {
-    const char* cursorAddress = tigetstr("cup");
-    addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
-    del_curterm(cur_term);
-  }
   // curses takes and sets the terminal's modes on the descriptor it writes to, and on
   // standard error where that is no terminal: standard output must be the terminal until
-  // the modes are set, so the gathering of updates starts after them.
-  if (addressable) activeScreen = newterm(nullptr, stdout, stdin);
-  if (activeScreen == nullptr) {
+  // the modes are set, so the gathering of updates starts after them. The terminal's
+  // description is read once, here.
+  activeScreen = newterm(nullptr, stdout, stdin);
+  // Every screen is drawn at absolute positions: a terminal type that curses does not know,
+  // or one that cannot place its cursor, cannot show them.
+  const char* cursorAddress = activeScreen == nullptr ? nullptr : tigetstr("cup");
+  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+    if (activeScreen != nullptr) {
+      endwin();
+      delscreen(activeScreen);
+      activeScreen = nullptr;
+    }
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cardminder: cannot use the terminal type \"%s\"\n", type == nullptr ? "" : type);
-    std::exit(2);
+    std::fflush(stdout);
+    // Straight out: curses keeps what it took for a type it could not use, and nothing of
+    // the program has started that an orderly exit would close.
+    std::_Exit(2);
   }
   set_term(activeScreen);
   cursesActive = true;

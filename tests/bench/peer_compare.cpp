@@ -3,11 +3,16 @@
 // by round on pseudo-terminals of 80x25: start to the first whole screen, the peak resident
 // and the private memory at that screen, the write calls it took, the wake-ups and
 // processor ticks of a waiting program, and the export of 60 cards to CSV against
-// `abook --convert` of the same 60. Prints the figures and their ratios against the goals;
-// passes or fails nothing. tests/bench/peer_compare.sh installs abook and runs it.
+// `abook --convert` of the same 60, and a find over 1,000 card files against `grep -ri` of
+// the same files. Every measured program runs pinned to one processor (the benchmark itself
+// keeps to the others), its page faults are counted from its exec, and a waiting program's
+// wake-ups over exactly the time they were counted in. Prints the figures and their ratios
+// against the goals; passes or fails nothing. tests/bench/peer_compare.sh installs abook and
+// runs it.
 //
 // usage: peer_compare [--rounds N] [--idle-seconds S] [--abook PATH] [--cardminder PATH]
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +68,44 @@ long wakeUps(pid_t pid) {
   return total;
 }
 
+// The processor every measured program runs on, and the set the benchmark keeps to: a
+// program measured never shares its processor with the benchmark's own reading.
+int measuredCpu = -1;
+
+void pinTo(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+// Picks the last processor the benchmark may use for the programs and keeps the benchmark
+// on the rest (on a machine of one processor both share it).
+void splitProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  int count = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      measuredCpu = cpu;
+      ++count;
+    }
+  }
+  if (count < 2) return;
+  CPU_CLR(measuredCpu, &allowed);
+  sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// The page faults a forked child has taken before its exec, told to the parent through a
+// pipe: /proc counts a process's faults from its fork, and the copy of the benchmark that
+// runs until the exec is not the program measured.
+long faultsSoFar() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 [[noreturn]] void execute(std::vector<std::string> argv) {
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
@@ -76,6 +120,7 @@ double timedRun(const std::vector<std::string>& argv, const std::string& output,
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    pinTo(measuredCpu);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, STDOUT_FILENO);
     execute(argv);
@@ -95,8 +140,7 @@ struct FirstScreen {
   double milliseconds = 0;
   long peakKilobytes = 0;     // VmHWM
   long privateKilobytes = 0;  // RssAnon
-  long writeCalls = 0;        // syscw, every write call: to the terminal or anywhere else (a memory file)
-  long pageFaults = 0;        // minor faults: pages touched, a measure of start work that load does not blur
+  long pageFaults = 0;        // minor faults from the exec: pages touched, a measure of start work that load does not blur
   bool came = false;
 };
 
@@ -104,14 +148,35 @@ bool hasAll(const std::string& output, const std::vector<std::string>& texts) {
   return std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return output.find(t) != std::string::npos; });
 }
 
-PtySession startOnTerminal(const Subject& subject) {
-  return PtySession([argv = subject.argv]() -> int { execute(argv); }, PtyWindow{25, 80, subject.environment});
+// Starts the subject pinned to the measured processor; `beforeExec`, where given, gets the
+// faults the child took before its exec.
+PtySession startOnTerminal(const Subject& subject, long* beforeExec = nullptr) {
+  int told[2] = {-1, -1};
+  if (beforeExec != nullptr && pipe2(told, O_CLOEXEC) != 0) told[0] = told[1] = -1;
+  PtySession session(
+      [argv = subject.argv, writeEnd = told[1]]() -> int {
+        pinTo(measuredCpu);
+        if (writeEnd >= 0) {
+          const long faults = faultsSoFar();
+          (void)!write(writeEnd, &faults, sizeof faults);
+        }
+        execute(argv);
+      },
+      PtyWindow{25, 80, subject.environment});
+  if (told[0] >= 0) {
+    close(told[1]);
+    long faults = 0;
+    *beforeExec = read(told[0], &faults, sizeof faults) == static_cast<ssize_t>(sizeof faults) ? faults : 0;
+    close(told[0]);
+  }
+  return session;
 }
 
 FirstScreen firstScreen(const Subject& subject) {
   FirstScreen result;
   const auto start = Clock::now();
-  PtySession session = startOnTerminal(subject);
+  long faultsBeforeExec = 0;
+  PtySession session = startOnTerminal(subject, &faultsBeforeExec);
   for (const auto end = start + 10s; Clock::now() < end; session.readOnce(20ms)) {
     if (hasAll(session.output(), subject.wholeScreen)) {
       result.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -122,16 +187,20 @@ FirstScreen firstScreen(const Subject& subject) {
   if (result.came) {
     result.peakKilobytes = procField(session.pid(), "status", "VmHWM");
     result.privateKilobytes = procField(session.pid(), "status", "RssAnon");
-    result.writeCalls = procField(session.pid(), "io", "syscw");
-    result.pageFaults = session.minorFaults();
+    result.pageFaults = session.minorFaults() - faultsBeforeExec;
   }
   session.stop(SIGKILL);
   return result;
 }
 
-// The write calls that reached the terminal, by every thread, until the first screen was
-// whole: the subject runs once more under strace (not timed), which names each call's file.
-long terminalWrites(const Subject& subject, const fs::path& log) {
+// The write calls until the first screen was whole, by every thread: the subject runs once
+// more under strace (not timed), which names each call's file.
+struct WriteCalls {
+  long terminal = 0;  // to the pseudo-terminal
+  long other = 0;     // anywhere else (a memory file the screen is gathered in, a log)
+};
+
+std::optional<WriteCalls> writeCalls(const Subject& subject, const fs::path& log) {
   Subject traced = subject;
   traced.argv = {STRACE_BINARY, "-f", "-qq", "-y", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e",
                  "signal=none", "-o", log.string()};
@@ -143,13 +212,20 @@ long terminalWrites(const Subject& subject, const fs::path& log) {
   }
   kill(-session.pid(), SIGKILL);  // strace and the program it runs: one process group
   session.stop(SIGKILL);
-  if (!came) return -1;
+  if (!came) return std::nullopt;
   std::ifstream in(log);
-  long count = 0;
+  WriteCalls calls;
   for (std::string line; std::getline(in, line);) {
-    if (line.find("</dev/pts/") != std::string::npos || line.find("</dev/ptmx") != std::string::npos) ++count;
+    // "PID write(1</dev/pts/3>, ...": a call line names its file after the descriptor.
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos || line.find('<', open) == std::string::npos) continue;
+    if (line.find("</dev/pts/") != std::string::npos || line.find("</dev/ptmx") != std::string::npos) {
+      ++calls.terminal;
+    } else {
+      ++calls.other;
+    }
   }
-  return count;
+  return calls;
 }
 
 struct Figures {
@@ -198,7 +274,9 @@ void printRow(const char* measure, const std::map<std::string, Figures>& bySubje
 
 void printRatio(const char* what, double ours, double theirs, double goal) {
   const double ratio = theirs > 0 ? ours / theirs : 0;
-  std::printf("  %-44s %6.2f   goal <= %.1f   %s\n", what, ratio, goal, ratio <= goal ? "met" : "ABOVE THE GOAL");
+  // Judged as printed: a ratio that shows as the goal meets it.
+  const bool met = std::round(ratio * 100) <= std::round(goal * 100);
+  std::printf("  %-44s %6.2f   goal <= %.1f   %s\n", what, ratio, goal, met ? "met" : "ABOVE THE GOAL");
 }
 
 int run(int rounds, int idleSeconds, const std::string& abook, const std::string& program) {
@@ -207,6 +285,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
                  abook.c_str());
     return 1;
   }
+  splitProcessors();
   const fs::path work = fs::temp_directory_path() / ("cardminder-peers-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work / "home");
@@ -235,15 +314,32 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   std::vector<std::string> names;
   for (const Subject& s : subjects) names.push_back(s.name);
 
-  std::map<std::string, Figures> start, peak, anon, writes, faults, exportTimes;
+  // A thousand card files of the 60 on a drive of their own, listed in its catalog, for find
+  // against grep -ri over the same files.
+  const fs::path many = work / "many";
+  fs::create_directories(many / "A");
+  std::string catalog;
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d", i);
+    fs::copy_file(data / "A" / "LEADS.REC", many / "A" / (std::string(name) + ".REC"));
+    catalog += std::string(name) + "\r\n";
+  }
+  catalog.append((128 - catalog.size() % 128) % 128, '\x1a');
+  testing::TempFolder::write(many / "A" / "index.key", catalog);
+  const std::vector<std::string> findCommand = {program, "--data", many.string(), "find", "prospect07", "A:"};
+  const std::vector<std::string> grepCommand = {GREP_BINARY, "-ri", "prospect07", (many / "A").string()};
+
+  std::map<std::string, Figures> start, peak, anon, faults, exportTimes, findTimes;
   const std::vector<std::string> exportCommand = {program, "--data", data.string(), "export", "A:LEADS"};
   const std::vector<std::string> convertCommand = {abook,        "--convert", "--informat", "abook", "--infile",
                                                    book.string(), "--outformat", "csv"};
-  std::map<std::string, Figures> terminal;
+  std::map<std::string, Figures> terminal, otherWrites;
   for (const Subject& subject : subjects) {
-    const long count = terminalWrites(subject, work / "strace.log");
-    if (count < 0) return std::fprintf(stderr, "peer_compare: %s did not show its first screen under strace\n", subject.name.c_str()), 1;
-    terminal[subject.name].add(static_cast<double>(count));
+    const std::optional<WriteCalls> calls = writeCalls(subject, work / "strace.log");
+    if (!calls) return std::fprintf(stderr, "peer_compare: %s did not show its first screen under strace\n", subject.name.c_str()), 1;
+    terminal[subject.name].add(static_cast<double>(calls->terminal));
+    otherWrites[subject.name].add(static_cast<double>(calls->other));
   }
   for (int round = 0; round < rounds; ++round) {
     // Each round starts with the next program, so none is always first after the others.
@@ -257,15 +353,22 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       start[subject.name].add(screen.milliseconds);
       peak[subject.name].add(static_cast<double>(screen.peakKilobytes));
       anon[subject.name].add(static_cast<double>(screen.privateKilobytes));
-      writes[subject.name].add(static_cast<double>(screen.writeCalls));
       faults[subject.name].add(static_cast<double>(screen.pageFaults));
     }
-    for (int i = 0; i < 2; ++i) {
-      const bool oursFirst = (round + i) % 2 == 0;
-      const auto& command = oursFirst ? exportCommand : convertCommand;
-      const double ms = timedRun(command, (work / "export.csv").string(), status);
-      if (status != 0) return std::fprintf(stderr, "peer_compare: %s failed\n", command[0].c_str()), 1;
-      exportTimes[oursFirst ? "cardminder" : "abook"].add(ms);
+    // A command of ours and the peer's for the same work, in turn, ours first every other round.
+    auto pair = [&](const std::vector<std::string>& ours, const std::vector<std::string>& theirs, const char* peer,
+                    std::map<std::string, Figures>& times) {
+      for (int i = 0; i < 2; ++i) {
+        const bool oursFirst = (round + i) % 2 == 0;
+        const auto& command = oursFirst ? ours : theirs;
+        const double ms = timedRun(command, (work / "output.txt").string(), status);
+        if (status != 0) return std::fprintf(stderr, "peer_compare: %s failed\n", command[0].c_str()), false;
+        times[oursFirst ? "cardminder" : peer].add(ms);
+      }
+      return true;
+    };
+    if (!pair(exportCommand, convertCommand, "abook", exportTimes) || !pair(findCommand, grepCommand, "grep", findTimes)) {
+      return 1;
     }
   }
 
@@ -298,19 +401,22 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       waiting[3].session.output().find("Use keys F1 through F5") == std::string::npos) {
     return std::fprintf(stderr, "peer_compare: CARDMINDER did not reach its main menu and utilities screen\n"), 1;
   }
-  // Each program's count starts just after one of its own wake-ups (or after two seconds
-  // without any) and ends a quarter second past the measured seconds: a program that wakes
-  // once a second shows as many wake-ups as seconds, whatever the phase of its clock.
+  // Each program's count runs from just after one of its own wake-ups to just after the first
+  // wake-up at least S seconds later, and is divided by the time between the two: a program
+  // that wakes once a second reads 1.0 whatever the phase of its clock. A program that has
+  // not woken in two seconds starts its count then, and one that does not wake again ends
+  // it S seconds and a second later.
   struct Count {
     long wakes = -1, ticks = 0;
-    Clock::time_point start{}, end{};
+    long atSpan = -1;  // the wake-ups counted when S seconds had passed
+    Clock::time_point start{};
     double perSecond = 0, usedTicks = 0;
     bool done = false;
   };
   std::vector<Count> counts(waiting.size());
   for (std::size_t i = 0; i < waiting.size(); ++i) counts[i].wakes = wakeUps(waiting[i].session.pid());
   const auto settled = Clock::now();
-  const auto span = std::chrono::seconds(idleSeconds) + 250ms;
+  const auto span = std::chrono::seconds(idleSeconds);
   while (!std::all_of(counts.begin(), counts.end(), [](const Count& c) { return c.done; })) {
     for (std::size_t i = 0; i < waiting.size(); ++i) {
       Count& c = counts[i];
@@ -323,8 +429,14 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
           c.wakes = wakeUps(pid);
           c.ticks = waiting[i].session.processorTicks();
         }
-      } else if (!c.done && now - c.start >= span) {
-        c.perSecond = static_cast<double>(wakeUps(pid) - c.wakes) / std::chrono::duration<double>(now - c.start).count();
+        continue;
+      }
+      if (c.done || now - c.start < span) continue;
+      const long woken = wakeUps(pid) - c.wakes;
+      if (c.atSpan < 0) {
+        c.atSpan = woken;
+      } else if (woken > c.atSpan || now - c.start >= span + 1s) {
+        c.perSecond = static_cast<double>(woken) / std::chrono::duration<double>(now - c.start).count();
         c.usedTicks = static_cast<double>(waiting[i].session.processorTicks() - c.ticks);
         c.done = true;
       }
@@ -338,27 +450,31 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   for (Waiting& w : waiting) w.session.stop(SIGKILL);
 
   std::printf("%s: the %s build; %d rounds, interleaved; a waiting program for %d s; 80x25 pseudo-terminals, "
-              "TERM=xterm-256color\n\n",
-              program.c_str(), program == CARDMINDER_BINARY ? CARDMINDER_BUILD_TYPE : "given", rounds, idleSeconds);
+              "TERM=xterm-256color; the programs on processor %d\n\n",
+              program.c_str(), program == CARDMINDER_BINARY ? CARDMINDER_BUILD_TYPE : "given", rounds, idleSeconds,
+              measuredCpu);
   std::printf("%-34s %-18s %-18s %-18s\n", "measure (min/median)", " cardminder", " abook", " floor");
   printRow("start to first whole screen, ms", start, names, 2);
   printRow("peak resident (VmHWM), kB", peak, names, 0);
   printRow("private memory (RssAnon), kB", anon, names, 0);
   printRow("writes to the terminal, 1st screen", terminal, names, 0);
-  printRow("write calls of any kind, 1st screen", writes, names, 0);
+  printRow("other write calls, 1st screen", otherWrites, names, 0);
   printRow("page faults to the first screen", faults, names, 0);
   printRow("export of 60 cards to CSV, ms", exportTimes, names, 2);
+  std::printf("%-34s %8.2f/%-9.2f %8.2f/%-9.2f (grep -ri)\n", "find in 1,000 card files, ms", findTimes["cardminder"].min(),
+              findTimes["cardminder"].median(), findTimes["grep"].min(), findTimes["grep"].median());
   std::printf("\n%-34s", "waiting: wake-ups a second, ticks");
   for (std::size_t i = 0; i < waiting.size(); ++i) std::printf("\n  %-32s %6.2f  %3.0f", waiting[i].name.c_str(), wakesPerSecond[i], idleTicks[i]);
   std::printf("\n\nratios of the medians (CARDMINDER / peer):\n");
   printRatio("start, against abook", start["cardminder"].median(), start["abook"].median(), 1.0);
-  printRatio("start, against the floor", start["cardminder"].median(), start["floor"].median(), 1.3);
-  printRatio("peak resident, against abook", peak["cardminder"].median(), peak["abook"].median(), 1.2);
+  printRatio("start, against the floor", start["cardminder"].median(), start["floor"].median(), 1.2);
+  printRatio("peak resident, against abook", peak["cardminder"].median(), peak["abook"].median(), 1.1);
   printRatio("private memory, against abook", anon["cardminder"].median(), anon["abook"].median(), 1.0);
   printRatio("export, against abook --convert", exportTimes["cardminder"].median(), exportTimes["abook"].median(), 1.0);
+  printRatio("find, against grep -ri", findTimes["cardminder"].median(), findTimes["grep"].median(), 3.0);
   for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
     std::printf("  %-44s %6.2f   goal <= 1.0   %s\n", ("wake-ups a second, " + waiting[i].name).c_str(), wakesPerSecond[i],
-                wakesPerSecond[i] <= 1.0 ? "met" : "ABOVE THE GOAL");
+                std::round(wakesPerSecond[i] * 100) <= 100 ? "met" : "ABOVE THE GOAL");
     std::printf("  %-44s %6.0f   goal  = 0     %s\n", ("processor ticks, " + waiting[i].name).c_str(), idleTicks[i],
                 idleTicks[i] == 0 ? "met" : "ABOVE THE GOAL");
   }
