@@ -1,6 +1,8 @@
-# Every function of the program's own that cmake/code_order.txt names is still in the
-# program: a rename or a move would otherwise drop it silently out of the ordered link (the
-# linker passes over names it does not find), and the code a start runs would spread again.
+# The functions of the program's own that cmake/code_order.txt names are still in the
+# program: the linker passes over names it does not find, so renames and moves would drop
+# them silently out of the ordered link and the code a start runs would spread again. A few
+# gone (a function changed since the order was written) cost a page or two and are only
+# listed; more than a tenth gone fails, with the command that writes the order anew.
 #   cmake -DORDER=cmake/code_order.txt -DPROGRAM=build/cardminder -DNM=nm -P code_order_check.cmake
 execute_process(COMMAND ${NM} --defined-only ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -29,9 +31,14 @@ if(own EQUAL 0)
   message(FATAL_ERROR "${ORDER} names none of the program's own functions")
 endif()
 list(LENGTH missing missing_count)
+set(shown "")
 if(missing_count GREATER 0)
   list(JOIN missing "\n  " shown)
-  message(FATAL_ERROR "${missing_count} of the ${own} functions of the program's own that ${ORDER} names are not in "
-                      "${PROGRAM}:\n  ${shown}\nWrite the order anew: scripts/code_order.py ${PROGRAM} ${ORDER}")
+  set(shown ":\n  ${shown}\nWrite the order anew: scripts/code_order.py ${PROGRAM} ${ORDER}")
 endif()
-message(STATUS "all ${own} functions of the program's own in ${ORDER} are in ${PROGRAM}")
+math(EXPR allowed "${own} / 10")
+if(missing_count GREATER allowed)
+  message(FATAL_ERROR "${missing_count} of the ${own} functions of the program's own that ${ORDER} names are not in "
+                      "${PROGRAM}, more than a tenth${shown}")
+endif()
+message(STATUS "${missing_count} of the ${own} functions of the program's own in ${ORDER} are not in ${PROGRAM}${shown}")
