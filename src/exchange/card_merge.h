@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_store.h"
@@ -60,7 +61,10 @@ struct MergeResult {
   std::vector<AgreedCard> agreed;
   std::vector<std::size_t> createdAgreed;  // for each Create in `changes`, its index in `agreed`
   MergeCounts counts;
-  std::vector<std::string> notes;  // conflicts, kept deletes, cards left on the phone (UTF-8)
+  std::vector<std::string> notes;  // conflicts and kept deletes (UTF-8)
+  // The contacts kept on the phone only because the card file is full, "NAME (file)"
+  // (UTF-8): they come in when the card file has room.
+  std::vector<std::string> onlyThere;
   bool leftApart = false;          // some contact could not be taken in: the sides do not agree
 };
 
@@ -74,5 +78,11 @@ struct MergeResult {
 // export gave the card, else by NAME; later, a card and a vCard both new and alike in
 // every field are one card (a sync that was ended before it kept its state).
 MergeResult mergeCards(const MergeInput& input);
+
+// The pairing of a first sync, which the vdir export makes too: for each card, the vCard
+// of `phone` that is that card (the one with the UID an export gave the card, else the
+// first with its NAME), or null; each vCard is paired once at most.
+std::vector<const PhoneCard*> firstSyncPairs(const std::vector<ProspectCard>& cards,
+                                             const std::vector<const PhoneCard*>& phone, std::string_view cardFile);
 
 }  // namespace cardminder
