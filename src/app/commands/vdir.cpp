@@ -113,11 +113,13 @@ std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder
     const std::optional<std::filesystem::path> driveFolder = drives.driveFolder(drive);
     if (!driveFolder) continue;
     const std::filesystem::path held = resolved(*driveFolder);
-    const std::string named = "the folder of drive " + std::string(1, drive) + " (" + visibleText(held.string(), EchoedPathWidth) + ")";
     const bool inside = within(vdir, held);
     const bool holds = within(held, vdir);
     if (!inside && !holds) continue;
-    return shownFolder + (inside && holds ? " is " : inside ? " lies inside " : " holds ") + named +
+    const std::string named = "the folder of drive " + std::string(1, drive);
+    return shownFolder + (inside && holds ? " is " + named
+                                          : (inside ? " lies inside " : " holds ") + named + " (" +
+                                                visibleText(held.string(), EchoedPathWidth) + ")") +
            "; a vCard folder must be a folder of its own, outside the drives";
   }
   return std::nullopt;
