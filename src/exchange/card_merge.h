@@ -74,7 +74,7 @@ struct MergeResult {
 // other; deleted on one and changed on the other, kept and named. A card is followed
 // through edits (its NAME included) and through the moves of a delete's compaction by its
 // place among the others and the fields it kept. Phone cards beyond the card file's 60
-// stay on the phone, named. Before a first sync, vCards are matched to cards by the UID an
+// stay on the phone, listed in `onlyThere`. Before a first sync, vCards are matched to cards by the UID an
 // export gave the card, else by NAME; later, a card and a vCard both new and alike in
 // every field are one card (a sync that was ended before it kept its state).
 MergeResult mergeCards(const MergeInput& input);
