@@ -436,9 +436,12 @@ void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesA
 bool makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return false;
-  // What is missing above it is made as usual; the folder itself is the user's alone.
-  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
-  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  // What is missing above it is made as usual; the folder itself is the user's alone. A
+  // folder named without a folder above it (a name in the working folder) has none to make.
+  if (folder.has_parent_path()) {
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (error) hostFileFailure(error.value(), FileAccess::Write);
+  }
   if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
     const int failure = errno;
     if (failure == EEXIST && std::filesystem::is_directory(folder, error)) return false;  // made meanwhile
