@@ -458,5 +458,20 @@ TEST_F(VdirTest, AnExportMakesPrivateFilesAndLeavesAVcardChangedMeanwhile) {
   EXPECT_EQ(TempFolder::contents(jones), theirs);
 }
 
+// A phone's contact paired by NAME may sit in the file whose name another card's UID
+// gives: that card gets a file of its own, and no file holds two cards.
+TEST_F(VdirTest, ACardNeverTakesTheFileAnotherCardWasPairedWith) {
+  fs::create_directories(vdir);
+  const std::string taken = vdirUid("B:LEADS", "Smith", 2) + ".vcf";
+  TempFolder::write(vdir / taken, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:x\r\nFN:Jones\r\nEND:VCARD\r\n");
+  const Result r = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+  EXPECT_EQ(inodes(vdir).size(), 4u);
+  EXPECT_NE(TempFolder::contents(vdir / taken).find("FN:Jones\r\n"), std::string::npos);
+  EXPECT_NE(TempFolder::contents(vdir / (vdirUid("B:LEADS", "Smith", 3) + ".vcf")).find("FN:Smith\r\n"), std::string::npos);
+  EXPECT_EQ(exportVdir("B:LEADS", vdir).out, summary(4, 0, 4, 0)) << "found again where they were";
+}
+
 }  // namespace
 }  // namespace cardminder

@@ -146,18 +146,27 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     if (!vcard.phone.file.empty()) candidates.push_back(&vcard.phone);
   }
   const std::vector<const PhoneCard*> pairs = firstSyncPairs(cards, candidates, cardFile);
+  std::set<std::string> paired;
+  for (const PhoneCard* phone : pairs) {
+    if (phone != nullptr) paired.insert(phone->file);
+  }
   std::set<std::string> kept;
   std::map<std::string, int> ordinals;  // cards met so far with each NAME
   for (std::size_t i = 0; i < cards.size(); ++i) {
     const ProspectCard& card = cards[i];
-    const std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
-    const std::string name = pairs[i] != nullptr ? pairs[i]->file : uid + std::string(VcardExtension);
+    std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
+    std::string name = pairs[i] != nullptr ? pairs[i]->file : uid + std::string(VcardExtension);
+    // A card without a vCard never takes the file another card was paired with.
+    for (int ordinal = ordinals[card.name()]; pairs[i] == nullptr && (paired.contains(name) || kept.contains(name));) {
+      uid = vdirUid(cardFile, card.name(), ++ordinal);
+      name = uid + std::string(VcardExtension);
+    }
     kept.insert(name);
     const auto there = found.find(name);
-    const std::optional<StampedFile>* old = there != found.end() ? &there->second.read : nullptr;
-    const std::string bytes = vcardFor(old != nullptr && *old ? std::optional((*old)->contents) : std::nullopt, card, uid, cardFile);
+    const StampedFile* old = there != found.end() && there->second.read ? &*there->second.read : nullptr;
+    const std::string bytes = vcardFor(old != nullptr ? std::optional(old->contents) : std::nullopt, card, uid, cardFile);
     // An unchanged file keeps its time and its place in a sync tool's records.
-    if (old != nullptr && *old && (*old)->contents == bytes) {
+    if (old != nullptr && old->contents == bytes) {
       ++result.unchanged;
       continue;
     }
@@ -165,8 +174,8 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     // after the last of them. A file changed by another program since it was read, or
     // made at a new name meanwhile, is that program's: it stays as it made it.
     bool written = true;
-    if (old != nullptr && *old) {
-      written = replaceHostFileAsRead(folder / name, bytes, (*old)->stamp, FolderSync::Deferred, NewFileMode::Private);
+    if (old != nullptr) {
+      written = replaceHostFileAsRead(folder / name, bytes, old->stamp, FolderSync::Deferred, NewFileMode::Private);
     } else if (there != found.end()) {
       // A link or an entry that is no file at the name: replaced, never written through.
       replaceHostFile(folder / name, bytes, {}, FolderSync::Deferred, NewFileMode::Private);
