@@ -29,6 +29,12 @@ int refuse(std::ostream& err, const std::string& why) {
 int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   try {
+    // Before any lock, the drive's of the card file included: the folder's lock would be a drive's.
+    if (request.format == ExportFormat::Vdir) {
+      if (const std::optional<std::string> clash = drivesFolderClash(request.folder, request.folder, drives)) {
+        return refuse(err, *clash);
+      }
+    }
     std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
     initialiseStore(store);
@@ -62,10 +68,6 @@ int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& ou
       const std::filesystem::path folder = request.folder;
       if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
         return refuse(err, request.folder + " is not a folder");
-      }
-      // Before any lock: the folder's lock would be a drive's.
-      if (const std::optional<std::string> clash = drivesFolderClash(folder, request.folder, drives)) {
-        return refuse(err, *clash);
       }
       const std::vector<ProspectCard> cards = storedCards(store);
       const std::optional<VdirWrite> written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
