@@ -76,6 +76,35 @@ std::vector<int> followedCards(const std::vector<ProspectCard>& now, const std::
 
 namespace {
 
+// Each card not paired yet with the first vCard of `phone` that `fits` it; a vCard paired
+// is taken out of `phone`.
+template <typename Fits>
+void pairEach(std::vector<const PhoneCard*>& pairedWith, std::vector<const PhoneCard*>& phone, const Fits& fits) {
+  for (std::size_t i = 0; i < pairedWith.size(); ++i) {
+    if (pairedWith[i] != nullptr) continue;
+    for (const PhoneCard*& candidate : phone) {
+      if (candidate != nullptr && fits(i, *candidate)) {
+        pairedWith[i] = candidate;
+        candidate = nullptr;
+        break;
+      }
+    }
+  }
+}
+
+// The first sync's pairing: by the UID an export gave the card, else by NAME; a vCard
+// paired is taken out of `phone`.
+std::vector<const PhoneCard*> pairedOnce(const std::vector<ProspectCard>& cards, std::vector<const PhoneCard*>& phone,
+                                         std::string_view cardFile) {
+  std::vector<const PhoneCard*> pairedWith(cards.size(), nullptr);
+  std::map<std::string, int> ordinals;
+  std::vector<std::string> uids;
+  for (const ProspectCard& card : cards) uids.push_back(vdirUid(cardFile, card.name(), ++ordinals[card.name()]));
+  pairEach(pairedWith, phone, [&](std::size_t i, const PhoneCard& each) { return !each.uid.empty() && each.uid == uids[i]; });
+  pairEach(pairedWith, phone, [&](std::size_t i, const PhoneCard& each) { return each.card.name() == cards[i].name(); });
+  return pairedWith;
+}
+
 class Merge {
  public:
   explicit Merge(const MergeInput& input) : input_(input) {}
@@ -133,8 +162,7 @@ class Merge {
   bool takeIn(const PhoneCard& there) {
     if (result_.cards.size() >= static_cast<std::size_t>(MaxCardsLimit)) {
       result_.leftApart = true;
-      result_.notes.push_back(shown(there.card) + " (" + there.file + ") stays on the phone only: the card file holds " +
-                              std::to_string(MaxCardsLimit) + " cards");
+      result_.onlyThere.push_back(shown(there.card) + " (" + there.file + ")");
       return false;
     }
     ++result_.counts.addedHere;
@@ -169,28 +197,11 @@ class Merge {
   // New on both sides: a first sync's vCards matched by their UID, else by NAME; later,
   // a vCard alike in every field to a new card. A vCard paired is taken out of `newThere`.
   std::vector<const PhoneCard*> pairNew(const std::vector<int>& of, std::vector<const PhoneCard*>& newThere) const {
+    if (!input_.agreed) return pairedOnce(input_.cards, newThere, input_.cardFile);  // nothing followed yet
     std::vector<const PhoneCard*> pairedWith(input_.cards.size(), nullptr);
-    const auto pair = [&](const auto& fits) {
-      for (std::size_t i = 0; i < input_.cards.size(); ++i) {
-        if (of[i] != Unmatched || pairedWith[i] != nullptr) continue;
-        for (const PhoneCard*& phone : newThere) {
-          if (phone != nullptr && fits(i, *phone)) {
-            pairedWith[i] = phone;
-            phone = nullptr;
-            break;
-          }
-        }
-      }
-    };
-    if (!input_.agreed) {
-      std::map<std::string, int> ordinals;
-      std::vector<std::string> uids;
-      for (const ProspectCard& card : input_.cards) uids.push_back(vdirUid(input_.cardFile, card.name(), ++ordinals[card.name()]));
-      pair([&](std::size_t i, const PhoneCard& phone) { return !phone.uid.empty() && phone.uid == uids[i]; });
-      pair([&](std::size_t i, const PhoneCard& phone) { return phone.card.name() == input_.cards[i].name(); });
-    } else {
-      pair([&](std::size_t i, const PhoneCard& phone) { return phone.card == input_.cards[i]; });
-    }
+    pairEach(pairedWith, newThere, [&](std::size_t i, const PhoneCard& phone) {
+      return of[i] == Unmatched && phone.card == input_.cards[i];
+    });
     return pairedWith;
   }
 
@@ -267,5 +278,11 @@ class Merge {
 }  // namespace
 
 MergeResult mergeCards(const MergeInput& input) { return Merge(input).run(); }
+
+std::vector<const PhoneCard*> firstSyncPairs(const std::vector<ProspectCard>& cards,
+                                             const std::vector<const PhoneCard*>& phone, std::string_view cardFile) {
+  std::vector<const PhoneCard*> candidates = phone;
+  return pairedOnce(cards, candidates, cardFile);
+}
 
 }  // namespace cardminder

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_store.h"
@@ -61,10 +62,13 @@ struct MergeResult {
   std::vector<AgreedCard> agreed;
   std::vector<std::size_t> createdAgreed;  // for each Create in `changes`, its index in `agreed`
   MergeCounts counts;
-  std::vector<std::string> notes;  // conflicts, kept deletes, cards left on the phone (UTF-8)
+  std::vector<std::string> notes;  // conflicts and kept deletes (UTF-8)
   // Each field changed on both sides differently: `card` indexes `cards`, `here` is the
   // card file's text and `there` the phone's, whichever `prefer` kept.
   std::vector<FieldConflict> fieldConflicts;
+  // The contacts kept on the phone only because the card file is full, "NAME (file)"
+  // (UTF-8): they come in when the card file has room.
+  std::vector<std::string> onlyThere;
   bool leftApart = false;          // some contact could not be taken in: the sides do not agree
 };
 
@@ -74,7 +78,7 @@ struct MergeResult {
 // other; deleted on one and changed on the other, kept and named. A card is followed
 // through edits (its NAME included) and through the moves of a delete's compaction by its
 // place among the others and the fields it kept. Phone cards beyond the card file's 60
-// stay on the phone, named. Before a first sync, vCards are matched to cards by the UID an
+// stay on the phone, listed in `onlyThere`. Before a first sync, vCards are matched to cards by the UID an
 // export gave the card, else by NAME; later, a card and a vCard both new and alike in
 // every field are one card (a sync that was ended before it kept its state).
 MergeResult mergeCards(const MergeInput& input);
@@ -82,5 +86,11 @@ MergeResult mergeCards(const MergeInput& input);
 // For each card now, the index of the agreed card it is, or -1 for a card new since: the
 // following of cards the merge makes, for another side to be matched the same way.
 std::vector<int> followedCards(const std::vector<ProspectCard>& now, const std::vector<AgreedCard>& then);
+
+// The pairing of a first sync, which the vdir export makes too: for each card, the vCard
+// of `phone` that is that card (the one with the UID an export gave the card, else the
+// first with its NAME), or null; each vCard is paired once at most.
+std::vector<const PhoneCard*> firstSyncPairs(const std::vector<ProspectCard>& cards,
+                                             const std::vector<const PhoneCard*>& phone, std::string_view cardFile);
 
 }  // namespace cardminder

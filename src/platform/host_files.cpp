@@ -141,8 +141,9 @@ std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1
   }
 }
 
-// A new file gets the usual permissions for the user's umask.
-mode_t newFileMode() {
+// A new file gets the usual permissions for the user's umask, or the user's alone.
+mode_t newFileMode(NewFileMode mode = NewFileMode::Umask) {
+  if (mode == NewFileMode::Private) return S_IRUSR | S_IWUSR;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -266,7 +267,7 @@ void syncFolderAfterRename(const std::filesystem::path& folder, FolderSync sync)
 }  // namespace
 
 void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
-                     const std::function<void()>& beforeReplacing, FolderSync sync) {
+                     const std::function<void()>& beforeReplacing, FolderSync sync, NewFileMode mode) {
   // The name is looked at, never followed: a link there is replaced by the new file and
   // the file it names is left as it was.
   struct stat existing {};
@@ -275,7 +276,7 @@ void replaceHostFile(const std::filesystem::path& file, std::string_view content
   if (regular && ::access(file.c_str(), W_OK) != 0) hostFileFailure(errno, FileAccess::Write);
   const std::filesystem::path folder = file.parent_path();
   TemporaryFile temporary(folder);
-  fillAndClose(temporary.descriptor(), regular ? existing.st_mode & 07777 : newFileMode(), contents,
+  fillAndClose(temporary.descriptor(), regular ? existing.st_mode & 07777 : newFileMode(mode), contents,
                regular ? std::optional<gid_t>(existing.st_gid) : std::nullopt);
   if (beforeReplacing) beforeReplacing();
   if (::rename(temporary.path().c_str(), file.c_str()) != 0) hostFileFailure(errno, FileAccess::Write);
@@ -283,10 +284,10 @@ void replaceHostFile(const std::filesystem::path& file, std::string_view content
   syncFolderAfterRename(folder, sync);
 }
 
-bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync) {
+bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync, NewFileMode mode) {
   const std::filesystem::path folder = file.parent_path();
   TemporaryFile temporary(folder);  // removed on every way out: the name never takes it
-  fillAndClose(temporary.descriptor(), newFileMode(), contents);
+  fillAndClose(temporary.descriptor(), newFileMode(mode), contents);
   // The name is taken only when nothing has it, in one step, so a file another program
   // puts there at the same moment is never written over.
   if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
@@ -349,6 +350,39 @@ std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file
   return read;
 }
 
+bool stillAsRead(const std::filesystem::path& file, const FileStamp& read) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return false;
+  return static_cast<std::uint64_t>(status.st_dev) == read.device && static_cast<std::uint64_t>(status.st_ino) == read.inode &&
+         static_cast<std::uint64_t>(status.st_size) == read.size &&
+         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec == read.modified;
+}
+
+namespace {
+
+// The replace given up because another writer changed the file since it was read.
+struct ChangedMeanwhile {};
+
+}  // namespace
+
+bool replaceHostFileAsRead(const std::filesystem::path& file, std::string_view contents, const FileStamp& read,
+                           FolderSync sync, NewFileMode mode) {
+  try {
+    replaceHostFile(file, contents, [&] {
+      if (!stillAsRead(file, read)) throw ChangedMeanwhile{};
+    }, sync, mode);
+  } catch (const ChangedMeanwhile&) {
+    return false;  // the new file was removed on the way out; the other writer's stays
+  }
+  return true;
+}
+
+bool removeHostFileAsRead(const std::filesystem::path& file, const FileStamp& read) {
+  if (!stillAsRead(file, read)) return false;
+  removeHostFile(file);
+  return true;
+}
+
 bool isHostFolder(const std::filesystem::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -402,9 +436,12 @@ void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesA
 bool makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return false;
-  // What is missing above it is made as usual; the folder itself is the user's alone.
-  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
-  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  // What is missing above it is made as usual; the folder itself is the user's alone. A
+  // folder named without a folder above it (a name in the working folder) has none to make.
+  if (folder.has_parent_path()) {
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (error) hostFileFailure(error.value(), FileAccess::Write);
+  }
   if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
     const int failure = errno;
     if (failure == EEXIST && std::filesystem::is_directory(folder, error)) return false;  // made meanwhile

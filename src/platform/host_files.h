@@ -53,6 +53,10 @@ inline constexpr std::string_view TemporaryPrefix = ".cardminder-";
 // once every rename of its step is done (syncHostFolder).
 enum class FolderSync { Now, Deferred };
 
+// The mode a file made under a new name takes: the umask's, or the user's alone (0600) for
+// a file that holds the user's cards in a folder other programs may read.
+enum class NewFileMode { Umask, Private };
+
 // Writes `contents` to a new file in the same folder, flushes it to the disk and renames
 // it over `file`, so that a failure at any point leaves the old file as it was. The new
 // file keeps the old one's mode and, where the host lets it, its group; a new name takes
@@ -62,12 +66,29 @@ enum class FolderSync { Now, Deferred };
 // Protect". `beforeReplacing` runs once the new contents are safely on the disk and before
 // the old file is replaced (a failure in it leaves the old file too).
 void replaceHostFile(const std::filesystem::path& file, std::string_view contents,
-                     const std::function<void()>& beforeReplacing = {}, FolderSync sync = FolderSync::Now);
+                     const std::function<void()>& beforeReplacing = {}, FolderSync sync = FolderSync::Now,
+                     NewFileMode mode = NewFileMode::Umask);
+
+// True while `file` (a link followed, as the read followed it) is still the file `read`
+// stamps: the same identity (device and inode), size and modification time. A writer that puts a new file in its place, or writes it
+// in place, makes it another file.
+bool stillAsRead(const std::filesystem::path& file, const FileStamp& read);
+
+// replaceHostFile, only while `file` is still the one `read` stamps, looked at once the new
+// contents are on the disk, just before the rename: false, and nothing written, when
+// another writer changed or removed it meanwhile.
+bool replaceHostFileAsRead(const std::filesystem::path& file, std::string_view contents, const FileStamp& read,
+                           FolderSync sync = FolderSync::Now, NewFileMode mode = NewFileMode::Umask);
+
+// removeHostFile, only while `file` is still the one `read` stamps: false, and nothing
+// removed, when another writer changed it meanwhile.
+bool removeHostFileAsRead(const std::filesystem::path& file, const FileStamp& read);
 
 // Makes `file` with `contents` (written and flushed to the disk first) unless something
 // already has its name (a link included): then nothing is written and the answer is false.
 // Failures end the program as for replaceHostFile.
-bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync = FolderSync::Now);
+bool createHostFile(const std::filesystem::path& file, std::string_view contents, FolderSync sync = FolderSync::Now,
+                    NewFileMode mode = NewFileMode::Umask);
 
 // Makes `backup` hold what `file` holds now (nothing when there is no `file`): a second
 // name of the file itself, or a copy where it is a link or the file system has no second

@@ -14,12 +14,14 @@
 
 #include "app/commands/export.h"
 #include "app/commands/import.h"
+#include "app/commands/sync.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "exchange/vcard.h"
 #include "platform/host_drives.h"
 #include "support/held_folder_lock.h"
+#include "support/host_call_watch.h"
 #include "support/planted_leftovers.h"
 #include "support/processes.h"
 #include "support/run_program.h"
@@ -185,10 +187,32 @@ TEST_F(VdirTest, AnExportWaitsWhileAnotherProgramHoldsTheFolderThenWrites) {
 
 TEST_F(VdirTest, ExportRefusalsAndUsageErrors) {
   TempFolder::write(top / "afile", "x");
-  const Result notFolder = exportVdir("B:LEADS", top / "afile");
-  EXPECT_EQ(notFolder.status, 1);
-  EXPECT_NE(notFolder.err.find("cardminder: export: " + (top / "afile").string() + " is not a folder"), std::string::npos)
-      << notFolder.err;
+  // A folder kept by sync: an export beside it would double each contact the phone made.
+  const fs::path synced = top / "synced";
+  fs::create_directories(synced);
+  TempFolder::write(synced / ".cardminder.sync", "cardminder sync state 1\tB:LEADS\n");
+  TempFolder::write(synced / "phone-1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nUID:phone-1\r\nEND:VCARD\r\n");
+  const struct {
+    fs::path folder;
+    std::string why;
+  } refused[] = {
+      {top / "afile", (top / "afile").string() + " is not a folder"},
+      {synced, synced.string() + " is kept by sync (it holds .cardminder.sync): cardminder sync B:LEADS " + synced.string() +
+                   " brings it up to date"},
+      // The folder's lock would be a drive's: refused before any lock is taken.
+      {data / "C", (data / "C").string() + " is the folder of drive C; a vCard folder must be a folder of its own"},
+      {data / "B" / "cards", (data / "B" / "cards").string() + " lies inside the folder of drive B"},
+      {top.path(), top.path().string() + " holds the folder of drive A"},
+  };
+  for (const auto& c : refused) {
+    const std::map<std::string, std::string> before = TempFolder::filesUnder(top.path());
+    const Result r = exportVdir("B:LEADS", c.folder);
+    EXPECT_EQ(r.status, 1) << c.why;
+    EXPECT_EQ(r.err.rfind("cardminder: export: " + c.why, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "") << c.why;
+    EXPECT_EQ(TempFolder::filesUnder(top.path()), before) << c.why;
+  }
+  EXPECT_FALSE(fs::exists(data / "B" / "cards"));
   const Result notListed = exportVdir("B:NOPE", vdir);
   EXPECT_EQ(notListed.status, 1);
   EXPECT_FALSE(fs::exists(vdir)) << "nothing is made for a card file that is not there";
@@ -355,6 +379,98 @@ TEST_F(VdirTest, PassedOverNamesAreEscapedAndTheirLineBounded) {
   EXPECT_EQ(wide.err.find('\x1b'), std::string::npos);
   EXPECT_NE(wide.err.find("column 2 \"Col\\x1b0\", column 3 \"Col\\x1b1\""), std::string::npos) << wide.err;
   EXPECT_NE(wide.err.find(" and 199992 more (the fields are Name, "), std::string::npos) << wide.err;
+}
+
+// Into a folder of vCards it did not write (a phone's), the export finds each card's vCard
+// as a first sync does: by the UID an export gave it, else by NAME. No contact gets a
+// second file, and a first sync after it doubles nothing.
+TEST_F(VdirTest, AnExportIntoAPhonesFolderFindsEachCardsVcardAsAFirstSyncDoes) {
+  fs::create_directories(vdir);
+  const std::string jonesUid = vdirUid("B:LEADS", "Jones", 1);
+  TempFolder::write(vdir / "phone-1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Smith\r\nEMAIL:s@example.com\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "renamed.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + jonesUid + "\r\nFN:Jonesy\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "bob.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bob\r\nFN:Bob\r\nEND:VCARD\r\n");
+  // Another card file's export of a Smith is that card file's, not this one's Smith.
+  save("C:OTHER", {cardNamed("Caf\x82")});
+  ASSERT_EQ(exportVdir("C:OTHER", vdir).status, 0);
+  const std::string other = TempFolder::contents(vdir / (vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"));
+
+  const Result r = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+  const std::set<std::string> expected = {"phone-1.vcf", "renamed.vcf", "bob.vcf", vdirUid("B:LEADS", "Smith", 2) + ".vcf",
+                                          vdirUid("B:LEADS", "Caf\x82", 1) + ".vcf", vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"};
+  std::set<std::string> names;
+  for (const auto& [name, inode] : inodes(vdir)) names.insert(name);
+  EXPECT_EQ(names, expected);
+  const std::string smith = TempFolder::contents(vdir / "phone-1.vcf");
+  EXPECT_NE(smith.find("FN:Smith\r\n"), std::string::npos);
+  EXPECT_NE(smith.find("Smith-field3"), std::string::npos) << "the card's fields written in";
+  EXPECT_NE(smith.find("EMAIL:s@example.com\r\n"), std::string::npos) << "what the phone added stays";
+  EXPECT_NE(TempFolder::contents(vdir / "renamed.vcf").find("FN:Jones\r\n"), std::string::npos);
+  EXPECT_EQ(TempFolder::contents(vdir / (vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf")), other);
+  // Again: every file is found where it was, and none is written.
+  EXPECT_EQ(exportVdir("B:LEADS", vdir).out, summary(4, 0, 4, 0));
+
+  // A first sync of that folder pairs the same files: the card file gains the phone's Bob
+  // and C:OTHER's card, and nothing of B:LEADS is doubled on either side.
+  fs::remove(vdir / (vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"));
+  std::ostringstream out, err;
+  ASSERT_EQ(runSync({"B:LEADS", vdir.string(), Prefer::Card}, drives, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "B:LEADS: 1 card added here\n") << err.str();
+  EXPECT_EQ(cardsIn("B:LEADS.REC").size(), 5u);
+  EXPECT_EQ(inodes(vdir).size(), 6u) << "five vCards and the state";
+}
+
+// The export's folder and files are the user's alone; a vCard another program wrote after
+// the export read it stays as that program made it, named.
+TEST_F(VdirTest, AnExportMakesPrivateFilesAndLeavesAVcardChangedMeanwhile) {
+  const mode_t old = ::umask(022);
+  const auto modeOf = [](const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+  };
+  ASSERT_EQ(exportVdir("B:LEADS", vdir).status, 0);
+  ::umask(old);
+  EXPECT_EQ(modeOf(vdir), 0700u);
+  for (const auto& entry : fs::directory_iterator(vdir)) EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+
+  const fs::path jones = vdir / (vdirUid("B:LEADS", "Jones", 1) + ".vcf");
+  const std::string theirs = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + vdirUid("B:LEADS", "Jones", 1) +
+                             "\r\nFN:Jones\r\nNOTE:the phone's\r\nEND:VCARD\r\n";
+  std::vector<ProspectCard> edited = cards;
+  edited[1][CardField::City] = "Lynn";
+  save("B:LEADS", edited);
+  Result r;
+  {
+    testing::HostCallWatch watch;
+    watch.beforeFirstFileFlush = [&] {
+      TempFolder::write(vdir / "other.tmp", theirs);
+      fs::rename(vdir / "other.tmp", jones);
+    };
+    r = exportVdir("B:LEADS", vdir);
+    ASSERT_FALSE(watch.beforeFirstFileFlush);
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "cardminder: export: " + jones.filename().string() +
+                       " was changed by another program during the export; left as it made it\n");
+  EXPECT_EQ(r.out, summary(4, 0, 3, 0));
+  EXPECT_EQ(TempFolder::contents(jones), theirs);
+}
+
+// A phone's contact paired by NAME may sit in the file whose name another card's UID
+// gives: that card gets a file of its own, and no file holds two cards.
+TEST_F(VdirTest, ACardNeverTakesTheFileAnotherCardWasPairedWith) {
+  fs::create_directories(vdir);
+  const std::string taken = vdirUid("B:LEADS", "Smith", 2) + ".vcf";
+  TempFolder::write(vdir / taken, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:x\r\nFN:Jones\r\nEND:VCARD\r\n");
+  const Result r = exportVdir("B:LEADS", vdir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, summary(4, 4, 0, 0));
+  EXPECT_EQ(inodes(vdir).size(), 4u);
+  EXPECT_NE(TempFolder::contents(vdir / taken).find("FN:Jones\r\n"), std::string::npos);
+  EXPECT_NE(TempFolder::contents(vdir / (vdirUid("B:LEADS", "Smith", 3) + ".vcf")).find("FN:Smith\r\n"), std::string::npos);
+  EXPECT_EQ(exportVdir("B:LEADS", vdir).out, summary(4, 0, 4, 0)) << "found again where they were";
 }
 
 }  // namespace

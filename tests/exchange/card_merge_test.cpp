@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exchange/vcard.h"
 
 namespace cardminder {
@@ -83,6 +85,10 @@ TEST(CardMerge, EachRuleGivesBothSidesOneSet) {
        {{Kind::Create, "", zoe}}, {.addedThere = 1}},
       {"added on the phone comes here", both, {mary, bob}, {on("m.vcf", mary), on("b.vcf", bob), on("z.vcf", zoe)},
        Prefer::Card, {mary, bob, zoe}, {}, {.addedHere = 1}},
+      {"two people of one NAME added one on each side are two cards", both, {mary, bob, card("Al", "Salem")},
+       {on("m.vcf", mary), on("b.vcf", bob), on("a.vcf", card("Al", "Lynn"))}, Prefer::Card,
+       {mary, bob, card("Al", "Salem"), card("Al", "Lynn")}, {{Kind::Create, "", card("Al", "Salem")}},
+       {.addedHere = 1, .addedThere = 1}},
       {"added on both sides alike (a sync cut short) is one card", both, {mary, bob, zoe},
        {on("m.vcf", mary), on("b.vcf", bob), on("z.vcf", zoe)}, Prefer::Card, {mary, bob, zoe}, {}, {}},
       {"two cards of one name are told apart by what else they hold",
@@ -145,20 +151,45 @@ TEST(CardMerge, PhoneCardsPastSixtyStayOnThePhone) {
   EXPECT_EQ(r.cards, cards);
   EXPECT_TRUE(r.changes.empty());
   EXPECT_TRUE(r.leftApart);
-  ASSERT_EQ(r.notes.size(), 1u);
-  EXPECT_NE(r.notes[0].find("Zoe Phone (extra.vcf) stays on the phone only"), std::string::npos) << r.notes[0];
+  EXPECT_EQ(r.onlyThere, std::vector<std::string>{"Zoe Phone (extra.vcf)"});
+  EXPECT_TRUE(r.notes.empty()) << "the contacts kept apart are one list, not a note each";
   EXPECT_EQ(r.agreed, agreed);
 }
 
-// A vCard that cannot be read is never taken for deleted: its card stays, and so does the
-// state agreed on for it.
+// A vCard that cannot be read is never taken for deleted, nor removed for a card deleted
+// at the desk: both sides stay as they are, and so does the state agreed on for it, so the
+// sync once it can be read again does what is left.
 TEST(CardMerge, AnUnreadableVcardLeavesItsCardAlone) {
   const std::vector<AgreedCard> agreed = {{"m.vcf", mary}, {"b.vcf", bob}};
-  const MergeResult r = mergeCards({{card("Mary Major", "Lynn", "555-1"), bob},
-                                    {{"m.vcf", {}, "", false}, on("b.vcf", bob)}, agreed, Prefer::Card, "B:LEADS"});
-  EXPECT_EQ(r.cards, (std::vector<ProspectCard>{card("Mary Major", "Lynn", "555-1"), bob}));
-  EXPECT_TRUE(r.changes.empty());
-  EXPECT_EQ(r.agreed, agreed);
+  const struct {
+    const char* what;
+    std::vector<ProspectCard> cards;
+  } cases[] = {
+      {"its card changed at the desk", {card("Mary Major", "Lynn", "555-1"), bob}},
+      {"its card deleted at the desk", {bob}},
+  };
+  for (const auto& c : cases) {
+    const MergeResult r = mergeCards({c.cards, {{"m.vcf", {}, "", false}, on("b.vcf", bob)}, agreed, Prefer::Card, "B:LEADS"});
+    EXPECT_EQ(r.cards, c.cards) << c.what;
+    EXPECT_TRUE(r.changes.empty()) << c.what;
+    EXPECT_EQ(r.counts, MergeCounts{}) << c.what;
+    std::vector<AgreedCard> kept = r.agreed;
+    std::sort(kept.begin(), kept.end(), [](const AgreedCard& a, const AgreedCard& b) { return a.file < b.file; });
+    EXPECT_EQ(kept, (std::vector<AgreedCard>{{"b.vcf", bob}, {"m.vcf", mary}})) << c.what;
+  }
+}
+
+// The export's pairing is the first sync's: by the UID an export gave the card (whatever
+// the phone renamed it), else by NAME, each vCard once; a card with neither has none.
+TEST(CardMerge, FirstSyncPairsByUidThenByName) {
+  const PhoneCard renamed = on("p.vcf", card("Mary M."), vdirUid("B:LEADS", "Mary Major", 1));
+  const PhoneCard bobs = on("bob.vcf", card("Bob Stone"));
+  const PhoneCard secondBob = on("bob2.vcf", card("Bob Stone"));
+  const std::vector<ProspectCard> cards = {mary, bob, bob, zoe};
+  const std::vector<const PhoneCard*> pairs = firstSyncPairs(cards, {&bobs, &renamed, &secondBob}, "B:LEADS");
+  EXPECT_EQ(pairs, (std::vector<const PhoneCard*>{&renamed, &bobs, &secondBob, nullptr}));
+  EXPECT_EQ(firstSyncPairs(cards, {&renamed}, "C:OTHER"), (std::vector<const PhoneCard*>{nullptr, nullptr, nullptr, nullptr}))
+      << "another card file's UID is no card's here";
 }
 
 }  // namespace

@@ -128,5 +128,39 @@ TEST_F(HostDriveStep, AFolderFlushThatFailsIsItsFault) {
   EXPECT_EQ(fatalMessage([&] { saveNew(); }), "Device I/O Error");
 }
 
+// A private folder is the user's alone however it is named: a path, a name in the working
+// folder, and under folders still to be made (those take the umask's mode).
+TEST(PrivateFolder, IsMadeUsersAloneWhereverItIsNamedAndOneThereKeepsItsMode) {
+  TempFolder top;
+  const mode_t oldMask = ::umask(022);
+  const fs::path oldFolder = fs::current_path();
+  fs::current_path(top.path());
+  const auto modeOf = [](const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+  };
+  const struct {
+    fs::path folder;
+    fs::path above;  // a folder made above it, or none
+  } cases[] = {
+      {top / "absolute", {}},
+      {"relative", {}},
+      {fs::path("made") / "above" / "it", fs::path("made") / "above"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(makePrivateFolder(c.folder)) << c.folder;
+    EXPECT_EQ(modeOf(c.folder), 0700u) << c.folder;
+    if (!c.above.empty()) {
+      EXPECT_EQ(modeOf(c.above), 0755u) << c.above;
+    }
+  }
+  fs::create_directory(top / "there");
+  fs::permissions(top / "there", fs::perms(0750));
+  EXPECT_FALSE(makePrivateFolder("there"));
+  EXPECT_EQ(modeOf(top / "there"), 0750u);
+  fs::current_path(oldFolder);
+  ::umask(oldMask);
+}
+
 }  // namespace
 }  // namespace cardminder

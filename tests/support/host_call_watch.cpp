@@ -51,6 +51,12 @@ int __real_renameat2(int fromFolder, const char* from, int toFolder, const char*
 int __real_link(const char* from, const char* to);
 
 int __wrap_fsync(int fd) {
+  if (activeHostCallWatch() != nullptr && activeHostCallWatch()->beforeFirstFileFlush &&
+      !cardminder::testing::isFolder(fd)) {
+    const std::function<void()> meanwhile = std::move(activeHostCallWatch()->beforeFirstFileFlush);
+    activeHostCallWatch()->beforeFirstFileFlush = nullptr;
+    meanwhile();
+  }
   cardminder::testing::record("flush", cardminder::testing::fileOf(fd));
   if (activeHostCallWatch() != nullptr && activeHostCallWatch()->folderFlushError != 0 &&
       cardminder::testing::isFolder(fd)) {
@@ -66,6 +72,12 @@ int __wrap_fdatasync(int fd) {
 }
 
 int __wrap_rename(const char* from, const char* to) {
+  const cardminder::testing::HostCallWatch* active = activeHostCallWatch();
+  if (active != nullptr && !active->renameFailsInto.empty() &&
+      std::filesystem::path(to).parent_path().lexically_normal() == active->renameFailsInto.lexically_normal()) {
+    errno = active->renameError;
+    return -1;
+  }
   cardminder::testing::record("rename", cardminder::testing::fileAt(from));
   return __real_rename(from, to);
 }

@@ -8,6 +8,7 @@
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "exchange/csv.h"
+#include "exchange/sync_state.h"
 #include "core/host/drives.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
@@ -25,9 +26,15 @@ int refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
-int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
+int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   try {
+    // Before any lock, the drive's of the card file included: the folder's lock would be a drive's.
+    if (request.format == ExportFormat::Vdir) {
+      if (const std::optional<std::string> clash = drivesFolderClash(request.folder, request.folder, drives)) {
+        return refuse(err, *clash);
+      }
+    }
     std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
     initialiseStore(store);
@@ -63,13 +70,27 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
         return refuse(err, request.folder + " is not a folder");
       }
       const std::vector<ProspectCard> cards = storedCards(store);
-      const VdirWrite written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
+      const std::optional<VdirWrite> written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
         // The folder's lock alone: the card file was read under its drive's lock, let go by now.
         const std::unique_ptr<HostFolderLock> lock = lockVdirFolder(folder, "export", request.folder, err);
-        return writeVdir(folder, cardFile, cards);
+        // A folder that sync keeps is sync's: an export beside it would make a second file
+        // for each contact the phone made, and write over what the phone changed since.
+        std::error_code missing;
+        if (std::filesystem::symlink_status(folder / std::string(SyncStateName), missing).type() !=
+            std::filesystem::file_type::not_found) {
+          return std::optional<VdirWrite>();
+        }
+        return std::optional(writeVdir(folder, cardFile, cards));
       });
+      if (!written) {
+        return refuse(err, request.folder + " is kept by sync (it holds " + std::string(SyncStateName) +
+                               "): cardminder sync " + argument + " " + request.folder + " brings it up to date");
+      }
+      for (const std::string& name : written->changedMeanwhile) {
+        tell(err, "export", name + " was changed by another program during the export; left as it made it");
+      }
       out << "cardminder: " << cards.size() << (cards.size() == 1 ? " card" : " cards") << " in " << request.folder
-          << ": " << written.written << " written, " << written.unchanged << " unchanged, " << written.removed
+          << ": " << written->written << " written, " << written->unchanged << " unchanged, " << written->removed
           << " removed\n";
       return 0;
     }

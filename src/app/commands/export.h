@@ -6,13 +6,13 @@
 #include <ostream>
 
 #include "app/options.h"
-#include "core/host/drives.h"
+#include "platform/host_drives.h"
 
 namespace cardminder {
 
 // Returns the exit status: 0 when every card went out (a vdir export says on `out` how many
 // files it wrote, left unchanged and removed), 1 (with the reason on `err`) when the card
 // file cannot be found or read or the output cannot be written.
-int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err);
+int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

@@ -2,6 +2,7 @@
 // the merge, then the writes in the order that a sync cut short can be completed from.
 #include "app/commands/sync.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,8 +29,11 @@ std::string counted(int n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// "B:LEADS: 1 card changed here, 2 on the phone side, 1 added here, ..."
-std::string closingLine(const std::string& cardFile, const MergeCounts& counts, Prefer prefer, std::size_t cards) {
+// "B:LEADS: 1 card changed here, 2 on the phone side, 1 added here, ..."; with contacts kept
+// on the phone as the card file is full, "...; 60 cards on both sides; 15 contacts only on
+// the phone: the card file is full".
+std::string closingLine(const std::string& cardFile, const MergeCounts& counts, Prefer prefer, std::size_t cards,
+                        std::size_t onlyThere) {
   std::vector<std::string> parts;
   const auto part = [&parts](int n, std::string_view what) {
     if (n == 0) return;
@@ -42,11 +46,17 @@ std::string closingLine(const std::string& cardFile, const MergeCounts& counts, 
   part(counts.deletedHere, "deleted here");
   part(counts.deletedThere, "deleted on the phone side");
   std::string line = cardFile + ": ";
-  if (parts.empty() && counts.conflicts == 0) return line + "nothing to change, " + counted(static_cast<int>(cards), "card", "cards") + " on both sides";
+  const std::string onBoth = counted(static_cast<int>(cards), "card", "cards") + " on both sides";
+  const bool changed = !parts.empty() || counts.conflicts > 0;
+  if (!changed && onlyThere == 0) return line + "nothing to change, " + onBoth;
   for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : ", ") + parts[i];
   if (counts.conflicts > 0) {
     line += (parts.empty() ? "" : ", ") + counted(counts.conflicts, "conflict", "conflicts") +
             (prefer == Prefer::Card ? " kept the card's text" : " kept the phone's text");
+  }
+  if (onlyThere > 0) {
+    line += (changed ? "; " : "") + onBoth + "; " +
+            counted(static_cast<int>(onlyThere), "contact", "contacts") + " only on the phone: the card file is full";
   }
   return line;
 }
@@ -63,8 +73,8 @@ std::string newFileName(const std::string& cardFile, const ProspectCard& card, c
 // input; the refusal when the file is not this program's state or belongs to another card
 // file. No state file: a first sync.
 std::optional<std::string> readAgreedState(const std::filesystem::path& statePath, const std::string& shownFolder,
-                                           MergeInput& input) {
-  const std::optional<std::string> bytes = readHostFile(statePath, {.limit = ImportByteLimit});
+                                           MergeInput& input, std::optional<std::string>& bytes) {
+  bytes = readHostFile(statePath, {.limit = ImportByteLimit});
   if (!bytes) return std::nullopt;
   std::optional<SyncState> state = syncStateOf(*bytes);
   if (!state) {
@@ -77,21 +87,24 @@ std::optional<std::string> readAgreedState(const std::filesystem::path& statePat
   return std::nullopt;
 }
 
-// The folder's vCards, one contact a file, into the merge's phone side; a file that is not
-// one readable vCard is told and left as it is. True when one was left so.
+// The folder's vCards, one contact a file, into the merge's phone side, each with the stamp
+// of the file read; an entry that is no file to read, or not one readable vCard, is told by
+// its own name and left as it is. True when one was left so.
 bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names, MergeInput& input,
-                   std::map<std::string, VcardContact>& contacts, std::ostream& err) {
+                   std::map<std::string, VcardContact>& contacts, std::map<std::string, FileStamp>& stamps,
+                   std::ostream& err) {
   std::map<std::string, ProspectCard> agreedByFile;
   if (input.agreed) {
     for (const AgreedCard& agreed : *input.agreed) agreedByFile[agreed.file] = agreed.card;
   }
   bool leftApart = false;
   for (const std::string& name : names) {
-    const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .what = "a vCard file"});
-    if (!bytes) continue;  // gone since the folder was listed
-    VcardContacts vcards = contactsFromVcards(*bytes);
-    if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
-      const std::string why = vcards.refusal ? *vcards.refusal
+    const VcardEntry entry = readVcardEntry(folder / name);
+    if (!entry.file && !entry.whyNot) continue;  // gone since the folder was listed
+    VcardContacts vcards = entry.file ? contactsFromVcards(entry.file->contents) : VcardContacts{};
+    if (entry.whyNot || vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
+      const std::string why = entry.whyNot    ? *entry.whyNot
+                              : vcards.refusal ? *vcards.refusal
                               : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
                                                             : *vcards.contacts.front().unreadable;
       tell(err, "sync", name + " passed over and left as it is: " + why);
@@ -107,6 +120,7 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
     }
     input.phone.push_back({name, contact.card, contact.uid(), true});
     contacts.emplace(name, std::move(contact));
+    stamps.emplace(name, entry.file->stamp);
   }
   return leftApart;
 }
@@ -115,6 +129,8 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
 // read into `input`.
 struct PhoneSide {
   std::map<std::string, VcardContact> contacts;
+  std::map<std::string, FileStamp> stamps;  // of each vCard file as it was read
+  std::optional<std::string> stateBytes;    // the state file as it was read
   std::set<std::string> taken;  // the names of the folder's vCard files
   bool leftApart = false;       // a file that is not one readable vCard was left as it is
   std::optional<std::string> refusal;  // the state is not this program's or this card file's
@@ -124,29 +140,53 @@ PhoneSide readFolder(const std::filesystem::path& folder, const std::string& sho
                      const std::filesystem::path& statePath, MergeInput& input, std::ostream& err) {
   const FaultLead step("reading " + shownFolder);
   PhoneSide side;
-  side.refusal = readAgreedState(statePath, shownFolder, input);
+  side.refusal = readAgreedState(statePath, shownFolder, input, side.stateBytes);
   if (side.refusal) return side;
   const std::vector<std::string> names = vcardFileNames(folder);
   side.taken.insert(names.begin(), names.end());
-  side.leftApart = readPhoneSide(folder, names, input, side.contacts, err);
+  side.leftApart = readPhoneSide(folder, names, input, side.contacts, side.stamps, err);
   return side;
 }
 
+// A vCard that another program changed after the sync read it is left as that program made
+// it: the state takes for it the contact as it was read, which is what the card file now
+// holds merged, so the next sync merges the other program's change as a change of the phone.
+void leaveChangedMeanwhile(const std::string& file, const MergeInput& input, PhoneChange::Kind kind,
+                           MergeResult& merged, std::ostream& err) {
+  tell(err, "sync", file + " was changed by another program during the sync; left as it made it, for the next sync to merge");
+  const auto read = std::find_if(input.phone.begin(), input.phone.end(), [&](const PhoneCard& p) { return p.file == file; });
+  const auto agreed = std::find_if(merged.agreed.begin(), merged.agreed.end(), [&](const AgreedCard& a) { return a.file == file; });
+  if (agreed != merged.agreed.end()) {
+    agreed->card = read->card;
+  } else {
+    merged.agreed.push_back({file, read->card});  // a delete not made: the contact stays agreed as it was
+  }
+  --(kind == PhoneChange::Kind::Remove ? merged.counts.deletedThere : merged.counts.changedThere);
+}
+
 // The merge's changes to the folder: files removed, rewritten and made, each new file's
-// name kept in the agreed state.
-void writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile,
-                       const std::map<std::string, VcardContact>& contacts, std::set<std::string>& taken,
-                       MergeResult& merged) {
+// name kept in the agreed state. A file is removed or rewritten only while it is still the
+// one the sync read. True when anything was written.
+bool writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile, const PhoneSide& phone,
+                       const MergeInput& input, std::set<std::string>& taken, MergeResult& merged, std::ostream& err) {
   std::size_t created = 0;
+  bool wrote = false;
   for (const PhoneChange& change : merged.changes) {
-    if (change.kind == PhoneChange::Kind::Remove) {
-      removeHostFile(folder / change.file);
-    } else if (change.kind == PhoneChange::Kind::Rewrite) {
-      replaceHostFile(folder / change.file, rewrittenVcard(contacts.at(change.file), change.card), {}, FolderSync::Deferred);
+    if (change.kind == PhoneChange::Kind::Remove || change.kind == PhoneChange::Kind::Rewrite) {
+      const std::filesystem::path file = folder / change.file;
+      const FileStamp& read = phone.stamps.at(change.file);
+      const bool done = change.kind == PhoneChange::Kind::Remove
+                            ? removeHostFileAsRead(file, read)
+                            : replaceHostFileAsRead(file, rewrittenVcard(phone.contacts.at(change.file), change.card), read,
+                                                    FolderSync::Deferred, NewFileMode::Private);
+      if (!done) leaveChangedMeanwhile(change.file, input, change.kind, merged, err);
+      wrote = wrote || done;
     } else {
+      wrote = true;
       std::string name = newFileName(cardFile, change.card, taken);
       const std::string uid = name.substr(0, name.size() - 4);
-      while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred)) {
+      while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred,
+                             NewFileMode::Private)) {
         taken.insert(name);  // made by another program meanwhile
         name = newFileName(cardFile, change.card, taken);
       }
@@ -154,6 +194,14 @@ void writePhoneChanges(const std::filesystem::path& folder, const std::string& c
       merged.agreed[merged.createdAgreed[created++]].file = name;
     }
   }
+  return wrote;
+}
+
+// The contacts kept on the phone because the card file is full, in one bounded line.
+void tellOnlyThere(std::ostream& err, const std::vector<std::string>& onlyThere) {
+  if (onlyThere.empty()) return;
+  err << commandSays("sync") << "only on the phone, as the card file holds " << MaxCardsLimit
+      << " cards: " << visibleList(onlyThere, EchoedPathWidth) << "\n";
 }
 
 }  // namespace
@@ -172,6 +220,10 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
       return refuse(err, "sync", shownFolder + " is not a folder");
+    }
+    // Before any lock: the folder's lock would be a drive's, which the sync holds itself.
+    if (const std::optional<std::string> clash = drivesFolderClash(folder, shownFolder, drives)) {
+      return refuse(err, "sync", *clash);
     }
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
     const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] {
@@ -213,12 +265,12 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
 
     MergeResult merged = mergeCards(input);
     for (const std::string& note : merged.notes) tell(err, "sync", note);
+    tellOnlyThere(err, merged.onlyThere);
 
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
     ledBy("writing the vCards of " + shownFolder, [&] {
-      writePhoneChanges(folder, cardFile, phone.contacts, phone.taken, merged);
-      syncHostFolder(folder);
+      if (writePhoneChanges(folder, cardFile, phone, input, phone.taken, merged, err)) syncHostFolder(folder);
     });
 
     if (merged.cards != input.cards) {
@@ -227,10 +279,16 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
       });
       if (!write.written) return refuse(err, "sync", path + " was changed by another program meanwhile; sync again");
     }
-    // The state last: until it is written, the next sync starts from the one before.
-    ledBy("writing " + statePath.string(), [&] { replaceHostFile(statePath, syncStateBytes({cardFile, merged.agreed})); });
-    out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size()) << "\n";
-    return phone.leftApart || merged.leftApart ? 1 : 0;
+    // The state last: until it is written, the next sync starts from the one before. A sync
+    // that changed nothing leaves it as it is.
+    const std::string state = syncStateBytes({cardFile, merged.agreed});
+    if (state != phone.stateBytes) {
+      ledBy("writing " + statePath.string(), [&] { replaceHostFile(statePath, state, {}, FolderSync::Now, NewFileMode::Private); });
+    }
+    out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size(), merged.onlyThere.size()) << "\n";
+    // Contacts kept on the phone for want of room are the most a sync can do, and said;
+    // a vCard that cannot be read is a fault of the folder to mend.
+    return phone.leftApart ? 1 : 0;
   } catch (const ProgramEnd& end) {
     // Each step's fault names what the step was doing, the drive or file and the reason.
     tell(err, "sync", faultInBrief(end));

@@ -14,8 +14,9 @@ namespace cardminder {
 // drive's lock, the old one kept as NAME.BAK) and last the state, so that a sync ended at
 // any point loses nothing and the next one completes it. What it did goes on `out` in one
 // line; conflicts, kept deletes, folded texts and contacts left apart go on `err`.
-// Returns 0 when both sides agree at the end, 1 when something was refused (nothing was
-// written) or a contact stays on one side only.
+// Returns 0 when the sync did all it can (contacts kept on the phone for want of room in
+// the card file included, counted on the closing line), 1 when something was refused
+// (nothing was written), a fault stopped it, or an entry of the folder could not be read.
 int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

@@ -11,6 +11,7 @@
 #include "app/commands/command_output.h"
 #include "app/commands/import.h"
 #include "exchange/card_exchange.h"
+#include "exchange/card_merge.h"
 #include "core/cp437.h"
 #include "core/host/drives.h"
 #include "exchange/once_each.h"
@@ -21,9 +22,6 @@
 #include "platform/host_files.h"
 
 namespace cardminder {
-namespace {
-
-}  // namespace
 
 std::optional<VcardContact> soleContactOf(std::string_view bytes) {
   VcardContacts read = contactsFromVcards(bytes);
@@ -50,9 +48,9 @@ std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
 
 std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
                                                const std::string& shownFolder, std::ostream& err) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) hostFileFailure(error.value(), FileAccess::Write);
+  // The vCards hold the user's cards (incomes, telephone numbers): a folder made here is
+  // the user's alone, as the data folder is.
+  makePrivateFolder(folder);
   bool told = false;
   const FolderLockWait wait = [&](bool waiting) {
     if (!waiting || told) return;
@@ -65,33 +63,138 @@ std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& fold
   return lock;
 }
 
+namespace {
+
+// Whether `inner` is `outer` or lies inside it, both made absolute with their links followed
+// (as far as they exist).
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // the empty last part of a path ending in a separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+std::filesystem::path resolved(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path.lexically_normal();
+  std::filesystem::path real = std::filesystem::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : real;
+}
+
+// A vCard file of the folder as the export found it.
+struct FoundVcard {
+  PhoneCard phone;  // its one contact, for the pairing (file empty: no such contact)
+  std::optional<StampedFile> read;
+  std::optional<std::string> mark;  // the card file an export wrote it for
+};
+
+}  // namespace
+
+VcardEntry readVcardEntry(const std::filesystem::path& file) {
+  VcardEntry entry;
+  entry.whyNot = unreadableFileReason(file, ImportByteLimit);
+  if (entry.whyNot) return entry;
+  try {
+    entry.file = readStampedHostFile(file, {.limit = ImportByteLimit, .what = "a vCard file"});
+  } catch (const ProgramEnd& end) {
+    if (!end.isHostFault()) throw;
+    entry.whyNot = faultReason(end);
+  }
+  return entry;
+}
+
+std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder, const std::string& shownFolder,
+                                             const HostDrives& drives) {
+  const std::filesystem::path vdir = resolved(folder);
+  for (const char drive : {'A', 'B', 'C', 'D'}) {
+    const std::optional<std::filesystem::path> driveFolder = drives.driveFolder(drive);
+    if (!driveFolder) continue;
+    const std::filesystem::path held = resolved(*driveFolder);
+    const bool inside = within(vdir, held);
+    const bool holds = within(held, vdir);
+    if (!inside && !holds) continue;
+    const std::string named = "the folder of drive " + std::string(1, drive);
+    return shownFolder + (inside && holds ? " is " + named
+                                          : (inside ? " lies inside " : " holds ") + named + " (" +
+                                                visibleText(held.string(), EchoedPathWidth) + ")") +
+           "; a vCard folder must be a folder of its own, outside the drives";
+  }
+  return std::nullopt;
+}
+
 VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
                     const std::vector<ProspectCard>& cards) {
   VdirWrite result;
+  std::map<std::string, FoundVcard> found;
+  std::vector<const PhoneCard*> candidates;
+  for (const std::string& name : vcardFileNames(folder)) {
+    FoundVcard& vcard = found[name];
+    // A link, or anything but a file of its own, is no card's file: a card named by it
+    // replaces the link and never writes through it.
+    vcard.read = readStampedHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
+    if (!vcard.read) continue;
+    vcard.mark = exportedCardFileOf(vcard.read->contents);
+    const std::optional<VcardContact> contact = soleContactOf(vcard.read->contents);
+    // Another card file's export is that card file's, whatever NAME its card has.
+    if (!contact || (vcard.mark && *vcard.mark != cardFile)) continue;
+    vcard.phone = {name, contact->card, contact->uid(), true};
+  }
+  for (const auto& [name, vcard] : found) {
+    if (!vcard.phone.file.empty()) candidates.push_back(&vcard.phone);
+  }
+  const std::vector<const PhoneCard*> pairs = firstSyncPairs(cards, candidates, cardFile);
+  std::set<std::string> paired;
+  for (const PhoneCard* phone : pairs) {
+    if (phone != nullptr) paired.insert(phone->file);
+  }
   std::set<std::string> kept;
   std::map<std::string, int> ordinals;  // cards met so far with each NAME
-  for (const ProspectCard& card : cards) {
-    const std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
-    const std::string name = uid + std::string(VcardExtension);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const ProspectCard& card = cards[i];
+    std::string uid = vdirUid(cardFile, card.name(), ++ordinals[card.name()]);
+    std::string name = pairs[i] != nullptr ? pairs[i]->file : uid + std::string(VcardExtension);
+    // A card without a vCard never takes the file another card was paired with.
+    for (int ordinal = ordinals[card.name()]; pairs[i] == nullptr && (paired.contains(name) || kept.contains(name));) {
+      uid = vdirUid(cardFile, card.name(), ++ordinal);
+      name = uid + std::string(VcardExtension);
+    }
     kept.insert(name);
-    const std::optional<std::string> old = readHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
-    const std::string bytes = vcardFor(old, card, uid, cardFile);
+    const auto there = found.find(name);
+    const StampedFile* old = there != found.end() && there->second.read ? &*there->second.read : nullptr;
+    const std::string bytes = vcardFor(old != nullptr ? std::optional(old->contents) : std::nullopt, card, uid, cardFile);
     // An unchanged file keeps its time and its place in a sync tool's records.
-    if (old == bytes) {
+    if (old != nullptr && old->contents == bytes) {
       ++result.unchanged;
       continue;
     }
-    // A link at the name is replaced, never written through. Each file is on the disk before
-    // its rename; the folder's renames are flushed once, after the last of them.
-    replaceHostFile(folder / name, bytes, {}, FolderSync::Deferred);
-    ++result.written;
+    // Each file is on the disk before its rename; the folder's renames are flushed once,
+    // after the last of them. A file changed by another program since it was read, or
+    // made at a new name meanwhile, is that program's: it stays as it made it.
+    bool written = true;
+    if (old != nullptr) {
+      written = replaceHostFileAsRead(folder / name, bytes, old->stamp, FolderSync::Deferred, NewFileMode::Private);
+    } else if (there != found.end()) {
+      // A link or an entry that is no file at the name: replaced, never written through.
+      replaceHostFile(folder / name, bytes, {}, FolderSync::Deferred, NewFileMode::Private);
+    } else {
+      written = createHostFile(folder / name, bytes, FolderSync::Deferred, NewFileMode::Private);
+    }
+    if (written) {
+      ++result.written;
+    } else {
+      result.changedMeanwhile.push_back(name);
+    }
   }
-  for (const std::string& name : vcardFileNames(folder)) {
-    if (kept.contains(name)) continue;
-    const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
-    if (!bytes || exportedCardFileOf(*bytes) != cardFile) continue;
-    removeHostFile(folder / name);
-    ++result.removed;
+  for (const auto& [name, vcard] : found) {
+    if (kept.contains(name) || !vcard.read || vcard.mark != cardFile) continue;
+    if (removeHostFileAsRead(folder / name, vcard.read->stamp)) {
+      ++result.removed;
+    } else {
+      result.changedMeanwhile.push_back(name);
+    }
   }
   if (result.written + result.removed > 0) syncHostFolder(folder);
   return result;
@@ -111,19 +214,10 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / name;
     // An entry that is no file to read (a FIFO, a device, a loop of links, one too large)
     // is named with its reason and passed over; the others still come in.
-    std::optional<std::string> bytes;
-    std::optional<std::string> whyNot = unreadableFileReason(file, ImportByteLimit);
-    if (!whyNot) {
-      try {
-        bytes = readHostFile(file, {.limit = ImportByteLimit, .what = "a vCard file"});
-      } catch (const ProgramEnd& end) {
-        if (!end.isHostFault()) throw;
-        whyNot = faultReason(end);
-      }
-    }
-    if (whyNot) result.unreadable.push_back(name + ": " + *whyNot);
-    if (!bytes) continue;  // unreadable, or gone since the folder was listed
-    VcardCards cards = cardsFromVcards(*bytes);
+    const VcardEntry entry = readVcardEntry(file);
+    if (entry.whyNot) result.unreadable.push_back(name + ": " + *entry.whyNot);
+    if (!entry.file) continue;  // unreadable, or gone since the folder was listed
+    VcardCards cards = cardsFromVcards(entry.file->contents);
     // One file that gives no card is named and passed over; the others come in.
     if (cards.refusal) {
       result.notes.push_back(name + " passed over: " + *cards.refusal);

@@ -14,6 +14,7 @@
 #include "core/card_store.h"
 #include "exchange/vcard_reader.h"
 #include "platform/folder_lock.h"
+#include "platform/host_drives.h"
 
 namespace cardminder {
 
@@ -34,7 +35,26 @@ struct VdirWrite {
   int written = 0;    // new files and files whose bytes changed
   int unchanged = 0;  // files that already held the card's bytes, left as they were
   int removed = 0;    // files an export of this card file wrote that no card matches now
+  // Files another program changed (or made) after they were read: left as it made them.
+  std::vector<std::string> changedMeanwhile;
 };
+
+// One entry of a vCard folder read: its bytes and stamp, or why it is no file to read.
+struct VcardEntry {
+  std::optional<StampedFile> file;    // none: unreadable, or gone since the folder was listed
+  std::optional<std::string> whyNot;  // why it is no file to read ("a FIFO, not a file")
+};
+
+// Reads one entry of a vCard folder. An entry that is no file to read (a FIFO, a device,
+// a folder, a loop of links, one over the import's limit, one the host will not read) gives
+// its reason instead of ending the work, so the others are still read.
+VcardEntry readVcardEntry(const std::filesystem::path& file);
+
+// Why `folder` cannot be a vCard folder beside `drives`: it is a drive's folder, lies
+// inside one or holds one, so its lock would be a drive's lock (which sync holds itself)
+// and its files a drive's. No value for a folder of its own.
+std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder, const std::string& shownFolder,
+                                             const HostDrives& drives);
 
 // The folder's own lock, which sync and the vdir export hold for their whole work on it:
 // the folder (and what is missing above it) made, its lock waited for while another
@@ -48,12 +68,15 @@ struct VdirWrite {
 std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
                                                const std::string& shownFolder, std::ostream& err);
 
-// Writes in `folder` (made by lockVdirFolder) one file UID.vcf a card,
-// each through a new file renamed into place, leaving alone a file whose bytes would not
-// change. A file that this program's mark names as written for `cardFile` and that no card
-// has now is removed; every other file in the folder is never touched. A card's file that
-// is there already is rewritten for what changed, keeping what a phone added to it. Failures end the
-// program through fatalError.
+// Writes in `folder` (made by lockVdirFolder) one vCard file a card, each through a new
+// file renamed into place, leaving alone a file whose bytes would not change. A card's
+// file is the vCard there that is that card as a first sync pairs them (by the UID an
+// export gave it, else by NAME; never a file another card file's export wrote), else a
+// new UID.vcf. A card's file that is there already is rewritten for what changed, keeping
+// what a phone added to it. A file that this program's mark names as written for
+// `cardFile` and that no card has now is removed; every other file in the folder is never
+// touched. A file another program changed since it was read is left as that program made
+// it. Failures end the program through fatalError.
 VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
                     const std::vector<ProspectCard>& cards);
 
