@@ -108,6 +108,12 @@ CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, con
   std::vector<ProspectCard> cards;
   std::string shortfall;
   for (;;) {
+    // A file cut between two cards (a copy or a download broken off): the cards before
+    // the cut are whole, and are kept. A file with no card at all still fails.
+    if (!cards.empty() && reader.atEnd()) {
+      shortfall = "the file is cut short after card " + std::to_string(cards.size());
+      break;
+    }
     ProspectCard card;
     card.name() = reader.readWholeLine();
     if (card.isEndMarker()) break;

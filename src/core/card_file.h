@@ -120,8 +120,8 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
 
 std::string cardFileBytes(const CardStore& store);
 // A file with no CR at all is read with LF as its line end; the cards that a line cut to
-// 255 characters, a file cut after a NAME or more than 60 cards leave out are said in the
-// shortfall. A read past the data raises `pastEnd` ("Input past end" without one).
+// 255 characters, a file cut between two cards or after a NAME, or more than 60 cards leave
+// out are said in the shortfall. A read past the data raises `pastEnd` ("Input past end" without one).
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd = {});
 // True when the data hold no line at all (0 bytes, or only zero bytes before the first 26).
 bool holdsNoCard(std::string_view fileBytes);
