@@ -247,6 +247,9 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
        "the file is cut short after card 2"},
       {"LF line ends, cut between two cards", withLineFeeds(a + b), 2, {cardNamed("A"), cardNamed("B")},
        "the file is cut short after card 2"},
+      // An LF at the end of the last field would join the line end a Save writes after it.
+      {"cut after an LF in the last field of a card", a + b.substr(0, b.size() - 2) + "\n", 2,
+       {cardNamed("A"), cardNamed("B")}, "the file is cut short after card 2"},
       {"sixty cards and no end record", sixty, 60, {}, "the file is cut short after card 60"},
       {"more than sixty cards", sixtyOne + markerRecord(), 60, {}, "more than 60 cards: a card file holds at most 60"},
       {"LF line ends, every card", withLineFeeds(a + b + markerRecord()), 2, {cardNamed("A"), cardNamed("B")}, ""},
@@ -272,6 +275,12 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
       for (std::size_t i = 0; i < c.cards.size(); ++i) EXPECT_EQ(read.card(static_cast<int>(i)), c.cards[i]) << i;
     }
     EXPECT_EQ(result.shortfall, c.shortfall);
+    // What was read, saved again, is a whole file that loads the same cards.
+    CardStore again;
+    const CardFileRead back = readCardFileBytes(again, cardFileBytes(read));
+    EXPECT_EQ(back.shortfall, "");
+    ASSERT_EQ(back.cards, c.count);
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(again.card(i), read.card(i)) << i;
   }
 }
 
