@@ -2,6 +2,7 @@
 #include "core/card_file.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "core/program_end.h"
@@ -84,12 +85,22 @@ std::string cardFileBytes(const CardStore& store) {
 
 namespace {
 
-// The data of a card file as the whole-line read takes them. A file with no CR at all was
-// written with LF line ends (as every Unix tool writes text): each LF ends a line, so it
-// is read as if each were CR LF. Elsewhere an LF is a character of its field.
-std::string withCardFileLineEnds(std::string_view fileBytes) {
-  const std::string_view data = fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size()));
-  if (data.find('\r') != std::string_view::npos || data.find('\n') == std::string_view::npos) return std::string(fileBytes);
+// The data of a text file: what stands before its first end-of-file mark.
+std::string_view dataOf(std::string_view fileBytes) {
+  return fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size()));
+}
+
+// True for data with LF line ends and no CR at all, as every Unix tool writes text.
+bool endsLinesWithLineFeed(std::string_view data) {
+  return data.find('\r') == std::string_view::npos && data.find('\n') != std::string_view::npos;
+}
+
+// The data of a card file or catalog as the whole-line and item reads take them. A file
+// written with LF line ends has each LF end a line, so it is read as if each were CR LF.
+// Elsewhere an LF is a character of its field (or, in a catalog, dropped from its name).
+std::string withLineFeedsAsLineEnds(std::string_view fileBytes) {
+  const std::string_view data = dataOf(fileBytes);
+  if (!endsLinesWithLineFeed(data)) return std::string(fileBytes);
   std::string lines;
   lines.reserve(data.size() + data.size() / 8);
   for (const char c : data) {
@@ -110,10 +121,16 @@ std::string cutLinesNote(const TextReader& reader) {
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd) {
   // The cards are gathered first and put into the store only once the whole file has
   // been read, so a file that fails leaves the store as it was.
-  TextReader reader(withCardFileLineEnds(fileBytes), pastEnd);
+  TextReader reader(withLineFeedsAsLineEnds(fileBytes), pastEnd);
   std::vector<ProspectCard> cards;
   std::string shortfall;
   for (;;) {
+    // A file cut between two cards (a copy or a download broken off): the cards before
+    // the cut are whole, and are kept. A file with no card at all still fails.
+    if (!cards.empty() && reader.atEnd()) {
+      shortfall = "the file is cut short after card " + std::to_string(cards.size());
+      break;
+    }
     ProspectCard card;
     card.name() = reader.readWholeLine();
     if (card.isEndMarker()) break;
@@ -141,7 +158,9 @@ bool holdsNoCard(std::string_view fileBytes) { return TextReader(fileBytes).atEn
 
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take,
                       const TextReader::PastEnd& pastEnd) {
-  TextReader reader(fileBytes, pastEnd);
+  // A catalog written by a Unix tool ("ONE\nTWO\n") lists its names one a line, as a card
+  // file with LF line ends holds its fields; a catalog with any CR in it is read as it is.
+  TextReader reader(withLineFeedsAsLineEnds(fileBytes), pastEnd);
   while (!reader.atEnd()) {
     if (!take(reader.readItem())) return;
   }
@@ -154,27 +173,51 @@ std::string catalogBytes(const std::vector<std::string>& names) {
   return std::move(writer).close();
 }
 
+namespace {
+
+// `data` with a line end and then the new line made by `appendTo`: the first line end of
+// `lineEnds` (the empty one first) after which the names read back end with the new name,
+// or `fallback` when none does (an open quote takes in whatever follows it).
+template <typename AppendTo>
+std::string appendedWithFirstFittingLineEnd(const std::string& data, std::string_view name,
+                                            std::initializer_list<std::string_view> lineEnds, std::string_view fallback,
+                                            const AppendTo& appendTo) {
+  const std::vector<std::string> own = catalogNames(catalogBytes({std::string(name)}));
+  for (const std::string_view lineEnd : lineEnds) {
+    std::string appended = appendTo(data + std::string(lineEnd));
+    if (endsWithNames(appended, own)) return appended;
+  }
+  return appendTo(data + std::string(fallback));
+}
+
+}  // namespace
+
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name) {
   // The new line goes where the catalog's data end: over the first end-of-file mark (in a
   // catalog this program wrote, the one in the last block), or after the last byte. What
   // lies after that first mark is never read by anyone, so it goes.
-  std::string data(fileBytes.substr(0, std::min(fileBytes.find(EndOfFileMark), fileBytes.size())));
+  const std::string data(dataOf(fileBytes));
+  if (endsLinesWithLineFeed(data)) {
+    // A catalog from a Unix tool keeps its own form: the new name on a line ended by LF, and
+    // an end-of-file mark only where it had one, so that a tool appending to it afterwards
+    // does not write its names where no reader looks.
+    const bool marked = fileBytes.find(EndOfFileMark) != std::string_view::npos;
+    return appendedWithFirstFittingLineEnd(data, name, {"", "\n"}, "\n", [name, marked](std::string start) {
+      start.append(name);
+      start.push_back('\n');
+      return marked ? TextWriter{std::move(start)}.close() : start;
+    });
+  }
   // The bytes before it stay as they are, empty lines and zero bytes included, and the new
   // line follows them directly when it then reads back as a name of its own. Only in a
   // catalog from elsewhere can the last name run on into it: when the last line has no
   // line end, a CR LF goes in first; when it ends in an LF, which makes the item read drop
   // the CR after it, one CR more. (The reads cannot fail: the new line's CR LF ends them.)
-  const auto appendTo = [name](std::string start) {
+  return appendedWithFirstFittingLineEnd(data, name, {"", "\r\n", "\r\r\n"}, "\r\n", [name](std::string start) {
     TextWriter writer{std::move(start)};
     writer.writeLine(name);
     return std::move(writer).close();
-  };
-  const std::vector<std::string> own = catalogNames(catalogBytes({std::string(name)}));
-  for (const std::string_view lineEnd : {"", "\r\n", "\r\r\n"}) {
-    std::string appended = appendTo(data + std::string(lineEnd));
-    if (endsWithNames(appended, own)) return appended;
-  }
-  return appendTo(data + "\r\n");  // an open quote takes in whatever follows it
+  });
 }
 
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path) {

@@ -120,11 +120,13 @@ CardFileWrite writeCardFileAs(Drives& drives, const CardStore& store, char drive
 
 std::string cardFileBytes(const CardStore& store);
 // A file with no CR at all is read with LF as its line end; the cards that a line cut to
-// 255 characters, a file cut after a NAME or more than 60 cards leave out are said in the
-// shortfall. A read past the data raises `pastEnd` ("Input past end" without one).
+// 255 characters, a file cut between two cards or after a NAME, or more than 60 cards leave
+// out are said in the shortfall. A read past the data raises `pastEnd` ("Input past end"
+// without one).
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd = {});
 // True when the data hold no line at all (0 bytes, or only zero bytes before the first 26).
 bool holdsNoCard(std::string_view fileBytes);
+// A catalog with no CR at all is read with LF as its line end, as a card file is.
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take,
                       const TextReader::PastEnd& pastEnd = {});
 // A catalog listing `names`, one line each in order, as this program writes one; no names
@@ -132,7 +134,8 @@ void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const
 std::string catalogBytes(const std::vector<std::string>& names);
 // The catalog after appending: the new line overwrites the first byte 26 (or follows the
 // end of a file that has none). The bytes before it stay; a line end goes in first only
-// where the last name would otherwise run on into the new one.
+// where the last name would otherwise run on into the new one. A catalog with LF line ends
+// and no CR gets its new line ended by LF, and the end mark only when it had one.
 std::string appendedCatalogBytes(std::string_view fileBytes, std::string_view name);
 
 }  // namespace cardminder

@@ -77,10 +77,11 @@ std::string TextReader::readWholeLine() {
       take("\n");
     }
   }
+  const bool endedByData = atEnd();
   consumeLineEnd();
-  // A cut line must not end in an LF: written out again, an LF there would join the line
-  // end that follows it and the line would run on into the next.
-  while (cut && !line.empty() && line.back() == LF) line.pop_back();
+  // A cut line, or one the data end in, must not end in an LF: written out again, an LF
+  // there would join the line end that follows it and the line would run on into the next.
+  while ((cut || endedByData) && !line.empty() && line.back() == LF) line.pop_back();
   ++linesRead_;
   if (cut) {
     ++cutLines_;

@@ -44,9 +44,10 @@ class TextReader {
   bool atEnd() const { return next_ >= data_.size(); }
 
   // The characters up to the next CR (an LF right after it is consumed too). A bare LF,
-  // or LF followed by CR, stays in the line. A line longer than 255 characters gives its
-  // first 255, less any LFs at their end; the rest of it is passed over (cutLines says
-  // so). Ends the program with "Input past end" when no data remain.
+  // or LF followed by CR, stays in the line, except at the end of a line the data end in.
+  // A line longer than 255 characters gives its first 255, less any LFs at their end; the
+  // rest of it is passed over (cutLines says so). Ends the program with "Input past end"
+  // when no data remain.
   std::string readWholeLine();
 
   // How many whole-line reads were cut to 255 characters, and the number (from 1) of the

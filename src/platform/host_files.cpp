@@ -433,7 +433,10 @@ std::string passThroughTemporaryHostFile(std::string_view contents) {
 
 void removeTemporaryFilesOnEndSignals() { handleEndSignals(removeTemporaryFilesAndEnd); }
 
-bool makePrivateFolder(const std::filesystem::path& folder) {
+bool makePrivateFolder(const std::filesystem::path& given) {
+  // "data/" names the folder "data": without the trailing separator its parent is the one
+  // above it, not the folder itself.
+  const std::filesystem::path folder = given.has_filename() ? given : given.parent_path();
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return false;
   // What is missing above it is made as usual; the folder itself is the user's alone. A

@@ -2,6 +2,9 @@
 // exit statuses, usage errors before anything starts, and the first-start data folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/run_program.h"
@@ -106,6 +109,28 @@ TEST_F(ScriptedRun, FirstStartMakesTheDrivesWithEmptyCatalogs) {
   EXPECT_EQ(import.status, 0) << import.err;
   EXPECT_NE(import.err.find("cardminder: made the data folder " + (data_ / "other").string() + "\n"), std::string::npos)
       << import.err;
+}
+
+// A data folder named from the current folder is made as one named from the root is: the
+// folder itself the user's alone, what is missing above it made too, and said once.
+TEST_F(ScriptedRun, ARelativeDataFolderIsMadeLikeAnAbsoluteOne) {
+  const fs::path here = data_ / "here";
+  fs::create_directory(here);
+  for (const std::string folder : {"relnew", "rel/nested", "trailing/", "./dotted"}) {
+    SCOPED_TRACE(folder);
+    const auto inHere = [&here] {
+      if (::chdir(here.c_str()) != 0) std::_Exit(99);
+    };
+    const testing::ProgramRun first = runCardminder({"--keys", "-", "--data", folder}, "{Enter}n", inHere);
+    EXPECT_EQ(first.status, 3) << first.err;  // the key file ran out at the main menu
+    EXPECT_TRUE(first.err.starts_with("cardminder: made the data folder " + folder + "\n")) << first.err;
+    const fs::path made = here / fs::path(folder).lexically_normal();
+    EXPECT_EQ(static_cast<unsigned>(fs::status(made).permissions() & fs::perms::all), 0700u) << "the folder is the user's alone";
+    for (const char* drive : {"A", "B", "C", "D"}) EXPECT_TRUE(fs::exists(made / drive / "index.key")) << drive;
+    const testing::ProgramRun again = runCardminder({"--keys", "-", "--data", folder}, "{Enter}n", inHere);
+    EXPECT_EQ(again.status, 3) << again.err;
+    EXPECT_EQ(again.err.find("made the data folder"), std::string::npos) << again.err;
+  }
 }
 
 TEST_F(ScriptedRun, ADriveFolderThatIsMissingStartsTheProgramAndIsNotReadyWhenUsed) {

@@ -3,8 +3,12 @@
 // written through, and a card file it changes keeps the old one as NAME.BAK.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -14,9 +18,11 @@
 
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
+#include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "exchange/sync_state.h"
+#include "platform/folder_lock.h"
 #include "platform/host_drives.h"
 #include "support/held_folder_lock.h"
 #include "support/host_call_watch.h"
@@ -399,6 +405,34 @@ TEST_F(SyncCommandTest, AFullCardFileSyncsWithStatusZeroAndAnUnchangedSyncWrites
   EXPECT_EQ(again.out, "B:LEADS: 60 cards on both sides; 15 contacts only on the phone: the card file is full\n");
   EXPECT_TRUE(watch.calls.empty()) << watch.calls.size() << " flushes, renames or links";
   EXPECT_EQ(TempFolder::filesUnder(top.path()), before);
+}
+
+// The vCard folder's lock is the folder's alone: while a sync holds it no other program
+// takes it, not even to share it, and a second sync waits until the first lets it go.
+TEST_F(SyncCommandTest, ASecondSyncWaitsWhileTheFirstHoldsTheFolder) {
+  ASSERT_EQ(sync().status, 0);
+  writeCardFile(drives, storeOf({cardNamed("Smith"), cardNamed("Jones"), cardNamed("Lee")}), "B:LEADS.REC");
+  const std::map<std::string, std::string> before = TempFolder::filesUnder(vdir);
+  std::ostringstream firstSaid;
+  std::unique_ptr<HostFolderLock> first = lockVdirFolder(vdir, "sync", vdir.string(), firstSaid);
+  ASSERT_TRUE(first->locked());
+  const int other = ::open(vdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0) << "a shared lock is refused while the folder is held";
+  ::close(other);
+
+  const testing::StartedProgram second =
+      testing::startCardminder({"--data=" + data.string(), "sync", "B:LEADS", vdir.string()}, top.path() / "second.err");
+  EXPECT_TRUE(testing::saysSoon(second, "cardminder: sync: waiting for another program to finish its work in " +
+                                            vdir.string() + "\n"))
+      << TempFolder::contents(second.err);
+  EXPECT_TRUE(testing::processRunning(second.pid));
+  EXPECT_EQ(TempFolder::filesUnder(vdir), before) << "nothing is written while the first holds the folder";
+  first.reset();
+  EXPECT_EQ(testing::waitForCardminder(second), 0) << TempFolder::contents(second.err);
+  const std::map<std::string, std::string> after = TempFolder::filesUnder(vdir);
+  const auto vcards = std::count_if(after.begin(), after.end(), [](const auto& file) { return file.first.ends_with(".vcf"); });
+  EXPECT_EQ(vcards, 3) << "Lee's vCard is written once the folder is let go";
 }
 
 }  // namespace

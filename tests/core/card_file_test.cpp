@@ -113,9 +113,12 @@ TEST_F(CardFileBytes, ReadingStopsAtTheFirstMark) {
   readCardFileBytes(read, file);
   EXPECT_EQ(read.recordCount(), 1);
   // Cards after the mark would be read only if the reader looked past it; a mark right
-  // after a complete card shows it does not.
+  // after a complete card shows it does not: the file is cut there.
   const std::string cut = recordText(cardNamed("A")) + "\x1a" + recordText(cardNamed("B")) + markerRecord();
-  EXPECT_EQ(fatalMessage([&] { readCardFileBytes(read, cut); }), "Input past end");
+  const CardFileRead result = readCardFileBytes(read, cut);
+  EXPECT_EQ(result.cards, 1);
+  EXPECT_EQ(result.shortfall, "the file is cut short after card 1");
+  EXPECT_TRUE(read.card(1).isEndMarker());
 }
 
 TEST_F(CardFileBytes, LoadSetsCountAndOrderAndKeepsSlotsAboveTheMarker) {
@@ -151,7 +154,6 @@ TEST_F(CardFileBytes, FilesThatEndTooEarlyEndTheProgramAndLeaveTheStore) {
   const Case cases[] = {
       {"length 0", ""},
       {"only padding", std::string(128, '\x1a')},
-      {"complete card, no end-marker record", a},
       {"cut after NAME and one more line", a + "B\r\nB-address\r\n"},
       {"cut inside a line of a later field", a + "B\r\nx\r\ny"},
   };
@@ -239,6 +241,16 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
       {"a whole file", a + markerRecord(), 1, {cardNamed("A")}, ""},
       {"sixty cards", sixty + markerRecord(), 60, {}, ""},
       {"cut after a NAME line", a + "LONE\r\n", 1, {cardNamed("A")}, "the file ends after the NAME of card 2"},
+      {"cut after the first card", a, 1, {cardNamed("A")}, "the file is cut short after card 1"},
+      {"cut between two cards", a + b, 2, {cardNamed("A"), cardNamed("B")}, "the file is cut short after card 2"},
+      {"cut between two cards, its mark and padding kept", padded(a + b), 2, {cardNamed("A"), cardNamed("B")},
+       "the file is cut short after card 2"},
+      {"LF line ends, cut between two cards", withLineFeeds(a + b), 2, {cardNamed("A"), cardNamed("B")},
+       "the file is cut short after card 2"},
+      // An LF at the end of the last field would join the line end a Save writes after it.
+      {"cut after an LF in the last field of a card", a + b.substr(0, b.size() - 2) + "\n", 2,
+       {cardNamed("A"), cardNamed("B")}, "the file is cut short after card 2"},
+      {"sixty cards and no end record", sixty, 60, {}, "the file is cut short after card 60"},
       {"more than sixty cards", sixtyOne + markerRecord(), 60, {}, "more than 60 cards: a card file holds at most 60"},
       {"LF line ends, every card", withLineFeeds(a + b + markerRecord()), 2, {cardNamed("A"), cardNamed("B")}, ""},
       {"LF line ends, the end record its NAME alone", withLineFeeds(a + "ZZZ\r\n"), 1, {cardNamed("A")}, ""},
@@ -250,6 +262,8 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
        "line 2 and 1 more are longer than 255 characters and cut to 255"},
       {"a long line in a file cut after a NAME", recordText(longAddress) + "LONE\r\n", 1, {cutAddress},
        "the file ends after the NAME of card 2; line 2 is longer than 255 characters and cut to 255"},
+      {"a long line in a file cut between two cards", recordText(longAddress) + b, 2, {cutAddress, cardNamed("B")},
+       "the file is cut short after card 2; line 2 is longer than 255 characters and cut to 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,6 +275,12 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
       for (std::size_t i = 0; i < c.cards.size(); ++i) EXPECT_EQ(read.card(static_cast<int>(i)), c.cards[i]) << i;
     }
     EXPECT_EQ(result.shortfall, c.shortfall);
+    // What was read, saved again, is a whole file that loads the same cards.
+    CardStore again;
+    const CardFileRead back = readCardFileBytes(again, cardFileBytes(read));
+    EXPECT_EQ(back.shortfall, "");
+    ASSERT_EQ(back.cards, c.count);
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(again.card(i), read.card(i)) << i;
   }
 }
 

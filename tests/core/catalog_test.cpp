@@ -39,9 +39,18 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
       {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n"), {"OLD", "NEW"}},
       {"a bare CR ends the last name", "OLD\r", padded("OLD\rNEW\r\n"), {"OLD", "NEW"}},
       {"a comma ends the last name", "OLD,", padded("OLD,NEW\r\n"), {"OLD", "NEW"}},
-      // The item read drops an LF inside a name together with a CR right after it.
-      {"a bare LF ends the last name", "OLD\n", padded("OLD\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
+      // A catalog with LF line ends and no CR (from a Unix tool) keeps its form: the new line
+      // ends in LF, and an end-of-file mark comes only where there was one.
+      {"LF line ends", "ONE\nTWO\n", "ONE\nTWO\nNEW\n", {"ONE", "TWO", "NEW"}},
+      {"LF line ends, the last line without one", "ONE\nTWO", "ONE\nTWO\nNEW\n", {"ONE", "TWO", "NEW"}},
+      {"LF line ends, an empty last line", "ONE\n\n", "ONE\n\nNEW\n", {"ONE", "", "NEW"}},
+      {"LF line ends, zero bytes at the end", "ONE\n" + zeros, "ONE\n" + zeros + "NEW\n", {"ONE", "NEW"}},
+      {"LF line ends and a mark", padded("ONE\n"), padded("ONE\nNEW\n"), {"ONE", "NEW"}},
+      {"LF line ends, a mark with more after it", "ONE\n\x1aTWO\n", padded("ONE\nNEW\n"), {"ONE", "NEW"}},
+      // With a CR anywhere, the item read drops an LF inside a name together with a CR right
+      // after it.
       {"LF CR at its end", "OLD\n\r", padded("OLD\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
+      {"CR LF lines, then a bare LF", "ONE\r\nOLD\n", padded("ONE\r\nOLD\n\r\r\nNEW\r\n"), {"ONE", "OLD", "NEW"}},
       {"LF before the last CR LF", "OLD\n\r\n", padded("OLD\n\r\n\r\r\nNEW\r\n"), {"OLD", "NEW"}},
       {"only line ends", "\r\n\n", padded("\r\n\nNEW\r\n"), {"", "NEW"}},
       {"an open quote", "\"OLD", padded("\"OLD\r\nNEW\r\n"), {"OLD\r\nNEW\r\n"}},

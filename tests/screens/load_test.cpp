@@ -33,6 +33,8 @@ class LoadScreen : public ::testing::Test {
 
   const CardStore before = storeOf({cardNamed("P"), cardNamed("Q"), cardNamed("R")});
   const CardStore jones = storeOf({cardNamed("J1"), cardNamed("J2")});
+  // JONES.REC cut between its two cards: J1 whole, nothing after it.
+  const std::string cutBetweenCards = cardFileBytes(jones).substr(0, cardFileBytes(jones).find("J2\r\n"));
   std::unique_ptr<Harness> harness;
 };
 
@@ -202,6 +204,7 @@ TEST_F(LoadScreen, AFileThatReadsAsFewerCardsThanItHoldsSaysHowManyAndWhy) {
       {"a whole file", cardFileBytes(jones), "", 2},
       {"LF line ends", lineFeeds, "", 2},
       {"cut after a NAME line", "J1\r\n", "0 cards read: the file ends after the NAME of card 1", 0},
+      {"cut between two cards", cutBetweenCards, "1 card read: the file is cut short after card 1", 1},
       {"a 300-character line", std::string(300, 'J') + cardFileBytes(jones).substr(2),
        "2 cards read: line 1 is longer than 255 characters and cut to 255", 2},
   };
@@ -239,7 +242,9 @@ TEST_F(LoadScreen, ASaveOverAFileReadShortAsksFirst) {
   } cases[] = {
       {"a 300-character line, declined", longLine, "n", shortQuestion, false},
       {"a 300-character line, replaced", longLine, "y", shortQuestion, true},
-      {"cut after a NAME line, declined", cardFileBytes(jones).substr(0, cardFileBytes(jones).find("J2\r\n")) + "J3\r\n", "N", shortQuestion, false},
+      {"cut after a NAME line, declined", cutBetweenCards + "J3\r\n", "N", shortQuestion, false},
+      {"cut between two cards, declined", cutBetweenCards, "n", shortQuestion, false},
+      {"cut between two cards, replaced", cutBetweenCards, "Y", shortQuestion, true},
       {"a whole file", cardFileBytes(jones), "y", overwrite, true},
   };
   for (const Case& c : cases) {
