@@ -9,6 +9,7 @@
 #include "core/host/drives.h"
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
+#include "exchange/vcard_note.h"
 
 namespace cardminder {
 namespace {
@@ -72,16 +73,6 @@ std::string structuredNameOf(std::string_view name) {
   return vcardEscaped(trimmed.substr(blank + 1)) + ";" + vcardEscaped(given) + ";;;";
 }
 
-std::string exportedNoteOf(const std::array<std::string, ProspectFields.size()>& utf8Texts) {
-  std::string note;
-  for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
-    if (utf8Texts[i].empty()) continue;
-    if (!note.empty()) note += "\\n";
-    note += std::string(fieldTitle(ProspectFields[i])) + ": " + vcardEscaped(utf8Texts[i]);
-  }
-  return note;
-}
-
 namespace {
 
 void appendProperty(std::string& out, std::string_view nameAndParameters, std::string_view escapedValue) {
@@ -114,7 +105,7 @@ std::string vcardWith(const ProspectCard& card, const std::optional<OwnPropertie
   appendProperty(out, "TEL;VALUE=text;TYPE=home", vcardEscaped(card[CardField::HomePhone]));
   std::array<std::string, ProspectFields.size()> texts;
   for (std::size_t i = 0; i < ProspectFields.size(); ++i) texts[i] = card[ProspectFields[i]];
-  appendProperty(out, "NOTE", exportedNoteOf(texts));
+  appendProperty(out, "NOTE", noteValueOf(exportedNoteLines(texts)));
   for (const CardField field : ProspectFields) appendProperty(out, prospectPropertyName(field), vcardEscaped(card[field]));
   if (own) {
     appendProperty(out, "UID", vcardEscaped(own->uid));

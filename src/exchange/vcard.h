@@ -32,10 +32,6 @@ void appendVcardLine(std::string& out, std::string_view line);
 // names ("Müller;José Maria;;;"), so address books sort by the family name.
 std::string structuredNameOf(std::string_view utf8Name);
 
-// NOTE's value (escaped) as export writes it: "Title: text" for each prospect field that is
-// not empty, in ProspectFields order, joined by \n.
-std::string exportedNoteOf(const std::array<std::string, ProspectFields.size()>& utf8Texts);
-
 // The UID of a card in a vdir: the same for as long as the card file and the card's NAME
 // stay the same; `ordinal` tells cards of one NAME apart (1 for the first).
 std::string vdirUid(std::string_view cardFile, std::string_view name, int ordinal);

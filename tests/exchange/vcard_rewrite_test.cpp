@@ -57,7 +57,7 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
       {"the name: FN and N", F::Name, "Mary Minor", {"N:Major;Mary;;;", "FN:Mary Major"}},
       {"the comments: the phone's own note", F::Comments, "call at 9",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
-      {"the price range: a note in export's form, the comments in it as the phone wrote them", F::PriceRange, "300k",
+      {"the price range: a labelled line above the phone's own note", F::PriceRange, "300k",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
       {"an emptied business phone: its TEL goes, the label stays", F::BusPhone, "", {"item1.TEL;type=pref:+1 555 0101"}},
   };
@@ -75,13 +75,14 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
       EXPECT_TRUE(!kept || !mayGo) << c.what << ": still " << line;
     }
   }
-  // The price range in the note keeps the phone's own comments text, accents and dash.
+  // The price range goes into the note above the phone's own text, which keeps its accents
+  // and dash.
   ProspectCard priced = phone.card;
   priced[F::PriceRange] = "300k";
   std::string unfolded = rewrittenVcard(phone, priced);
   for (std::size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(at, 3);
-  EXPECT_NE(unfolded.find("Comments: She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"),
-            std::string::npos);
+  EXPECT_NE(unfolded.find("\r\nNOTE:Price range: 300k\\nShe\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5\r\n"),
+            std::string::npos) << unfolded;
   // Nothing changed: the bytes as the phone wrote them.
   EXPECT_EQ(rewrittenVcard(phone, phone.card), Iphone);
 }

@@ -89,7 +89,9 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
   for (const std::string& name : names) {
     const std::optional<std::string> bytes = readHostFile(folder / name, {.limit = ImportByteLimit, .what = "a vCard file"});
     if (!bytes) continue;  // gone since the folder was listed
-    VcardContacts vcards = contactsFromVcards(*bytes);
+    const auto agreed = agreedByFile.find(name);
+    VcardContacts vcards =
+        contactsFromVcards(*bytes, agreed == agreedByFile.end() ? std::nullopt : std::optional(agreed->second));
     if (vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
       const std::string why = vcards.refusal ? *vcards.refusal
                               : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
@@ -100,12 +102,11 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
       continue;
     }
     VcardContact& contact = vcards.contacts.front();
-    const auto agreed = agreedByFile.find(name);
     // A text folded to fit is told when it comes into the card file, not at every sync.
     if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
       tell(err, "sync", name + ": " + fittedNote(contact));
     }
-    input.phone.push_back({name, contact.card, contact.uid(), true});
+    input.phone.push_back({name, contact.card, contact.uid(), true, contact.holdsTwoValues()});
     contacts.emplace(name, std::move(contact));
   }
   return leftApart;
