@@ -60,17 +60,25 @@ void appendVcardLine(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
+namespace {
+
+std::string_view trimmedBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
 std::string structuredNameOf(std::string_view name) {
-  std::size_t end = name.size();
-  while (end > 0 && name[end - 1] == ' ') --end;
-  std::size_t start = 0;
-  while (start < end && name[start] == ' ') ++start;
-  const std::string_view trimmed = name.substr(start, end - start);
+  const std::string_view trimmed = trimmedBlanks(name);
+  // "Fox, Linda", the way card files are often typed to sort by the family name.
+  if (const std::size_t comma = trimmed.find(','); comma != std::string_view::npos && trimmed.find(',', comma + 1) == std::string_view::npos) {
+    return vcardEscaped(trimmedBlanks(trimmed.substr(0, comma))) + ";" + vcardEscaped(trimmedBlanks(trimmed.substr(comma + 1))) + ";;;";
+  }
   const std::size_t blank = trimmed.rfind(' ');
   if (blank == std::string_view::npos) return vcardEscaped(trimmed) + ";;;;";
-  std::string_view given = trimmed.substr(0, blank);
-  while (!given.empty() && given.back() == ' ') given.remove_suffix(1);
-  return vcardEscaped(trimmed.substr(blank + 1)) + ";" + vcardEscaped(given) + ";;;";
+  return vcardEscaped(trimmed.substr(blank + 1)) + ";" + vcardEscaped(trimmedBlanks(trimmed.substr(0, blank))) + ";;;";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp437.h"
+#include "exchange/card_exchange.h"
 #include "exchange/vcard.h"
 #include "exchange/vcard_reader.h"
 
@@ -85,6 +86,54 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
             std::string::npos) << unfolded;
   // Nothing changed: the bytes as the phone wrote them.
   EXPECT_EQ(rewrittenVcard(phone, phone.card), Iphone);
+}
+
+// N in the form address books sort by: "Last, First" as the agent types it, else the last
+// word the family name; a phone's own N stays as the phone wrote it while the NAME does.
+TEST(VcardName, NIsTheFamilyNameThenTheGivenNames) {
+  const struct {
+    std::string name;  // code page 437
+    std::string n;
+  } exported[] = {
+      {"Fox, Linda", "N:Fox;Linda;;;"},
+      {"  Fox ,  Linda Marie ", "N:Fox;Linda Marie;;;"},
+      {"Fox, Linda; agent", "N:Fox;Linda\\; agent;;;"},
+      {"Linda Fox", "N:Fox;Linda;;;"},
+      {"Jos\x82 Maria M\x81ller", "N:M\xC3\xBCller;Jos\xC3\xA9 Maria;;;"},
+      {"Cher", "N:Cher;;;;"},
+  };
+  for (const auto& c : exported) {
+    ProspectCard card;
+    card[F::Name] = c.name;
+    const std::string vcard = vcardOf(cardInUtf8(card));
+    EXPECT_NE(vcard.find("\r\n" + c.n + "\r\n"), std::string::npos) << c.name << "\n" << vcard;
+    EXPECT_EQ(contactOf(vcard).card, card) << c.name;
+  }
+
+  const struct {
+    const char* what;
+    std::string vcard;
+    std::string name;  // the card's NAME after the desk's edit
+    std::string n;     // the N line after the rewrite
+  } phones[] = {
+      {"the phone's N with its middle name and title, the NAME kept",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Dr. Linda Fox",
+       "N:Fox;Linda;Marie;Dr.;"},
+      {"a 2.1 phone's N without FN, the NAME kept",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Fox;Linda;;;\r\nEND:VCARD\r\n", "Linda Fox", "N:Fox;Linda;;;"},
+      {"the NAME changed at the desk to Last, First",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Fox, Linda",
+       "N:Fox;Linda;;;"},
+  };
+  for (const auto& c : phones) {
+    const VcardContact phone = contactOf(c.vcard);
+    ProspectCard card = phone.card;
+    card[F::Name] = c.name;
+    card[F::City] = "Salem";
+    const std::string rewritten = rewrittenVcard(phone, card);
+    EXPECT_NE(rewritten.find("\r\n" + c.n + "\r\n"), std::string::npos) << c.what << "\n" << rewritten;
+    EXPECT_EQ(contactOf(rewritten).card, card) << c.what;
+  }
 }
 
 // An Android phone's 2.1 vCard in quoted-printable: a changed field is written as plain
