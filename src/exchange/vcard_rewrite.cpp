@@ -77,14 +77,23 @@ class Rewrite {
     }
     return std::nullopt;
   }
+  // The properties of that name after the first: a reader takes the first it meets.
+  std::vector<std::size_t> later(std::string_view name) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = first(name).value_or(contact_.properties.size()) + 1; i < contact_.properties.size(); ++i) {
+      if (contact_.properties[i].name == name) found.push_back(i);
+    }
+    return found;
+  }
   const VcardProperty& property(std::size_t i) const { return contact_.properties[i]; }
 
   // The property at `at` given `value` (escaped) under its own head, or removed when the
   // value is empty; without one, a new `head`:`value` line, when the value is not empty.
+  // With `keepEmpty`, an empty value leaves the property there without one.
   void put(std::optional<std::size_t> at, std::string_view head, const std::string& value,
-           std::string_view parameters = {}) {
+           std::string_view parameters = {}, bool keepEmpty = false) {
     std::string line;
-    if (!value.empty()) {
+    if (!value.empty() || (keepEmpty && at)) {
       const bool keepHead = at && writableHead(property(*at).head);
       appendVcardLine(line, (keepHead ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
     }
@@ -191,6 +200,8 @@ void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact, const 
     if (contact.inProperty[i] && *contact.inProperty[i] != cardTexts[i]) {
       const std::string name = prospectPropertyName(f);
       rewrite.put(rewrite.first(name), name, vcardEscaped(oneLineText(texts[i])));
+      // A second property of the field says another text, and would be read once the first is gone.
+      for (const std::size_t other : rewrite.later(name)) rewrite.put(other, name, "");
     }
     // A note that says nothing of a field is given it when the field changes to a text.
     noteBehind = noteBehind || (contact.inNote[i] ? *contact.inNote[i] != cardTexts[i] : rewrite.changed(f) && !cardTexts[i].empty());
@@ -199,10 +210,12 @@ void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact, const 
   const std::vector<NoteLine> lines = rewrittenNoteLines(contact.noteLines, cardTexts, texts);
   if (lines == contact.noteLines) return;
   const std::string value = noteValueOf(lines);
+  // A second NOTE is passed over when read; with the first removed it would be read instead.
+  const bool keepEmpty = !rewrite.later("NOTE").empty();
   if (!contact.version21) {
-    rewrite.put(contact.noteProperty, "NOTE", value);
+    rewrite.put(contact.noteProperty, "NOTE", value, {}, keepEmpty);
   } else {
-    rewrite.put(contact.noteProperty, "NOTE", quotedPrintableNote(value), ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8");
+    rewrite.put(contact.noteProperty, "NOTE", quotedPrintableNote(value), ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8", keepEmpty);
   }
 }
 

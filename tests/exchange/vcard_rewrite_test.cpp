@@ -88,6 +88,48 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
   EXPECT_EQ(rewrittenVcard(phone, phone.card), Iphone);
 }
 
+// A vCard that says two texts of a field, rewritten for its own card, says one: the one
+// the card took, in the NOTE and in the X- property, and no later property of the same
+// name comes up in place of one removed.
+TEST(VcardRewrite, AFieldSaidTwiceIsWrittenOnce) {
+  const std::string begin = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\n";
+  ProspectCard agreed;
+  agreed[F::Name] = "Kim";
+  agreed[F::Bedrooms] = "3";
+  agreed[F::Style] = "ranch";
+  const struct {
+    const char* what;
+    std::string vcard;
+    std::vector<std::string> lines;  // what the rewrite must hold of the prospect fields
+  } cases[] = {
+      {"a labelled line edited: the X- property follows",
+       begin + "NOTE:Price range: 290K\\nComments: x\r\nX-PRICE-RANGE:250K\r\nX-COMMENTS:x\r\nEND:VCARD\r\n",
+       {"NOTE:Price range: 290K\\nComments: x", "X-PRICE-RANGE:290K", "X-COMMENTS:x"}},
+      {"a line removed from the note: the field's X- properties go, the second one too",
+       begin + "NOTE:Comments: x\r\nX-BEDROOMS:3\r\nX-BEDROOMS:4\r\nX-COMMENTS:x\r\nEND:VCARD\r\n",
+       {"NOTE:Comments: x", "X-COMMENTS:x"}},
+      {"the note's Style line and the Bedrooms property removed: the note is left empty, not removed, so a "
+       "second NOTE stays passed over",
+       begin + "NOTE:Bedrooms: 3\r\nNOTE:Style: modern\r\nX-STYLE:ranch\r\nEND:VCARD\r\n",
+       {"NOTE:", "NOTE:Style: modern"}},
+  };
+  for (const auto& c : cases) {
+    const VcardContacts read = contactsFromVcards(c.vcard, agreed);
+    ASSERT_EQ(read.contacts.size(), 1u) << c.what;
+    const VcardContact& phone = read.contacts.front();
+    EXPECT_TRUE(phone.holdsTwoValues()) << c.what;
+    const std::string rewritten = rewrittenVcard(phone, phone.card);
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(rewritten)) {
+      if (line.starts_with("NOTE") || line.starts_with("X-")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.what << "\n" << rewritten;
+    const VcardContact again = contactOf(rewritten);
+    EXPECT_EQ(again.card, phone.card) << c.what;
+    EXPECT_FALSE(again.holdsTwoValues()) << c.what;
+  }
+}
+
 // N in the form address books sort by: "Last, First" as the agent types it, else the last
 // word the family name; a phone's own N stays as the phone wrote it while the NAME does.
 TEST(VcardName, NIsTheFamilyNameThenTheGivenNames) {
