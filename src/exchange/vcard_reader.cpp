@@ -532,12 +532,11 @@ void placeNote(Reading& reading, const std::optional<ProspectCard>& agreed) {
     if (ownFields) draft.inProperty[i] = fittedFieldText(source ? source->text : "").text;
     if (!said[i]) continue;
     draft.inNote[i] = fittedFieldText(*said[i]).text;
-    if (!ownFields || draft.inNote[i] == draft.inProperty[i]) {
-      if (!ownFields) source = Source{*said[i], "NOTE", reading.note->line, reading.note->index};
-      continue;
-    }
-    const bool propertyEdited = agreed && draft.inNote[i] == (*agreed)[field] && draft.inProperty[i] != (*agreed)[field];
-    if (!propertyEdited) source = Source{*said[i], "NOTE", reading.note->line, reading.note->index};
+    // An X- property that says the same stays the source: it holds the text exactly.
+    const bool alike = ownFields && draft.inNote[i] == draft.inProperty[i];
+    const bool propertyEdited =
+        ownFields && agreed && draft.inNote[i] == (*agreed)[field] && draft.inProperty[i] != (*agreed)[field];
+    if (!alike && !propertyEdited) source = Source{*said[i], "NOTE", reading.note->line, reading.note->index};
   }
 }
 

@@ -92,9 +92,9 @@ struct VcardCards {
 // labelled with a field's title the other fields, and its other lines the comments (with
 // its Comments lines); the X- properties `export --format vcard` writes the fields the NOTE
 // says nothing of (where the two differ, the NOTE, as phones show it, is the one edited).
-// 2.1's QUOTED-PRINTABLE and CHARSET
-// (UTF-8, ISO-8859-1, Windows-1252, US-ASCII) are read. Texts are folded and cut to fit
-// as contactsFromVcards says, and a vCard that gives no card is named and passed over.
+// 2.1's QUOTED-PRINTABLE and CHARSET (UTF-8, ISO-8859-1, Windows-1252, US-ASCII) are read.
+// Texts are folded and cut to fit as contactsFromVcards says, and a vCard that gives no
+// card is named and passed over.
 // Refused: more cards than a card file holds, a file without a vCard, a vCard that does
 // not end, and text outside BEGIN:VCARD and END:VCARD.
 VcardCards cardsFromVcards(std::string_view bytes);

@@ -1,7 +1,8 @@
 // The phone's note through rounds of sync: lines the phone adds to a contact's note, at its
 // end and at its top, reach the card's comments; a labelled line edited in the note or its
 // X- property edited elsewhere is the change, and the vCard is left saying one text; a desk
-// edit of the comments keeps the phone's lines; rounds with nothing new change no byte.
+// edit of the comments keeps the phone's lines, also once a phone has written the contact
+// anew without its X- properties; rounds with nothing new change no byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +91,21 @@ class SyncNoteTest : public ::testing::Test {
     TempFolder::write(file, text);
   }
 
+  // A phone that keeps no X- property writes the contact anew, in its own 3.0.
+  void phoneWritesAnew(std::string_view fullName) const {
+    const fs::path file = fileOf(fullName);
+    const std::string text = unfolded(TempFolder::contents(file));
+    std::string anew;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find("\r\n", start) + 2;
+      const std::string line = text.substr(start, end - start);
+      start = end;
+      if (line.starts_with("X-")) continue;
+      anew += line == "VERSION:4.0\r\n" ? "VERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\n" : line;
+    }
+    TempFolder::write(file, anew);
+  }
+
   void deskEdits(std::string_view name, const std::string& comments) {
     std::vector<ProspectCard> cards = cardsOnDrive(drives, "B:LEADS.REC");
     for (ProspectCard& card : cards) {
@@ -169,6 +185,18 @@ TEST_F(SyncNoteTest, WhatThePhoneTypesInTheNoteReachesTheCardAndStays) {
        "B:LEADS: 2 cards changed on the phone side\n", "280K", "Meet at the office / likes big gardens / Call after 5pm",
        {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens\\nCall after 5pm", "X-PRICE-RANGE:280K",
         "X-COMMENTS:Meet at the office / likes big gardens / Call after 5pm"},
+       "Call on Fridays / Prefers email / Has a dog / allergic to cats",
+       "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
+      {"a phone that keeps no X- property writes the contact anew: its note says the card",
+       [](SyncNoteTest& t) { t.phoneWritesAnew("Kim Park"); }, "B:LEADS: nothing to change, 2 cards on both sides\n", "280K",
+       "Meet at the office / likes big gardens / Call after 5pm",
+       {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens\\nCall after 5pm"},
+       "Call on Fridays / Prefers email / Has a dog / allergic to cats",
+       "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
+      {"the desk edits a phone's line: the note alone carries the comments",
+       [](SyncNoteTest& t) { t.deskEdits("Kim Park", "Meet at the office / likes big gardens / Call after 6pm"); },
+       "B:LEADS: 1 card changed on the phone side\n", "280K", "Meet at the office / likes big gardens / Call after 6pm",
+       {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens / Call after 6pm"},
        "Call on Fridays / Prefers email / Has a dog / allergic to cats",
        "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
   };
