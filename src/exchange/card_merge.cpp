@@ -139,7 +139,7 @@ class Merge {
   void both(const ProspectCard& here, const PhoneCard& there, const ProspectCard* then) {
     const ProspectCard out = merged(here, there.card, then);
     if (out != here) ++result_.counts.changedHere;
-    if (out != there.card) {
+    if (out != there.card || there.twoValues) {
       ++result_.counts.changedThere;
       result_.changes.push_back({PhoneChange::Kind::Rewrite, there.file, out});
     }

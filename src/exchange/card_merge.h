@@ -28,6 +28,7 @@ struct PhoneCard {
   ProspectCard card;    // its fields folded to code page 437
   std::string uid;      // its UID, for the first sync's matching
   bool readable = true; // false: named and left alone, never taken for deleted
+  bool twoValues = false; // it says two texts of a field: written again whatever the merge gives
 };
 
 struct MergeInput {

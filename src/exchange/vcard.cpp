@@ -9,6 +9,7 @@
 #include "core/host/drives.h"
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
+#include "exchange/vcard_note.h"
 
 namespace cardminder {
 namespace {
@@ -59,27 +60,25 @@ void appendVcardLine(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-std::string structuredNameOf(std::string_view name) {
-  std::size_t end = name.size();
-  while (end > 0 && name[end - 1] == ' ') --end;
-  std::size_t start = 0;
-  while (start < end && name[start] == ' ') ++start;
-  const std::string_view trimmed = name.substr(start, end - start);
-  const std::size_t blank = trimmed.rfind(' ');
-  if (blank == std::string_view::npos) return vcardEscaped(trimmed) + ";;;;";
-  std::string_view given = trimmed.substr(0, blank);
-  while (!given.empty() && given.back() == ' ') given.remove_suffix(1);
-  return vcardEscaped(trimmed.substr(blank + 1)) + ";" + vcardEscaped(given) + ";;;";
+namespace {
+
+std::string_view trimmedBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
-std::string exportedNoteOf(const std::array<std::string, ProspectFields.size()>& utf8Texts) {
-  std::string note;
-  for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
-    if (utf8Texts[i].empty()) continue;
-    if (!note.empty()) note += "\\n";
-    note += std::string(fieldTitle(ProspectFields[i])) + ": " + vcardEscaped(utf8Texts[i]);
+}  // namespace
+
+std::string structuredNameOf(std::string_view name) {
+  const std::string_view trimmed = trimmedBlanks(name);
+  // "Fox, Linda", the way card files are often typed to sort by the family name.
+  if (const std::size_t comma = trimmed.find(','); comma != std::string_view::npos && trimmed.find(',', comma + 1) == std::string_view::npos) {
+    return vcardEscaped(trimmedBlanks(trimmed.substr(0, comma))) + ";" + vcardEscaped(trimmedBlanks(trimmed.substr(comma + 1))) + ";;;";
   }
-  return note;
+  const std::size_t blank = trimmed.rfind(' ');
+  if (blank == std::string_view::npos) return vcardEscaped(trimmed) + ";;;;";
+  return vcardEscaped(trimmed.substr(blank + 1)) + ";" + vcardEscaped(trimmedBlanks(trimmed.substr(0, blank))) + ";;;";
 }
 
 namespace {
@@ -114,7 +113,7 @@ std::string vcardWith(const ProspectCard& card, const std::optional<OwnPropertie
   appendProperty(out, "TEL;VALUE=text;TYPE=home", vcardEscaped(card[CardField::HomePhone]));
   std::array<std::string, ProspectFields.size()> texts;
   for (std::size_t i = 0; i < ProspectFields.size(); ++i) texts[i] = card[ProspectFields[i]];
-  appendProperty(out, "NOTE", exportedNoteOf(texts));
+  appendProperty(out, "NOTE", noteValueOf(exportedNoteLines(texts)));
   for (const CardField field : ProspectFields) appendProperty(out, prospectPropertyName(field), vcardEscaped(card[field]));
   if (own) {
     appendProperty(out, "UID", vcardEscaped(own->uid));

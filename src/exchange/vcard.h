@@ -28,13 +28,11 @@ std::string vcardEscaped(std::string_view text);
 // would pass 75 bytes, or before the first byte of the character it is part of.
 void appendVcardLine(std::string& out, std::string_view line);
 
-// N's value for a NAME: its last word the family name, the words before it the given
-// names ("Müller;José Maria;;;"), so address books sort by the family name.
+// N's value for a NAME, so address books sort by the family name: a NAME with one comma is
+// the family name before it and the given names after it ("Fox, Linda" gives "Fox;Linda;;;");
+// else its last word is the family name and the words before it the given names
+// ("Müller;José Maria;;;").
 std::string structuredNameOf(std::string_view utf8Name);
-
-// NOTE's value (escaped) as export writes it: "Title: text" for each prospect field that is
-// not empty, in ProspectFields order, joined by \n.
-std::string exportedNoteOf(const std::array<std::string, ProspectFields.size()>& utf8Texts);
 
 // The UID of a card in a vdir: the same for as long as the card file and the card's NAME
 // stay the same; `ordinal` tells cards of one NAME apart (1 for the first).

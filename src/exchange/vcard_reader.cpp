@@ -8,7 +8,6 @@
 
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
-#include "exchange/fold_text.h"
 #include "core/cp437.h"
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
@@ -346,7 +345,10 @@ struct Source {
 struct Draft {
   std::array<std::optional<Source>, FieldCount> fields;
   std::optional<std::string> refusal;
-  bool exportedNote = false;
+  std::vector<NoteLine> noteLines;
+  std::optional<std::size_t> noteProperty;
+  ProspectTexts inNote;
+  ProspectTexts inProperty;
   std::optional<Source>& operator[](CardField f) { return fields[static_cast<std::size_t>(f) - 1]; }
 };
 
@@ -360,39 +362,6 @@ std::optional<CardField> prospectFieldOfProperty(std::string_view name) {
     if (name == prospectPropertyName(field)) return field;
   }
   return std::nullopt;
-}
-
-// The prospect fields from a NOTE that export wrote ("Price range: 100k" lines in field
-// order); no value when the note has another shape.
-std::optional<std::vector<std::pair<CardField, std::string>>> prospectNote(std::string_view note) {
-  std::vector<std::pair<CardField, std::string>> fields;
-  std::size_t next = 0;  // fields come in ProspectFields order, each once
-  for (std::size_t start = 0; start <= note.size();) {
-    const std::size_t end = std::min(note.find('\n', start), note.size());
-    const std::string_view line = note.substr(start, end - start);
-    bool matched = false;
-    for (; next < ProspectFields.size() && !matched; ++next) {
-      const std::string title = std::string(fieldTitle(ProspectFields[next])) + ": ";
-      if (line.substr(0, title.size()) == title) {
-        fields.emplace_back(ProspectFields[next], std::string(line.substr(title.size())));
-        matched = true;
-      }
-    }
-    if (!matched) return std::nullopt;
-    start = end + 1;
-  }
-  return fields;
-}
-
-std::string noteOf(const Draft& draft) {
-  std::string note;
-  for (const CardField field : ProspectFields) {
-    const std::optional<Source>& source = draft.fields[static_cast<std::size_t>(field) - 1];
-    if (!source || source->text.empty()) continue;
-    if (!note.empty()) note += '\n';
-    note += std::string(fieldTitle(field)) + ": " + source->text;
-  }
-  return note;
 }
 
 // What no field takes, each name once.
@@ -543,31 +512,35 @@ void placePhones(Reading& reading, const Vcard& card) {
   }
 }
 
-// The note: the copy of the prospect fields export wrote, or the comments.
-void placeNote(Reading& reading) {
-  if (!reading.note) return;
+// The prospect fields from their two places: the NOTE as the phone shows it (vcard_note.h)
+// and the X- properties export writes beside it. Where the two say different texts, the
+// NOTE's is the one typed last (a phone shows no X- property), unless the agreed card
+// shows that the X- property alone changed (an address book that shows them).
+void placeNote(Reading& reading, const std::optional<ProspectCard>& agreed) {
   Draft& draft = reading.draft;
-  const Source& note = *reading.note;
-  const std::string text = unescaped(note.text, reading.version);
-  bool ownFields = false;
+  bool ownFields = false;  // the vCard has X- properties: the draft holds what they say
   for (const CardField field : ProspectFields) ownFields = ownFields || draft[field].has_value();
-  const auto fields = prospectNote(text);
-  draft.exportedNote = fields.has_value();
-  if (ownFields && text == noteOf(draft)) {
-    // The note is the readable copy of the X- properties, which hold the fields exactly.
-  } else if (fields) {
-    // A note in export's form that differs from the X- properties was edited where the
-    // note is shown (a phone shows no X- property): its fields are the ones typed last.
-    for (const CardField field : ProspectFields) draft[field].reset();
-    for (const auto& [field, fieldText] : *fields) draft[field] = Source{fieldText, "NOTE", note.line, note.index};
-  } else if (ownFields) {
-    reading.passedOver.add("NOTE (it differs from the X- properties, which were read)");
-  } else {
-    draft[CardField::Comments] = Source{text, "NOTE", note.line, note.index};
+  ProspectTexts said;
+  if (reading.note) {
+    draft.noteLines = noteLinesOf(unescaped(reading.note->text, reading.version));
+    draft.noteProperty = reading.note->index;
+    said = noteFieldsOf(draft.noteLines);
+  }
+  for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
+    const CardField field = ProspectFields[i];
+    std::optional<Source>& source = draft[field];
+    if (ownFields) draft.inProperty[i] = fittedFieldText(source ? source->text : "").text;
+    if (!said[i]) continue;
+    draft.inNote[i] = fittedFieldText(*said[i]).text;
+    // An X- property that says the same stays the source: it holds the text exactly.
+    const bool alike = ownFields && draft.inNote[i] == draft.inProperty[i];
+    const bool propertyEdited =
+        ownFields && agreed && draft.inNote[i] == (*agreed)[field] && draft.inProperty[i] != (*agreed)[field];
+    if (!alike && !propertyEdited) source = Source{*said[i], "NOTE", reading.note->line, reading.note->index};
   }
 }
 
-Draft draftOf(const Vcard& card, PassedOver& passedOver) {
+Draft draftOf(const Vcard& card, PassedOver& passedOver, const std::optional<ProspectCard>& agreed) {
   Reading reading{versionOf(card), passedOver, {}, {}, {}, {}, false};
   for (std::size_t index = 0; index < card.properties.size(); ++index) {
     const Property& property = card.properties[index];
@@ -586,42 +559,13 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver) {
   }
   nameFromStructuredName(reading);
   placePhones(reading, card);
-  placeNote(reading);
+  placeNote(reading, agreed);
   return reading.draft;
-}
-
-struct FittedText {
-  std::string text;  // code page 437
-  bool changed = false;
-};
-
-// A field's text as a card field holds it: a line break becomes " / " (a field is one
-// line), then the outside text is folded to code page 437 and cut; a code the card file
-// cannot carry becomes a blank.
-FittedText fittedFieldText(std::string_view utf8) {
-  std::string oneLine;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    if (utf8[i] == '\r' || utf8[i] == '\n') {
-      oneLine += " / ";
-    } else {
-      oneLine += utf8[i];
-    }
-  }
-  FoldedText folded = foldToCardText(oneLine);
-  bool changed = folded.folded || folded.cut || oneLine.size() != utf8.size();
-  for (char& c : folded.text) {
-    if (!cardFileCarries(c)) {
-      c = ' ';
-      changed = true;
-    }
-  }
-  return {std::move(folded.text), changed};
 }
 
 }  // namespace
 
-VcardContacts contactsFromVcards(std::string_view bytes) {
+VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed) {
   const SplitFile file = splitVcards(bytes);
   VcardContacts result;
   if (file.refusal) {
@@ -639,12 +583,15 @@ VcardContacts contactsFromVcards(std::string_view bytes) {
     for (const Property& property : vcard.properties) {
       contact.properties.push_back({property.name, property.head, property.value, property.raw, property.line});
     }
-    Draft draft = draftOf(vcard, passedOver);
+    Draft draft = draftOf(vcard, passedOver, agreed);
     if (draft.refusal) {
       contact.unreadable = *draft.refusal;
       continue;
     }
-    contact.exportedNote = draft.exportedNote;
+    contact.noteLines = std::move(draft.noteLines);
+    contact.noteProperty = draft.noteProperty;
+    contact.inNote = draft.inNote;
+    contact.inProperty = draft.inProperty;
     contact.version21 = versionOf(vcard) == Version::V21;
     for (int f = 1; f <= FieldCount; ++f) {
       const CardField field = static_cast<CardField>(f);
@@ -675,6 +622,13 @@ std::string VcardContact::uid() const {
     if (property.name == "UID") return unescaped(property.value, Version::V40);
   }
   return {};
+}
+
+bool VcardContact::holdsTwoValues() const {
+  for (std::size_t i = 0; i < inNote.size(); ++i) {
+    if (inNote[i] && inProperty[i] && *inNote[i] != *inProperty[i]) return true;
+  }
+  return false;
 }
 
 std::string fittedNote(const VcardContact& contact) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "exchange/vcard_note.h"
 
 namespace cardminder {
 
@@ -36,11 +37,21 @@ struct VcardContact {
   std::vector<std::string> fitted;        // the titles of the fields folded or cut, in field order
   std::vector<VcardProperty> properties;  // between BEGIN:VCARD and END:VCARD, in order
   std::array<std::optional<VcardFieldSource>, FieldCount> sources;
-  bool exportedNote = false;              // its NOTE is the "Title: text" note export writes
+  // Its NOTE line by line (vcard_note.h), and which property that is.
+  std::vector<NoteLine> noteLines;
+  std::optional<std::size_t> noteProperty;
+  // Of each prospect field, in ProspectFields order and as the card holds it (code page
+  // 437), what each of its two places says: its line in the NOTE, and its X- property (empty
+  // where the vCard has X- properties of the others only); none where a place says nothing.
+  ProspectTexts inNote;
+  ProspectTexts inProperty;
   bool version21 = false;                 // a 2.1 vCard: no \n escape for a line break
   std::optional<std::string> unreadable;  // why no card comes of it, naming its line
   const std::optional<VcardFieldSource>& source(CardField f) const { return sources[static_cast<std::size_t>(f) - 1]; }
   std::string uid() const;                // its UID's value, unescaped; empty when it has none
+  // True when the NOTE and an X- property say different texts of one field: the vCard is to
+  // be written again, so that it says one.
+  bool holdsTwoValues() const;
 };
 
 struct VcardContacts {
@@ -52,7 +63,10 @@ struct VcardContacts {
 // The vCards of a file one by one. A text that code page 437 cannot hold whole is folded
 // to its nearest form (a line break becomes " / ") and cut at 255 characters; a vCard
 // without a name, named ZZZ, or in a character set that is not read gives no card.
-VcardContacts contactsFromVcards(std::string_view bytes);
+// Where a field's line in the NOTE and its X- property differ, the NOTE's is read, unless
+// `agreed` (the card a file of one vCard held when both sides last agreed) shows that only
+// the X- property changed since.
+VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed = std::nullopt);
 
 // The parts of a structured value (ADR, N) between the separators no backslash escapes.
 std::vector<std::string_view> splitVcardValue(std::string_view text, char separator);
@@ -74,12 +88,13 @@ struct VcardCards {
 
 // The cards of one file of vCards. FN gives the NAME (else N, its parts in reading order);
 // the first ADR the address, city, state and ZIP; TEL typed work the business phone and
-// home the home phone, other phones the one of those still empty; the X- properties
-// `export --format vcard` writes the other fields, else a NOTE in the form that export
-// writes, else NOTE the comments (a NOTE in that form that differs from the X- properties
-// was edited on the phone, and gives the fields). 2.1's QUOTED-PRINTABLE and CHARSET
-// (UTF-8, ISO-8859-1, Windows-1252, US-ASCII) are read. Texts are folded and cut to fit
-// as contactsFromVcards says, and a vCard that gives no card is named and passed over.
+// home the home phone, other phones the one of those still empty; the NOTE's lines
+// labelled with a field's title the other fields, and its other lines the comments (with
+// its Comments lines); the X- properties `export --format vcard` writes the fields the NOTE
+// says nothing of (where the two differ, the NOTE, as phones show it, is the one edited).
+// 2.1's QUOTED-PRINTABLE and CHARSET (UTF-8, ISO-8859-1, Windows-1252, US-ASCII) are read.
+// Texts are folded and cut to fit as contactsFromVcards says, and a vCard that gives no
+// card is named and passed over.
 // Refused: more cards than a card file holds, a file without a vCard, a vCard that does
 // not end, and text outside BEGIN:VCARD and END:VCARD.
 VcardCards cardsFromVcards(std::string_view bytes);

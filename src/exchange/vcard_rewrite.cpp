@@ -8,6 +8,7 @@
 #include "core/cp437.h"
 #include "core/letter_case.h"
 #include "exchange/vcard.h"
+#include "exchange/vcard_note.h"
 
 namespace cardminder {
 namespace {
@@ -76,14 +77,23 @@ class Rewrite {
     }
     return std::nullopt;
   }
+  // The properties of that name after the first: a reader takes the first it meets.
+  std::vector<std::size_t> later(std::string_view name) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = first(name).value_or(contact_.properties.size()) + 1; i < contact_.properties.size(); ++i) {
+      if (contact_.properties[i].name == name) found.push_back(i);
+    }
+    return found;
+  }
   const VcardProperty& property(std::size_t i) const { return contact_.properties[i]; }
 
   // The property at `at` given `value` (escaped) under its own head, or removed when the
   // value is empty; without one, a new `head`:`value` line, when the value is not empty.
+  // With `keepEmpty`, an empty value leaves the property there without one.
   void put(std::optional<std::size_t> at, std::string_view head, const std::string& value,
-           std::string_view parameters = {}) {
+           std::string_view parameters = {}, bool keepEmpty = false) {
     std::string line;
-    if (!value.empty()) {
+    if (!value.empty() || (keepEmpty && at)) {
       const bool keepHead = at && writableHead(property(*at).head);
       appendVcardLine(line, (keepHead ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
     }
@@ -156,55 +166,56 @@ void rewritePhone(Rewrite& rewrite, CardField field, std::string_view head) {
   rewrite.put(at, head, text.empty() ? text : address ? "tel:" + text : vcardEscaped(text));
 }
 
-void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact) {
-  bool changed = false;
-  bool ownProperties = false;  // the vCard holds the fields as X- properties, as export writes them
-  std::array<std::string, ProspectFields.size()> texts;
-  for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
-    changed = changed || rewrite.changed(ProspectFields[i]);
-    ownProperties = ownProperties || rewrite.first(prospectPropertyName(ProspectFields[i])).has_value();
-    texts[i] = rewrite.text(ProspectFields[i]);
-    // A field is one line; a phone's note of several lines goes into it as " / ".
-    for (std::size_t at; (at = texts[i].find('\n')) != std::string::npos;) texts[i].replace(at, 1, " / ");
-  }
-  if (!changed) return;
-  std::optional<std::size_t> note = rewrite.sourceOf(CardField::Comments);
-  if (!note || rewrite.property(*note).name != "NOTE") note = rewrite.first("NOTE");
-  if (ownProperties) {
-    for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
-      const CardField f = ProspectFields[i];
-      if (!rewrite.changed(f) && rewrite.first(prospectPropertyName(f))) continue;
-      rewrite.put(rewrite.first(prospectPropertyName(f)), prospectPropertyName(f), vcardEscaped(texts[i]));
-    }
-  }
-  bool onlyComments = true;
-  for (const CardField f : ProspectFields) onlyComments = onlyComments && (f == CardField::Comments || !rewrite.changed(f));
-  if (!ownProperties && !contact.exportedNote && onlyComments) {
-    // A phone's own note is the comments: it stays the phone's free text.
-    rewrite.put(note, "NOTE", vcardEscaped(rewrite.text(CardField::Comments)));
-  } else {
-    std::string value = exportedNoteOf(texts);
-    if (!contact.version21) {
-      rewrite.put(note, "NOTE", value);
+// 2.1 has no escape for a line break: a note of several lines goes quoted-printable.
+std::string quotedPrintableNote(std::string_view value) {
+  std::string encoded;
+  constexpr std::string_view Hex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == '\\')) {
+      encoded += value[i + 1] == 'n' ? "=0A" : "\\\\";  // an escaped backslash stays one
+      ++i;
+    } else if (c < 32 || c > 126 || c == '=') {
+      encoded += '=';
+      encoded += Hex[c >> 4];
+      encoded += Hex[c & 0xF];
     } else {
-      // 2.1 has no escape for a line break: the note's lines go quoted-printable.
-      std::string encoded;
-      constexpr std::string_view Hex = "0123456789ABCDEF";
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == '\\')) {
-          encoded += value[i + 1] == 'n' ? "=0A" : "\\\\";  // an escaped backslash stays one
-          ++i;
-        } else if (c < 32 || c > 126 || c == '=') {
-          encoded += '=';
-          encoded += Hex[c >> 4];
-          encoded += Hex[c & 0xF];
-        } else {
-          encoded += static_cast<char>(c);
-        }
-      }
-      rewrite.put(note, "NOTE", encoded, ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8");
+      encoded += static_cast<char>(c);
     }
+  }
+  return encoded;
+}
+
+// The prospect fields in their two places: each X- property the vCard keeps that does not
+// say the card's text is written anew, and so is the NOTE where it does not, with the lines
+// the phone typed kept (vcard_note.h).
+void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact, const ProspectCard& card) {
+  std::array<std::string, ProspectFields.size()> cardTexts;
+  std::array<std::string, ProspectFields.size()> texts;
+  bool noteBehind = false;
+  for (std::size_t i = 0; i < ProspectFields.size(); ++i) {
+    const CardField f = ProspectFields[i];
+    cardTexts[i] = card[f];
+    texts[i] = rewrite.text(f);
+    if (contact.inProperty[i] && *contact.inProperty[i] != cardTexts[i]) {
+      const std::string name = prospectPropertyName(f);
+      rewrite.put(rewrite.first(name), name, vcardEscaped(oneLineText(texts[i])));
+      // A second property of the field says another text, and would be read once the first is gone.
+      for (const std::size_t other : rewrite.later(name)) rewrite.put(other, name, "");
+    }
+    // A note that says nothing of a field is given it when the field changes to a text.
+    noteBehind = noteBehind || (contact.inNote[i] ? *contact.inNote[i] != cardTexts[i] : rewrite.changed(f) && !cardTexts[i].empty());
+  }
+  if (!noteBehind) return;
+  const std::vector<NoteLine> lines = rewrittenNoteLines(contact.noteLines, cardTexts, texts);
+  if (lines == contact.noteLines) return;
+  const std::string value = noteValueOf(lines);
+  // A second NOTE is passed over when read; with the first removed it would be read instead.
+  const bool keepEmpty = !rewrite.later("NOTE").empty();
+  if (!contact.version21) {
+    rewrite.put(contact.noteProperty, "NOTE", value, {}, keepEmpty);
+  } else {
+    rewrite.put(contact.noteProperty, "NOTE", quotedPrintableNote(value), ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8", keepEmpty);
   }
 }
 
@@ -221,7 +232,7 @@ std::string rewrittenVcard(const VcardContact& contact, const ProspectCard& card
   rewriteAddress(rewrite);
   rewritePhone(rewrite, CardField::BusPhone, "TEL;TYPE=work");
   rewritePhone(rewrite, CardField::HomePhone, "TEL;TYPE=home");
-  rewriteProspectFields(rewrite, contact);
+  rewriteProspectFields(rewrite, contact, card);
   return rewrite.result();
 }
 

@@ -98,10 +98,19 @@ TEST(VcardReader, ReadsTheShapesAddressBooksAndPhonesWrite) {
        "END:VCARD\r\n",
        {cardOf({{F::Name, "Kim"}, {F::PriceRange, "100-150k"}, {F::Bedrooms, "3"}, {F::Comments, "call, after 5"}})},
        {}},
-      {"X- properties hold the fields; a note of another shape is named and passed over",
+      {"X- properties hold the fields; a note without a labelled line is the comments",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:call her\r\nX-BEDROOMS:3\r\nX-LAND:1 acre\r\nEND:VCARD\r\n",
-       {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "3"}, {F::Land, "1 acre"}})},
-       {"NOTE (it differs from the X- properties, which were read)"}},
+       {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "3"}, {F::Land, "1 acre"}, {F::Comments, "call her"}})},
+       {}},
+      {"the note's labelled lines are the fields, its other lines the comments with its Comments line",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Meet at the office\\nPrice range: 250-300K\\n\\nComments: likes gardens"
+       "\\nbedrooms:4\\nCall after 5pm\\nPrice range: not this\r\nX-PRICE-RANGE:250-300K\r\nX-COMMENTS:likes gardens\r\n"
+       "X-BEDROOMS:4\r\nEND:VCARD\r\n",
+       {cardOf({{F::Name, "Kim"},
+                {F::PriceRange, "250-300K"},
+                {F::Bedrooms, "4"},
+                {F::Comments, "Meet at the office / likes gardens / Call after 5pm / Price range: not this"}})},
+       {}},
       {"a note in export's form edited on a phone (which shows no X- property) gives the fields",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Bedrooms: 4\r\nX-BEDROOMS:3\r\nX-LAND:1 acre\r\nEND:VCARD\r\n",
        {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "4"}})},
@@ -121,6 +130,38 @@ TEST(VcardReader, ReadsTheShapesAddressBooksAndPhonesWrite) {
     ASSERT_FALSE(read.refusal) << shape.what << ": " << *read.refusal;
     EXPECT_EQ(read.cards, shape.cards) << shape.what;
     EXPECT_EQ(read.passedOver, shape.passedOver) << shape.what;
+  }
+}
+
+// A field said twice, in its NOTE line and its X- property: the one changed since the sides
+// last agreed is the field; without that card, or where both changed, the NOTE's.
+TEST(VcardReader, OfAFieldSaidTwiceTheChangedPlaceIsRead) {
+  const auto vcard = [](const std::string& noteLine, const std::string& property) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:" + noteLine + "\\nComments: x\r\nX-PRICE-RANGE:" + property +
+           "\r\nX-COMMENTS:x\r\nEND:VCARD\r\n";
+  };
+  const ProspectCard agreed = cardOf({{F::Name, "Kim"}, {F::PriceRange, "250K"}, {F::Comments, "x"}});
+  const struct {
+    const char* what;
+    std::string vcard;
+    std::optional<ProspectCard> agreed;
+    std::string price;
+    bool twoValues;
+  } cases[] = {
+      {"both places alike", vcard("Price range: 250K", "250K"), agreed, "250K", false},
+      {"the note's line edited", vcard("Price range: 290K", "250K"), agreed, "290K", true},
+      {"the X- property edited", vcard("Price range: 250K", "280K"), agreed, "280K", true},
+      {"both edited: the note's, as the phone shows it", vcard("Price range: 290K", "280K"), agreed, "290K", true},
+      {"no agreed card: the note's", vcard("Price range: 250K", "280K"), std::nullopt, "250K", true},
+      {"the note's line removed: the field emptied", vcard("Bedrooms: 3", "250K"), agreed, "", true},
+  };
+  for (const auto& c : cases) {
+    const VcardContacts read = contactsFromVcards(c.vcard, c.agreed);
+    ASSERT_FALSE(read.refusal) << c.what;
+    ASSERT_EQ(read.contacts.size(), 1u) << c.what;
+    EXPECT_EQ(read.contacts[0].card[F::PriceRange], c.price) << c.what;
+    EXPECT_EQ(read.contacts[0].card[F::Comments], "x") << c.what;
+    EXPECT_EQ(read.contacts[0].holdsTwoValues(), c.twoValues) << c.what;
   }
 }
 

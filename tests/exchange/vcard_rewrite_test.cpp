@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp437.h"
+#include "exchange/card_exchange.h"
 #include "exchange/vcard.h"
 #include "exchange/vcard_reader.h"
 
@@ -57,7 +58,7 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
       {"the name: FN and N", F::Name, "Mary Minor", {"N:Major;Mary;;;", "FN:Mary Major"}},
       {"the comments: the phone's own note", F::Comments, "call at 9",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
-      {"the price range: a note in export's form, the comments in it as the phone wrote them", F::PriceRange, "300k",
+      {"the price range: a labelled line above the phone's own note", F::PriceRange, "300k",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
       {"an emptied business phone: its TEL goes, the label stays", F::BusPhone, "", {"item1.TEL;type=pref:+1 555 0101"}},
   };
@@ -75,15 +76,106 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
       EXPECT_TRUE(!kept || !mayGo) << c.what << ": still " << line;
     }
   }
-  // The price range in the note keeps the phone's own comments text, accents and dash.
+  // The price range goes into the note above the phone's own text, which keeps its accents
+  // and dash.
   ProspectCard priced = phone.card;
   priced[F::PriceRange] = "300k";
   std::string unfolded = rewrittenVcard(phone, priced);
   for (std::size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(at, 3);
-  EXPECT_NE(unfolded.find("Comments: She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"),
-            std::string::npos);
+  EXPECT_NE(unfolded.find("\r\nNOTE:Price range: 300k\\nShe\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5\r\n"),
+            std::string::npos) << unfolded;
   // Nothing changed: the bytes as the phone wrote them.
   EXPECT_EQ(rewrittenVcard(phone, phone.card), Iphone);
+}
+
+// A vCard that says two texts of a field, rewritten for its own card, says one: the one
+// the card took, in the NOTE and in the X- property, and no later property of the same
+// name comes up in place of one removed.
+TEST(VcardRewrite, AFieldSaidTwiceIsWrittenOnce) {
+  const std::string begin = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\n";
+  ProspectCard agreed;
+  agreed[F::Name] = "Kim";
+  agreed[F::Bedrooms] = "3";
+  agreed[F::Style] = "ranch";
+  const struct {
+    const char* what;
+    std::string vcard;
+    std::vector<std::string> lines;  // what the rewrite must hold of the prospect fields
+  } cases[] = {
+      {"a labelled line edited: the X- property follows",
+       begin + "NOTE:Price range: 290K\\nComments: x\r\nX-PRICE-RANGE:250K\r\nX-COMMENTS:x\r\nEND:VCARD\r\n",
+       {"NOTE:Price range: 290K\\nComments: x", "X-PRICE-RANGE:290K", "X-COMMENTS:x"}},
+      {"a line removed from the note: the field's X- properties go, the second one too",
+       begin + "NOTE:Comments: x\r\nX-BEDROOMS:3\r\nX-BEDROOMS:4\r\nX-COMMENTS:x\r\nEND:VCARD\r\n",
+       {"NOTE:Comments: x", "X-COMMENTS:x"}},
+      {"the note's Style line and the Bedrooms property removed: the note is left empty, not removed, so a "
+       "second NOTE stays passed over",
+       begin + "NOTE:Bedrooms: 3\r\nNOTE:Style: modern\r\nX-STYLE:ranch\r\nEND:VCARD\r\n",
+       {"NOTE:", "NOTE:Style: modern"}},
+  };
+  for (const auto& c : cases) {
+    const VcardContacts read = contactsFromVcards(c.vcard, agreed);
+    ASSERT_EQ(read.contacts.size(), 1u) << c.what;
+    const VcardContact& phone = read.contacts.front();
+    EXPECT_TRUE(phone.holdsTwoValues()) << c.what;
+    const std::string rewritten = rewrittenVcard(phone, phone.card);
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(rewritten)) {
+      if (line.starts_with("NOTE") || line.starts_with("X-")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.what << "\n" << rewritten;
+    const VcardContact again = contactOf(rewritten);
+    EXPECT_EQ(again.card, phone.card) << c.what;
+    EXPECT_FALSE(again.holdsTwoValues()) << c.what;
+  }
+}
+
+// N in the form address books sort by: "Last, First" as the agent types it, else the last
+// word the family name; a phone's own N stays as the phone wrote it while the NAME does.
+TEST(VcardName, NIsTheFamilyNameThenTheGivenNames) {
+  const struct {
+    std::string name;  // code page 437
+    std::string n;
+  } exported[] = {
+      {"Fox, Linda", "N:Fox;Linda;;;"},
+      {"  Fox ,  Linda Marie ", "N:Fox;Linda Marie;;;"},
+      {"Fox, Linda; agent", "N:Fox;Linda\\; agent;;;"},
+      {"Linda Fox", "N:Fox;Linda;;;"},
+      {"Jos\x82 Maria M\x81ller", "N:M\xC3\xBCller;Jos\xC3\xA9 Maria;;;"},
+      {"Cher", "N:Cher;;;;"},
+  };
+  for (const auto& c : exported) {
+    ProspectCard card;
+    card[F::Name] = c.name;
+    const std::string vcard = vcardOf(cardInUtf8(card));
+    EXPECT_NE(vcard.find("\r\n" + c.n + "\r\n"), std::string::npos) << c.name << "\n" << vcard;
+    EXPECT_EQ(contactOf(vcard).card, card) << c.name;
+  }
+
+  const struct {
+    const char* what;
+    std::string vcard;
+    std::string name;  // the card's NAME after the desk's edit
+    std::string n;     // the N line after the rewrite
+  } phones[] = {
+      {"the phone's N with its middle name and title, the NAME kept",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Dr. Linda Fox",
+       "N:Fox;Linda;Marie;Dr.;"},
+      {"a 2.1 phone's N without FN, the NAME kept",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Fox;Linda;;;\r\nEND:VCARD\r\n", "Linda Fox", "N:Fox;Linda;;;"},
+      {"the NAME changed at the desk to Last, First",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Fox, Linda",
+       "N:Fox;Linda;;;"},
+  };
+  for (const auto& c : phones) {
+    const VcardContact phone = contactOf(c.vcard);
+    ProspectCard card = phone.card;
+    card[F::Name] = c.name;
+    card[F::City] = "Salem";
+    const std::string rewritten = rewrittenVcard(phone, card);
+    EXPECT_NE(rewritten.find("\r\n" + c.n + "\r\n"), std::string::npos) << c.what << "\n" << rewritten;
+    EXPECT_EQ(contactOf(rewritten).card, card) << c.what;
+  }
 }
 
 // An Android phone's 2.1 vCard in quoted-printable: a changed field is written as plain

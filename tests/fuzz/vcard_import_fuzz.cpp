@@ -2,7 +2,8 @@
 // and as the lines inside one vCard, are either refused with a reason that names the line,
 // giving no cards, or give cards that a card file carries whole and that export and import
 // again give back unchanged; and each vCard rewritten for a card with every field changed
-// reads back as that card, and rewritten for its own card gives its lines back unchanged.
+// reads back as that card, and rewritten for its own card gives its lines back unchanged,
+// or, where it said two texts of one field, reads back as its card saying one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,14 @@ void checkRewrite(std::string_view bytes) {
     if (contact.unreadable) continue;
     std::string lines = "BEGIN:VCARD\r\n";
     for (const VcardProperty& property : contact.properties) lines += property.raw;
-    require(rewrittenVcard(contact, contact.card) == lines + "END:VCARD\r\n");
+    const std::string same = rewrittenVcard(contact, contact.card);
+    if (!contact.holdsTwoValues()) {
+      require(same == lines + "END:VCARD\r\n");
+    } else {
+      const VcardContacts mended = contactsFromVcards(same);
+      require(!mended.refusal && mended.contacts.size() == 1 && !mended.contacts.front().unreadable);
+      require(mended.contacts.front().card == contact.card && !mended.contacts.front().holdsTwoValues());
+    }
     ProspectCard changed;
     for (std::size_t f = 0; f < changed.fields.size(); ++f) changed.fields[f] = "new \x82 text " + std::to_string(f);
     const VcardContacts again = contactsFromVcards(rewrittenVcard(contact, changed));

@@ -101,7 +101,11 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
   for (const std::string& name : names) {
     const VcardEntry entry = readVcardEntry(folder / name);
     if (!entry.file && !entry.whyNot) continue;  // gone since the folder was listed
-    VcardContacts vcards = entry.file ? contactsFromVcards(entry.file->contents) : VcardContacts{};
+    const auto agreed = agreedByFile.find(name);
+    VcardContacts vcards =
+        entry.file ? contactsFromVcards(entry.file->contents,
+                                        agreed == agreedByFile.end() ? std::nullopt : std::optional(agreed->second))
+                   : VcardContacts{};
     if (entry.whyNot || vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
       const std::string why = entry.whyNot    ? *entry.whyNot
                               : vcards.refusal ? *vcards.refusal
@@ -113,12 +117,11 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
       continue;
     }
     VcardContact& contact = vcards.contacts.front();
-    const auto agreed = agreedByFile.find(name);
     // A text folded to fit is told when it comes into the card file, not at every sync.
     if (!contact.fitted.empty() && (agreed == agreedByFile.end() || agreed->second != contact.card)) {
       tell(err, "sync", name + ": " + fittedNote(contact));
     }
-    input.phone.push_back({name, contact.card, contact.uid(), true});
+    input.phone.push_back({name, contact.card, contact.uid(), true, contact.holdsTwoValues()});
     contacts.emplace(name, std::move(contact));
     stamps.emplace(name, entry.file->stamp);
   }
