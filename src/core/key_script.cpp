@@ -5,12 +5,13 @@
 #include <charconv>
 
 #include "core/cp437.h"
+#include "core/nearest_form.h"
 
 namespace cardminder {
 namespace {
 
-// What a terminal gives for a character the code page lacks: a key without a character,
-// which an entry beeps at and stores nothing for.
+// What a terminal gives for a character with no form in the code page: a key without a
+// character, which an entry beeps at and stores nothing for.
 constexpr Key RefusedCharacter = Key::scanCode(0);
 
 }  // namespace
@@ -25,7 +26,8 @@ KeyScript parseKeyScript(std::string_view text) {
       continue;
     }
     // A key file is UTF-8 text, as the screen dumps are: a character of the code page types
-    // its code, as at the terminal; {Char N} types any code.
+    // its code and one the code page lacks its nearest form, as at the terminal; {Char N}
+    // types any code.
     if (static_cast<unsigned char>(c) >= 0x80) {
       std::size_t next = i;
       const std::optional<char32_t> typed = nextUtf8(text, next);
@@ -34,9 +36,13 @@ KeyScript parseKeyScript(std::string_view text) {
         script.error = "bytes that are not UTF-8 on line " + std::to_string(line);
         return script;
       }
-      const std::optional<std::uint8_t> code = cp437FromUnicode(*typed);
-      script.events.push_back(
-          {ScriptEvent::Kind::Key, code && *code >= 0x80 ? Key::character(*code) : RefusedCharacter, 0});
+      if (const std::optional<std::string> codes = typedCodes(*typed)) {
+        for (const char code : *codes) {
+          script.events.push_back({ScriptEvent::Kind::Key, Key::character(static_cast<std::uint8_t>(code)), 0});
+        }
+      } else {
+        script.events.push_back({ScriptEvent::Kind::Key, RefusedCharacter, 0});
+      }
       i = next;
       continue;
     }

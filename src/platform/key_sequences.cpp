@@ -2,9 +2,10 @@
 // and typed characters.
 #include "platform/key_sequences.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "core/cp437.h"
+#include "core/nearest_form.h"
 
 namespace cardminder {
 namespace {
@@ -88,14 +89,15 @@ Key altKey(char32_t typed) {
   return scanKey(NoScanCode);
 }
 
-std::optional<Key> typedKey(char32_t typed) {
-  if (typed == chr::CtrlC) return Key::ctrlBreak();
-  if (typed == 127) return Key::character(chr::Backspace);
-  if (typed < 127) return Key::character(static_cast<std::uint8_t>(typed));
-  for (int code = 128; code < 256; ++code) {
-    if (cp437ToUnicode(static_cast<std::uint8_t>(code)) == typed) return Key::character(static_cast<std::uint8_t>(code));
+std::vector<Key> typedKeys(char32_t typed) {
+  if (typed == chr::CtrlC) return {Key::ctrlBreak()};
+  if (typed == 127) return {Key::character(chr::Backspace)};
+  if (typed < 127) return {Key::character(static_cast<std::uint8_t>(typed))};
+  std::vector<Key> keys;
+  if (const std::optional<std::string> codes = typedCodes(typed)) {
+    for (const char code : *codes) keys.push_back(Key::character(static_cast<std::uint8_t>(code)));
   }
-  return std::nullopt;
+  return keys;
 }
 
 EscapeReader::Fed EscapeReader::feed(char32_t next) {
@@ -156,72 +158,117 @@ Key EscapeReader::key() const {
   }
 }
 
-KeyDecoder::KeyDecoder(std::map<std::string, Key> sequences, bool utf8)
-    : sequences_(std::move(sequences)), utf8_(utf8) {}
+// The bytes at the front that belong together, looked at in place: a byte further on is
+// found to belong only when a decoder asks for it, so reading a key costs its own length
+// and not that of the run it stands in.
+class KeyDecoder::Group {
+ public:
+  Group(const std::deque<Byte>& bytes, Clock::time_point now) : bytes_(bytes), now_(now) {}
 
-void KeyDecoder::arrived(std::string_view bytes, Clock::time_point at) {
+  // Byte `i` of the group, or nothing when the group (as far as it has come) ends before it.
+  std::optional<unsigned char> operator[](std::size_t i) {
+    while (known_ <= i && known_ < bytes_.size() && bytes_[known_].joins) ++known_;
+    if (i < known_) return bytes_[i].value;
+    return std::nullopt;
+  }
+  // Once a byte past the group's end was asked for: whether more bytes may still join it,
+  // as no read that does not join has come and the time for one to join has not passed.
+  bool mayGrow() const { return known_ == bytes_.size() && now_ < joinBy(); }
+  Clock::time_point joinBy() const { return bytes_[known_ - 1].at + SequenceGap; }
+
+ private:
+  const std::deque<Byte>& bytes_;
+  Clock::time_point now_;
+  std::size_t known_ = 1;  // the bytes known to belong, from the front
+};
+
+KeyDecoder::KeyDecoder(std::map<std::string, Key> sequences, bool utf8)
+    : sequences_(std::move(sequences)), utf8_(utf8) {
+  for (const auto& [sequence, key] : sequences_) longestSequence_ = std::max(longestSequence_, sequence.size());
+}
+
+bool KeyDecoder::arrived(std::string_view bytes, Clock::time_point at) {
+  const std::size_t lastBreak = bytes.rfind(static_cast<char>(chr::CtrlC));
+  if (lastBreak != std::string_view::npos) {
+    bytes_.clear();
+    typed_.clear();
+    bytes.remove_prefix(lastBreak);
+  }
   bool first = true;
   for (const char c : bytes) {
-    bytes_.push_back({static_cast<unsigned char>(c), at, first});
+    const bool joins = !bytes_.empty() && (!first || at - bytes_.back().at <= SequenceGap);
+    bytes_.push_back({static_cast<unsigned char>(c), at, joins});
     first = false;
   }
+  return lastBreak != std::string_view::npos;
 }
 
 KeyDecoder::Next KeyDecoder::next(Clock::time_point now) {
-  if (bytes_.empty()) return {};
-  // The bytes that belong with the first one: its read, and reads that came close behind.
-  std::string group(1, static_cast<char>(bytes_.front().value));
-  std::size_t end = 1;
-  for (; end < bytes_.size(); ++end) {
-    const Byte& byte = bytes_[end];
-    if (byte.startsRead && byte.at - bytes_[end - 1].at > SequenceGap) break;
-    group += static_cast<char>(byte.value);
+  if (!typed_.empty()) {
+    const Key key = typed_.front();
+    typed_.pop_front();
+    return {key, std::nullopt};
   }
-  // A group is complete once a read that does not join it has come, or once the time for
-  // one to join has passed.
-  const Clock::time_point joinBy = bytes_[end - 1].at + SequenceGap;
-  const bool final = end < bytes_.size() || now >= joinBy;
-  const std::optional<Decoded> decoded = decode(group, final);
-  if (!decoded) return {std::nullopt, joinBy};
+  if (bytes_.empty()) return {};
+  Group group(bytes_, now);
+  const std::optional<Decoded> decoded = decode(group);
+  if (!decoded) return {std::nullopt, group.joinBy()};
   bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(decoded->length));
   return {decoded->key, std::nullopt};
 }
 
-std::optional<KeyDecoder::Decoded> KeyDecoder::decode(const std::string& group, bool final) const {
-  const auto first = static_cast<unsigned char>(group[0]);
-  if (first == chr::Esc) return decodeEscape(group, final);
-  if (first >= 0x80 && utf8_) return decodeUtf8(group, final);
+std::optional<KeyDecoder::Decoded> KeyDecoder::decode(Group& group) {
+  const unsigned char first = *group[0];
+  if (first == chr::Esc) return decodeEscape(group);
+  if (first >= 0x80 && utf8_) return decodeUtf8(group);
   // One byte; without UTF-8 the byte's value is its character (ISO 8859-1).
-  return Decoded{typedKey(first).value_or(scanKey(NoScanCode)), 1};
+  return typedAs(first, 1);
 }
 
-std::optional<KeyDecoder::Decoded> KeyDecoder::decodeEscape(const std::string& group, bool final) const {
-  // The longest sequence of the terminal's keys the group starts with; none while the
-  // group may still grow into a longer one.
-  if (!final) {
-    const auto longer = sequences_.upper_bound(group);
-    if (longer != sequences_.end() && longer->first.starts_with(group)) return std::nullopt;
+KeyDecoder::Decoded KeyDecoder::typedAs(char32_t typed, std::size_t length) {
+  const std::vector<Key> keys = typedKeys(typed);
+  if (keys.empty()) return Decoded{scanKey(NoScanCode), length};
+  typed_.insert(typed_.end(), keys.begin() + 1, keys.end());
+  return Decoded{keys.front(), length};
+}
+
+std::optional<KeyDecoder::Decoded> KeyDecoder::decodeEscape(Group& group) const {
+  // The longest sequence of the terminal's keys the group starts with: no more of the
+  // group than the longest of them is looked at. None while the group may still grow
+  // into a longer one.
+  std::string start;
+  for (std::size_t i = 0; i < longestSequence_; ++i) {
+    const std::optional<unsigned char> byte = group[i];
+    if (!byte) break;
+    start += static_cast<char>(*byte);
   }
-  for (std::size_t length = group.size(); length >= 2; --length) {
-    const auto found = sequences_.find(group.substr(0, length));
+  if (start.size() < longestSequence_ && group.mayGrow()) {
+    const auto longer = sequences_.upper_bound(start);
+    if (longer != sequences_.end() && longer->first.starts_with(start)) return std::nullopt;
+  }
+  for (std::size_t length = start.size(); length >= 2; --length) {
+    const auto found = sequences_.find(start.substr(0, length));
     if (found != sequences_.end()) return Decoded{found->second, length};
   }
   // Otherwise Alt with a character, a sequence the terminal's description does not know
   // (one key without a character), or the Esc key alone.
   EscapeReader reader;
-  for (std::size_t i = 1; i < group.size(); ++i) {
-    switch (reader.feed(static_cast<unsigned char>(group[i]))) {
+  for (std::size_t i = 1;; ++i) {
+    const std::optional<unsigned char> next = group[i];
+    if (!next) {
+      if (group.mayGrow()) return std::nullopt;
+      return Decoded{reader.key(), i};
+    }
+    switch (reader.feed(*next)) {
       case EscapeReader::Fed::More: continue;
       case EscapeReader::Fed::Done: return Decoded{reader.key(), i + 1};
       case EscapeReader::Fed::Returned: return Decoded{reader.key(), i};
     }
   }
-  if (!final) return std::nullopt;
-  return Decoded{reader.key(), group.size()};
 }
 
-std::optional<KeyDecoder::Decoded> KeyDecoder::decodeUtf8(const std::string& group, bool final) const {
-  const auto first = static_cast<unsigned char>(group[0]);
+std::optional<KeyDecoder::Decoded> KeyDecoder::decodeUtf8(Group& group) {
+  const unsigned char first = *group[0];
   const Key refused = scanKey(NoScanCode);
   std::size_t length = 0;
   char32_t code = 0;
@@ -236,18 +283,18 @@ std::optional<KeyDecoder::Decoded> KeyDecoder::decodeUtf8(const std::string& gro
     return Decoded{refused, 1};
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i == group.size()) {
-      if (!final) return std::nullopt;
+    const std::optional<unsigned char> next = group[i];
+    if (!next) {
+      if (group.mayGrow()) return std::nullopt;
       return Decoded{refused, i};
     }
-    const auto next = static_cast<unsigned char>(group[i]);
-    if ((next & 0xC0) != 0x80) return Decoded{refused, i};
-    code = code << 6 | (next & 0x3F);
+    if ((*next & 0xC0) != 0x80) return Decoded{refused, i};
+    code = code << 6 | (*next & 0x3F);
   }
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return Decoded{refused, length};
-  // A character the code page has no glyph for is a key without a character: an entry
-  // beeps at it and stores nothing.
-  return Decoded{typedKey(code).value_or(refused), length};
+  // A character without a near form in the code page is a key without a character: an
+  // entry beeps at it and stores nothing.
+  return typedAs(code, length);
 }
 
 }  // namespace cardminder

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/key.h"
 
@@ -39,10 +40,12 @@ std::span<const TerminalKey> terminalKeys();
 // the PC keyboard; Alt with anything else a key without a character.
 Key altKey(char32_t typed);
 
-// A typed character as the PC key: the display's code for it, Ctrl-C as Ctrl-Break, the
-// DEL byte as Backspace. Nothing for a character the code page has no glyph for. (Esc
-// and Ctrl-Z are the terminal's own business and never reach here.)
-std::optional<Key> typedKey(char32_t typed);
+// A typed character as the PC keys it types: the display's code for it, Ctrl-C as
+// Ctrl-Break, the DEL byte as Backspace, and a character the code page has no glyph for as
+// its nearest form (ễ as ê, the ellipsis as three points). None for a character without a
+// near form, which the entry then refuses. (Esc and Ctrl-Z are the terminal's own business
+// and never reach here.)
+std::vector<Key> typedKeys(char32_t typed);
 
 // Reads what came at once after an Esc that the terminal description did not know as the
 // start of a key: Alt with a character, a whole escape sequence (CSI "Esc [", SS3 "Esc O",
@@ -73,6 +76,10 @@ class EscapeReader {
 // read belong together, and a later read joins them only when it came within SequenceGap
 // (a slow line may split a sequence). So Esc then 1 typed apart are two keys, also when
 // both waited unread while the program was busy, and Esc 1 sent at once is Alt-1 (F1).
+// A paste comes as one long run of such bytes; each key is read where it stands at the
+// front, looking no further into the run than the key takes, so a paste costs time in
+// proportion to its keys. A Ctrl-C is never kept waiting behind keys typed before it: as
+// Ctrl-Break on the PC keyboard, it empties the type-ahead and is the next key.
 class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
@@ -83,8 +90,9 @@ class KeyDecoder {
   // byte each (as ISO 8859-1).
   KeyDecoder(std::map<std::string, Key> sequences, bool utf8);
 
-  // The bytes one read of the terminal brought, and when.
-  void arrived(std::string_view bytes, Clock::time_point at);
+  // The bytes one read of the terminal brought, and when. True when they held a Ctrl-C,
+  // which dropped every key still waiting before it.
+  bool arrived(std::string_view bytes, Clock::time_point at);
 
   struct Next {
     std::optional<Key> key;
@@ -93,27 +101,33 @@ class KeyDecoder {
     std::optional<Clock::time_point> waitUntil;
   };
   Next next(Clock::time_point now);
-  bool empty() const { return bytes_.empty(); }
+  bool empty() const { return bytes_.empty() && typed_.empty(); }
 
  private:
   struct Byte {
     unsigned char value;
     Clock::time_point at;
-    bool startsRead;
+    bool joins;  // belongs with the byte before it: the same read, or a read close behind it
   };
   struct Decoded {
     Key key;
     std::size_t length;
   };
-  // The key at the front of `group` (the bytes that belong together), or nothing when the
-  // group may be the start of a longer key and `final` is false.
-  std::optional<Decoded> decode(const std::string& group, bool final) const;
-  std::optional<Decoded> decodeEscape(const std::string& group, bool final) const;
-  std::optional<Decoded> decodeUtf8(const std::string& group, bool final) const;
+  class Group;
+  // The key at the front of `group` (the bytes that belong together), or nothing while the
+  // group may be the start of a longer key whose rest is still on its way.
+  std::optional<Decoded> decode(Group& group);
+  std::optional<Decoded> decodeEscape(Group& group) const;
+  std::optional<Decoded> decodeUtf8(Group& group);
+  // The keys a character typed as `length` bytes gives: the first now, the rest to come.
+  Decoded typedAs(char32_t typed, std::size_t length);
 
   std::map<std::string, Key> sequences_;
+  std::size_t longestSequence_ = 0;
   bool utf8_;
   std::deque<Byte> bytes_;
+  // The keys still to come of a character typed as several (an ellipsis as three points).
+  std::deque<Key> typed_;
 };
 
 }  // namespace cardminder

@@ -526,7 +526,7 @@ void NcursesTerminal::followWindowSize() {
 std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
   using std::chrono::steady_clock;
   for (;;) {
-    for (TerminalInput::Read& read : input_->take()) decoder_->arrived(read.bytes, read.at);
+    feed(input_->take());
     if (input_->takeResize()) followWindowSize();
     const KeyDecoder::Next next = decoder_->next(steady_clock::now());
     if (next.key) {
@@ -549,14 +549,22 @@ std::optional<Key> NcursesTerminal::waitForKey(Deadline deadline) {
     steady_clock::time_point until = now + std::chrono::seconds(1);
     if (deadline) until = std::min(until, *deadline);
     if (next.waitUntil) until = *next.waitUntil;
-    for (TerminalInput::Read& read : input_->wait(until)) decoder_->arrived(read.bytes, read.at);
+    feed(input_->wait(until));
     // A signal that ends the program (a hang-up, a request to stop) ends the run here,
     // through the program's one end path.
     endOnPendingSignal();
   }
 }
 
+void NcursesTerminal::feed(const std::vector<TerminalInput::Read>& reads) {
+  for (const TerminalInput::Read& read : reads) {
+    // A Ctrl-C drops the keys typed before it, those a rest took as well.
+    if (decoder_->arrived(read.bytes, read.at)) waiting_.clear();
+  }
+}
+
 std::optional<Key> NcursesTerminal::readKey(std::optional<std::chrono::milliseconds> timeout) {
+  feed(input_->take());
   if (!waiting_.empty()) {
     const Key key = waiting_.front();
     waiting_.pop_front();

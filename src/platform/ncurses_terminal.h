@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/colour_pairs.h"
 #include "platform/key_sequences.h"
@@ -65,6 +66,8 @@ class NcursesTerminal final : public Terminal {
   // The next key from the terminal before the deadline (none: wait for ever); a resize
   // or a suspend is dealt with on the way and is no key.
   std::optional<Key> waitForKey(Deadline deadline);
+  // The terminal's reads to the key decoder.
+  void feed(const std::vector<TerminalInput::Read>& reads);
 
   // What curses sends for one screen update, gathered in a memory file while standard
   // output points there, then given to the terminal in one write.

@@ -1,7 +1,7 @@
 // What the real program costs on a terminal: processor time and bytes while the main menu
 // or the utilities screen waits, the time from start to the first whole menu (answered as
-// asked, or typed ahead) with the peak memory, and the speed of a scripted run of menu
-// round trips. Figures only; nothing here passes or fails.
+// asked, or typed ahead) with the peak memory, the speed of a paste and of a scripted run
+// of menu round trips. Figures only; nothing here passes or fails.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -80,6 +80,14 @@ class TerminalRun {
   PtySession session_;
 };
 
+// Whether the program on the terminal reached its main menu; the benchmark is marked as
+// failed when it did not.
+bool reachedMenu(benchmark::State& state, TerminalRun& run) {
+  if (run.waitForMenu()) return true;
+  state.SkipWithError("the main menu did not come");
+  return false;
+}
+
 // Ten seconds of a waiting program, after half a second to settle: the share of one core
 // and the processor ticks it used, and the bytes it sent to the terminal each second.
 void measureIdle(benchmark::State& state, TerminalRun& run) {
@@ -104,10 +112,7 @@ void idleAtMainMenu(benchmark::State& state) {
   const std::filesystem::path data = freshFolder("idle");
   for (auto _ : state) {
     TerminalRun run(data / "data", rows);
-    if (!run.waitForMenu()) {
-      state.SkipWithError("the main menu did not come");
-      break;
-    }
+    if (!reachedMenu(state, run)) break;
     measureIdle(state, run);
     run.stop();
   }
@@ -179,10 +184,7 @@ void idleAtUtilities(benchmark::State& state) {
   const std::filesystem::path data = freshFolder("utilities");
   for (auto _ : state) {
     TerminalRun run(data / "data", 25);
-    if (!run.waitForMenu()) {
-      state.SkipWithError("the main menu did not come");
-      break;
-    }
+    if (!reachedMenu(state, run)) break;
     const std::size_t menuBytes = run.bytes();
     run.send("\033[19~");  // F8 as xterm sends it
     if (!run.waitForText("Use keys F1 through F5 to choose a function", menuBytes)) {
@@ -198,6 +200,37 @@ BENCHMARK(idleAtUtilities)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 
 void typedAheadStartToMenu(benchmark::State& state) { timeStartToMenu(state, "ahead", true); }
 BENCHMARK(typedAheadStartToMenu)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A paste of N keys at the main menu's entry, from the first byte sent to the utilities
+// screen it ends in: digits typed and rubbed out again (so every key acts on the entry),
+// then 8 and Enter. At the two sizes, the time a key costs is the same when reading a key
+// costs its own length and not that of the paste behind it.
+void pasteAtMainMenu(benchmark::State& state) {
+  const auto keys = static_cast<std::size_t>(state.range(0));
+  const std::string word = "1234567890" + std::string(10, '\x7f');
+  std::string paste = "x";  // ends the idle loop; the entry takes the rest
+  while (paste.size() + word.size() + 2 <= keys) paste += word;
+  paste += "8\r";
+  const std::filesystem::path data = freshFolder("paste");
+  for (auto _ : state) {
+    TerminalRun run(data / "data", 25);
+    if (!reachedMenu(state, run)) break;
+    const std::size_t menuBytes = run.bytes();
+    const auto start = Clock::now();
+    run.send(paste);
+    if (!run.waitForText("Use keys F1 through F5 to choose a function", menuBytes, 300s)) {
+      state.SkipWithError("the paste did not reach the utilities screen");
+      break;
+    }
+    const std::chrono::duration<double> taken = Clock::now() - start;
+    state.SetIterationTime(taken.count());
+    state.counters["keys"] = static_cast<double>(paste.size());
+    state.counters["microseconds_per_key"] = 1e6 * taken.count() / static_cast<double>(paste.size());
+    run.stop();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(pasteAtMainMenu)->ArgName("keys")->Arg(10'000)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cardminder

@@ -72,7 +72,7 @@ namespace {
 
 // A key file is UTF-8 text, as the screen dumps are: what a terminal would send for each
 // character is the key it types.
-TEST(KeyScript, Utf8CharactersTypeTheirCodePageCodeAndOthersAreRefusedKeys) {
+TEST(KeyScript, Utf8CharactersTypeTheirCodePageCodeOrNearestFormAndOthersAreRefusedKeys) {
   const Key refused = Key::scanCode(0);  // a key without a character: the entry beeps
   const struct Case {
     const char* text;
@@ -82,7 +82,10 @@ TEST(KeyScript, Utf8CharactersTypeTheirCodePageCodeAndOthersAreRefusedKeys) {
       {"aéb", {Key::character('a'), Key::character(0x82), Key::character('b')}},
       {"Ñ½ß", {Key::character(0xA5), Key::character(0xAB), Key::character(0xE1)}},
       {"╔", {Key::character(0xC9)}},
-      {"\u201c", {refused}},               // a quotation mark the code page lacks
+      {"\u201c", {Key::character('"')}},  // a quotation mark the code page lacks, as its nearest form
+      {"Nguy\u1ec5n", {Key::character('N'), Key::character('g'), Key::character('u'), Key::character('y'),
+                       Key::character(0x88), Key::character('n')}},  // ễ as ê
+      {"\u2026", {Key::character('.'), Key::character('.'), Key::character('.')}},  // the ellipsis as three keys
       {"x\u20acy", {Key::character('x'), refused, Key::character('y')}},  // the euro sign
       {"\u263a", {refused}},               // shown as code 1, but typed it is no Ctrl-A
       {"{Char 130}", {Key::character(0x82)}},

@@ -9,6 +9,7 @@
 
 #include "core/card_file.h"
 #include "core/cp437.h"
+#include "core/nearest_form.h"
 
 namespace cardminder {
 namespace {
@@ -52,6 +53,24 @@ TEST(FoldText, NoFoldedTextHoldsAByteACardFileCannotCarry) {
   const FoldedText folded = foldToCardText(every, 1000);
   EXPECT_TRUE(std::all_of(folded.text.begin(), folded.text.end(), cardFileCarries));
   EXPECT_EQ(folded.text.size(), 256u + 3);  // one character for each, broken bytes included
+}
+
+// A name typed at a prompt and the same name imported give the same card: the keyboard
+// types each character the code page lacks as the import folds it, and refuses only what
+// the import would make a question mark. (The glyphs of control codes are apart: typed,
+// they are no control keys.)
+TEST(FoldText, TypingFoldsEachCharacterAsTheImportDoes) {
+  int compared = 0;
+  for (char32_t c = 0xA0; c < 0x3100; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (const std::optional<std::uint8_t> code = cp437FromUnicode(c); code && *code < 0x80) continue;
+    std::string utf8;
+    appendUtf8(utf8, c);
+    const std::optional<std::string> typed = typedCodes(c);
+    EXPECT_EQ(typed.value_or("?"), foldToCardText(utf8).text) << "U+" << std::hex << static_cast<unsigned>(c);
+    if (typed) ++compared;
+  }
+  EXPECT_GT(compared, 400) << "the letters with marks, the quotes, the dashes and the code page's own";
 }
 
 TEST(FoldText, LongTextIsCutAtTheLimitCountingCharacters) {

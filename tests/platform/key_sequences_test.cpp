@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -82,21 +83,28 @@ TEST(AltKey, DigitsAreTheFunctionKeysAndLettersTheirAltCodes) {
   for (const auto& [typed, key] : cases) EXPECT_EQ(altKey(typed), key) << static_cast<char>(typed);
 }
 
-TEST(TypedKey, CharactersAsTheDisplaysCodes) {
-  const std::pair<char32_t, std::optional<Key>> cases[] = {
-      {U'a', Key::character('a')},
-      {U'\r', Key::character(13)},
-      {U'\x03', Key::ctrlBreak()},
-      {U'\x7f', Key::character(8)},
-      {U'\x08', Key::character(8)},
-      {U'\x01', Key::character(1)},
-      {U'\u00e9', Key::character(130)},  // é
-      {U'\u00a3', Key::character(156)},  // £
-      {U'\u2591', Key::character(176)},  // ░
-      {U'\u03c0', Key::character(227)},  // π
-      {U'\u20ac', std::nullopt},         // € has no glyph in the code page
+TEST(TypedKeys, CharactersAsTheDisplaysCodesOrTheirNearestForms) {
+  const std::pair<char32_t, std::vector<Key>> cases[] = {
+      {U'a', {Key::character('a')}},
+      {U'\r', {Key::character(13)}},
+      {U'\x03', {Key::ctrlBreak()}},
+      {U'\x7f', {Key::character(8)}},
+      {U'\x08', {Key::character(8)}},
+      {U'\x01', {Key::character(1)}},
+      {U'\u00e9', {Key::character(130)}},  // é
+      {U'\u00a3', {Key::character(156)}},  // £
+      {U'\u2591', {Key::character(176)}},  // ░
+      {U'\u03c0', {Key::character(227)}},  // π
+      {U'\u1ec5', {Key::character(136)}},  // ễ as ê
+      {U'\u0159', {Key::character('r')}},  // ř as r
+      {U'\u2019', {Key::character('\'')}},  // ’ as '
+      {U'\u201c', {Key::character('"')}},   // “ as "
+      {U'\u2026', {Key::character('.'), Key::character('.'), Key::character('.')}},  // … as ...
+      {U'\u20ac', {}},                       // € has no near form in the code page
+      {U'\u263a', {}},                       // ☺ is the glyph of code 1, which typed is Ctrl-A
+      {U'\u266a', {}},                       // ♪ is the glyph of CR: typed, it must not be Enter
   };
-  for (const auto& [typed, key] : cases) EXPECT_EQ(typedKey(typed), key) << static_cast<unsigned>(typed);
+  for (const auto& [typed, keys] : cases) EXPECT_EQ(typedKeys(typed), keys) << static_cast<unsigned>(typed);
 }
 
 // ---------------------------------------------------------------- the decoder
@@ -143,8 +151,11 @@ const DecodeCase DecodeCases[] = {
     {"a sequence cut short and nothing after", {{"\033[1", 0ms}}, {Key::scanCode(NoScanCode)}},
     {"UTF-8 in the code page", {{"\xc3\xa9\xcf\x80", 0ms}}, {Key::character(130), Key::character(227)}},
     {"UTF-8 split between reads", {{"\xe2\x96", 0ms}, {"\x91", 3ms}}, {Key::character(176)}},
-    {"characters outside the code page are keys without a character",
-     {{"\xe2\x80\x9cq\xe2\x80\x9d", 0ms}},
+    {"characters outside the code page are their nearest forms",
+     {{"\xe2\x80\x9cq\xe2\x80\xa6", 0ms}},
+     {ch('"'), ch('q'), ch('.'), ch('.'), ch('.')}},
+    {"characters without a near form are keys without a character",
+     {{"\xe2\x82\xacq\xe2\x98\xba", 0ms}},
      {Key::scanCode(NoScanCode), ch('q'), Key::scanCode(NoScanCode)}},
     {"a stray continuation byte", {{"\x80" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
     {"an overlong form", {{"\xe0\x80\xaf" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
@@ -197,6 +208,103 @@ TEST(KeyDecoder, WaitsForTheRestOfAKeyOnlyWhileItCanStillCome) {
   EXPECT_EQ(decoder.next(start).key, ch('x'));
   EXPECT_EQ(decoder.next(start).key, std::nullopt);
   EXPECT_EQ(decoder.next(start).waitUntil, std::nullopt) << "nothing waits";
+}
+
+// ---------------------------------------------------------------- a long backlog
+
+// 200,000 bytes that came as a paste comes: reads of 4096 bytes, each a millisecond after
+// the one before, so that all of them are one run of bytes that belong together. Plain
+// letters, with a case's bytes placed across the boundary of two reads or at the very end.
+constexpr std::size_t BacklogSize = 200'000;
+constexpr std::size_t ReadSize = 4096;
+constexpr std::size_t Boundary = 24 * ReadSize;  // where two reads meet, in the middle
+constexpr std::size_t AtTheEnd = std::string::npos;
+
+struct BacklogCase {
+  const char* name;
+  std::string bytes;
+  std::size_t beforeBoundary;  // how many of them end a read; AtTheEnd: they end the backlog
+  std::vector<Key> keys;
+  bool waitsAtTheEnd = false;  // the last key may still grow, and is read only once it cannot
+  std::chrono::milliseconds pause{0};  // between the read they start in and the next one
+};
+
+const BacklogCase BacklogCases[] = {
+    {"F5 split after its Esc", "\033[15~", 1, {Key::function(5)}},
+    {"F5 split inside", "\033[15~", 3, {Key::function(5)}},
+    {"F1 ending a read", "\033OP", 3, {Key::function(1)}},
+    {"F1 starting a read", "\033OP", 0, {Key::function(1)}},
+    {"Ctrl-Left split before its last byte", "\033[1;5D", 5, {Key::scanCode(scan::CtrlLeft)}},
+    {"Alt-1 split between Esc and the digit", "\0331", 1, {Key::function(1)}},
+    {"an unknown sequence split", "\033[99;5~", 3, {Key::scanCode(NoScanCode)}},
+    {"an Esc ending a read typed apart from the next", "\033[A", 1, {Esc, ch('['), ch('A')}, false, 100ms},
+    {"a letter split after its first byte", "\xc3\xa9", 1, {Key::character(130)}},
+    {"a folded letter split after two bytes", "\xe1\xbb\x85", 2, {Key::character(136)}},
+    {"an ellipsis split, three points", "\xe2\x80\xa6", 1, {ch('.'), ch('.'), ch('.')}},
+    {"F5 at the end", "\033[15~", AtTheEnd, {Key::function(5)}},
+    {"a lone Esc at the end", "\033", AtTheEnd, {Esc}, true},
+    {"a sequence begun at the end", "\033[1", AtTheEnd, {Key::scanCode(NoScanCode)}, true},
+    {"the first byte of a letter at the end", "\xe2", AtTheEnd, {Key::scanCode(NoScanCode)}, true},
+};
+
+std::string keyList(const std::vector<Key>& keys, std::size_t from, std::size_t count) {
+  std::string text;
+  for (std::size_t i = from; i < std::min(keys.size(), from + count); ++i) text += keyName(keys[i]);
+  return text;
+}
+
+TEST(KeyDecoder, ReadsEveryKeyOfALongBacklogWhereItStands) {
+  for (const BacklogCase& c : BacklogCases) {
+    const std::size_t start = c.beforeBoundary == AtTheEnd ? BacklogSize - c.bytes.size() : Boundary - c.beforeBoundary;
+    std::string backlog;
+    std::vector<Key> expected;
+    for (std::size_t i = 0; i < BacklogSize;) {
+      if (i == start) {
+        backlog += c.bytes;
+        expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+        i += c.bytes.size();
+      } else {
+        const char letter = static_cast<char>('a' + i % 26);
+        backlog += letter;
+        expected.push_back(ch(letter));
+        ++i;
+      }
+    }
+    KeyDecoder decoder(xtermKeys(), true);
+    Clock::time_point at{};
+    for (std::size_t from = 0; from < backlog.size(); from += ReadSize) {
+      decoder.arrived(std::string_view(backlog).substr(from, ReadSize), at);
+      at += 1ms;
+      if (from < Boundary && from + ReadSize >= Boundary) at += c.pause;
+    }
+    // Soon after the last read, while more could still join it, and once nothing can.
+    std::vector<Key> keys;
+    KeyDecoder::Next next = decoder.next(at);
+    for (; next.key; next = decoder.next(at)) keys.push_back(*next.key);
+    EXPECT_EQ(next.waitUntil.has_value(), c.waitsAtTheEnd) << c.name;
+    while (const std::optional<Key> key = decoder.next(at + 1s).key) keys.push_back(*key);
+    EXPECT_TRUE(decoder.empty()) << c.name;
+    ASSERT_EQ(keys.size(), expected.size()) << c.name;
+    const auto differ = std::mismatch(keys.begin(), keys.end(), expected.begin());
+    const std::size_t first = static_cast<std::size_t>(differ.first - keys.begin());
+    EXPECT_EQ(first, keys.size()) << c.name << ": from key " << first << " read " << keyList(keys, first, 8)
+                                  << ", typed " << keyList(expected, first, 8);
+  }
+}
+
+TEST(KeyDecoder, CtrlCIsTheNextKeyDroppingTheBacklogBeforeIt) {
+  KeyDecoder decoder(xtermKeys(), true);
+  const Clock::time_point start{};
+  const std::string letters(ReadSize, 'a');
+  for (std::size_t from = 0; from < BacklogSize; from += ReadSize) {
+    EXPECT_FALSE(decoder.arrived(letters, start)) << "no Ctrl-C came";
+  }
+  ASSERT_EQ(decoder.next(start).key, ch('a'));
+  decoder.arrived("\033", start);  // a key begun, its rest still to come
+  EXPECT_TRUE(decoder.arrived("bc\x03x", start)) << "a Ctrl-C came";
+  std::vector<Key> keys;
+  while (const std::optional<Key> key = decoder.next(start + 1s).key) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<Key>{Key::ctrlBreak(), ch('x')}));
 }
 
 }  // namespace

@@ -158,6 +158,19 @@ TEST(AddCards, CtrlZInAFieldBeepsAndIsNotStored) {
   EXPECT_EQ(h.beeps(), 2);
 }
 
+// A name pasted from a mail or a phone: what code page 437 lacks is typed as its nearest
+// form, by the rule an import folds the same text with; only what has no form beeps.
+TEST(AddCards, LettersTheCodePageLacksAreTypedAsTheirNearestForms) {
+  std::string keys = "Nguy\u1ec5n, B\u1ea3o \u2013 Dvo\u0159\u00e1k\u2019s{Enter}5 \u20ac{Enter}";
+  for (int i = 0; i < 15; ++i) keys += "{Enter}";  // the other fields empty, then no next card
+  Harness h(keys);
+  EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
+  // ê is 136 and á 160 in the code page; ả has no form with its hook, so it is a.
+  EXPECT_EQ(h.program.store.card(0).name(), "Nguy\x88n, Bao - Dvor\xa0k's");
+  EXPECT_EQ(h.program.store.card(0)[CardField::Address], "5 ") << "the euro sign has no form: refused";
+  EXPECT_EQ(h.beeps(), 1);
+}
+
 TEST(AddCards, LongLastNameStaysOnRow25WithoutScrolling) {
   Harness h("{Screen}");
   h.program.store = storeOf({cardNamed(std::string(255, 'N'))});
