@@ -13,6 +13,7 @@
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
 #include "exchange/once_each.h"
+#include "exchange/text_encoding.h"
 #include "exchange/vcard.h"
 
 namespace cardminder {
@@ -225,15 +226,6 @@ std::string quotedPrintableDecoded(std::string_view value) {
   return out;
 }
 
-// Windows-1252's characters at 128 to 159 (ISO-8859-1 has control codes there); 0 where
-// the code page leaves a code unused.
-constexpr std::array<char16_t, 32> Windows1252High = {
-    u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
-    0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178',
-};
-
 struct Decoded {
   std::string text;  // UTF-8
   std::optional<std::string> problem;
@@ -256,15 +248,12 @@ Decoded decodedValue(const Property& property) {
   }
   for (const char c : bytes) {
     const auto code = static_cast<unsigned char>(c);
-    char32_t codePoint = code;
-    if (windows && code >= 0x80 && code < 0xA0) {
-      codePoint = Windows1252High[code - 0x80];
-      if (codePoint == 0) {
-        out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
-        return out;
-      }
+    const std::optional<char32_t> codePoint = windows ? windows1252Character(code) : char32_t{code};
+    if (!codePoint) {
+      out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
+      return out;
     }
-    appendUtf8(out.text, codePoint);
+    appendUtf8(out.text, *codePoint);
   }
   return out;
 }

@@ -182,7 +182,7 @@ TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
       {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
       {"Email,Website\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
-      {"Name,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      {"\xEF\xBB\xBFName,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text"},
       {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2: no row could become a card (1 passed over)"},
       {"Name,City\r\n,Salem\r\n,Boston\r\n", "B:NEW", "in.csv, line 2: no row could become a card (2 passed over)"},
       {"First Name,Notes\r\nA,\"a note\r\nof two lines\"\r\nB,\"open\r\n", "B:NEW", "in.csv, line 4, column 2: a quote opens a field"},
@@ -245,10 +245,53 @@ TEST_F(CommandsTest, ImportNamesEachCardWhoseTextItFoldedOrCut) {
   EXPECT_EQ(cards[1][CardField::Comments], "price ? / or less");
 }
 
+// Whatever the format and whatever the reason, a source that gives no card leaves the card
+// file it would replace as it was, and its backup too: nothing on the drive changes.
+TEST_F(CommandsTest, ReplaceWithASourceThatGivesNoCardWritesNothing) {
+  const struct {
+    std::string file;  // under the test's folder; a name ending in "/" is a folder
+    std::string contents;
+    std::string why;
+  } cases[] = {
+      {"in.csv", "", "in.csv, line 1: the file is empty"},
+      {"in.csv", "Name,City\r\n", "in.csv, line 1: the file gives no card"},
+      {"in.csv", "Name,City\r\n,\r\n,\r\n", "in.csv, line 3: the file gives no card"},
+      {"in.csv", "Client,Comments\r\nAnn,\r\nBob,\r\n", "in.csv, line 1: no column gives a card its Name"},
+      {"in.csv", "\xEF\xBB\xBF\xEF\xBB\xBFName,Comments\r\nAnn,\r\nBob,\r\n", "second byte-order mark"},
+      {"in.csv", "Name,City\r\n,Salem\r\n,Boston\r\n", "in.csv, line 2: no row could become a card (2 passed over)"},
+      {"in.csv", std::string("\xFF\xFE", 2), "in.csv, line 1: the file is empty"},
+      {"in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n", "a card needs a name"},
+      {"none/", "", "holds no .vcf file"},
+      {"nameless/", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:555\r\nEND:VCARD\r\n", "no .vcf file gives a card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.why);
+    const fs::path source = top / c.file;
+    if (c.file.ends_with("/")) {
+      fs::create_directories(source);
+      if (!c.contents.empty()) writeText(source / "a.vcf", c.contents);
+    } else {
+      writeText(source, c.contents);
+    }
+    const Snapshot before = snapshot(data);
+    std::ostringstream out, err;
+    EXPECT_EQ(runImport({source.string(), "B:LEADS", true}, drives, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("; nothing was written\n"), std::string::npos) << err.str();
+    EXPECT_EQ(snapshot(data), before);
+    EXPECT_FALSE(fs::exists(data / "B" / "LEADS.BAK"));
+  }
+  EXPECT_EQ(cardsIn("B:LEADS.REC"), leads);
+}
+
 TEST_F(CommandsTest, ReplaceWritesOverTheCardFileAndListsItsNameOnce) {
   const std::string catalogBefore = TempFolder::contents(data / "B" / "index.key");
+  const std::string leadsBefore = TempFolder::contents(data / "B" / "LEADS.REC");
   const Result r = importCards("Name\r\nNewcomer\r\n", "B:LEADS", true);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cardminder: 1 card written to B:Leads.REC, replacing its 2 cards (kept as B:Leads.BAK)\n");
+  EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), leadsBefore);
   EXPECT_EQ(TempFolder::contents(data / "B" / "index.key"), catalogBefore);
   EXPECT_EQ(cardsIn("B:LEADS.REC").at(0).name(), "Newcomer");
   EXPECT_EQ(cardsIn("B:LEADS.REC").size(), 1u);
