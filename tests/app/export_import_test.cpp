@@ -18,6 +18,7 @@
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -129,6 +130,32 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   const Result cut = exportCards("B:CUT");
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err, "cardminder: export: Input past end (reading B:CUT.REC: B:CUT.REC ends in the middle of a card)\n");
+}
+
+// For an older Excel: Windows-1252, what the code page lacks folded and the card named, and
+// the file read back by import as the Windows-1252 it is.
+TEST_F(CommandsTest, ExportInWindows1252ReadsBackAsTheSameCards) {
+  ProspectCard jose, box;
+  jose.name() = "Jos\x82 M\x81ller";             // José Müller
+  jose[CardField::Land] = "\xAB acre, 20\xF8";   // ½ acre, 20°
+  box.name() = "Box \xC9\xCD\xBB";                // Box ╔═╗
+  writeCardFile(drives, storeOf({jose, box}), "B:WIN.REC");
+  appendCatalog(drives, "B:index.key", "WIN");
+  std::ostringstream out, err;
+  ExportRequest request{ExportFormat::Csv, "B:WIN", {}};
+  request.windows1252 = true;
+  ASSERT_EQ(runExport(request, drives, out, err), 0) << err.str();
+  const std::vector<std::string> lines = testing::splitLines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_EQ(lines[1], "Jos\xE9 M\xFCller" + std::string(13, ',') + "\"\xBD acre, 20\xB0\",,\r");
+  EXPECT_EQ(lines[2], "Box +-+" + std::string(15, ',') + "\r");
+  EXPECT_EQ(err.str(), "cardminder: export: characters Windows-1252 lacks took their nearest form in Box \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+
+  const Result back = importCards(out.str(), "C:BACK");
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.err.find("read as Windows-1252: it is not UTF-8; give --encoding to choose"), std::string::npos) << back.err;
+  box.name() = "Box +-+";
+  EXPECT_EQ(cardsIn("C:BACK.REC"), (std::vector<ProspectCard>{jose, box}));
 }
 
 // A fault of the host met by a command is one line: the message, then what the step was
