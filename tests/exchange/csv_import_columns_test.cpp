@@ -27,13 +27,25 @@ void expectCard(const ProspectCard& card, const Expected& want, const std::strin
   EXPECT_EQ(shown(CardField::Comments), want.comments) << what;
 }
 
+// A header and one row, and the card the row must give.
+struct OneCard {
+  const char* what;
+  std::string csv;
+  Expected card;
+};
+
+template <std::size_t N>
+void expectOneCardEach(const OneCard (&cases)[N]) {
+  for (const OneCard& c : cases) {
+    const CsvCards back = cardsFromCsv(c.csv);
+    ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
+    ASSERT_EQ(back.cards.size(), 1u) << c.what;
+    expectCard(back.cards[0], c.card, c.what);
+  }
+}
+
 TEST(CsvImportColumns, HeaderRowsOfTheCommonExportsFillTheCardsFields) {
-  struct Case {
-    const char* what;
-    std::string csv;
-    Expected card;
-  };
-  const Case cases[] = {
+  const OneCard cases[] = {
       {"Google Contacts, the current export",
        "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,Phonetic Last Name,Name Prefix,"
        "Name Suffix,Nickname,File As,Organization Name,Organization Title,Organization Department,Birthday,Notes,"
@@ -83,12 +95,7 @@ TEST(CsvImportColumns, HeaderRowsOfTheCommonExportsFillTheCardsFields) {
        "Roy Al,1 A St,Ely,MN,55731,218-555-0001,218-555-0002,ok\r\n",
        {"Roy Al", "1 A St", "Ely", "MN", "55731", "218-555-0001", "218-555-0002", "ok"}},
   };
-  for (const Case& c : cases) {
-    const CsvCards back = cardsFromCsv(c.csv);
-    ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
-    ASSERT_EQ(back.cards.size(), 1u) << c.what;
-    expectCard(back.cards[0], c.card, c.what);
-  }
+  expectOneCardEach(cases);
 }
 
 TEST(CsvImportColumns, PriceAndBedroomsAndTheOtherFieldsTakeTheirNames) {
@@ -161,12 +168,7 @@ TEST(CsvImportColumns, ThunderbirdsAndLibreOfficesColumnsFillTheCardsFields) {
       "Home Country,Work Address,Work Address 2,Work City,Work State,Work ZipCode,Work Country,Job Title,"
       "Department,Organization,Web Page 1,Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,"
       "Custom 4,Notes,\r\n";
-  struct Case {
-    const char* what;
-    std::string csv;
-    Expected card;
-  };
-  const Case cases[] = {
+  const OneCard cases[] = {
       {"Thunderbird: the display name, the home address with its second line, a mobile where a field is free",
        thunderbird +
            "Marie,Dubois,Marie Dubois,,marie@example.com,,,,503-555-0110,503-555-0199,,503-555-0120,12 Elm St,"
@@ -182,12 +184,7 @@ TEST(CsvImportColumns, ThunderbirdsAndLibreOfficesColumnsFillTheCardsFields) {
        "Ann,Lee,,4 Oak Ave,Troy,12180,NY,USA,518-555-0102,,518-555-0103,ann@example.com,Cash buyer\r\n",
        {"Ann Lee", "4 Oak Ave", "Troy", "NY", "12180", "518-555-0103", "518-555-0102", "Cash buyer"}},
   };
-  for (const Case& c : cases) {
-    const CsvCards back = cardsFromCsv(c.csv);
-    ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
-    ASSERT_EQ(back.cards.size(), 1u) << c.what;
-    expectCard(back.cards[0], c.card, c.what);
-  }
+  expectOneCardEach(cases);
   // Of the 38 columns, the 17 the table reads are not passed over: the note names the first
   // eight of the other 21 (Organization, which no field holds, among them) and counts the rest.
   const CsvCards back = cardsFromCsv(thunderbird + "A,B" + std::string(36, ',') + "\r\n");
