@@ -336,10 +336,17 @@ CsvSource sourceOf(std::string_view bytes, TextEncoding encoding) {
   return source;
 }
 
-void toUtf8(CsvRecord& record, const CsvSource& source) {
-  if (!source.singleByte) return;
-  for (CsvField& field : record.fields) field.text = utf8FromSingleByte(field.text, *source.singleByte);
+// Each field of a row as much as its card needs of it, in UTF-8.
+void fitToCards(CsvRecord& record, const CsvSource& source) {
+  for (CsvField& field : record.fields) {
+    field.text.resize(startThatFillsAField(field.text).size());
+    if (source.singleByte) field.text = utf8FromSingleByte(field.text, *source.singleByte);
+  }
 }
+
+// The most of a field the reader keeps: far more than any card field needs (the card takes
+// 255 characters of it), so a file of a few long fields is never held twice.
+constexpr std::size_t FieldTextKept = std::size_t{1} << 20;
 
 // The notes of rows passed over one by one; past these, they are counted in one note.
 constexpr int RowNotesShown = 20;
@@ -360,7 +367,7 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
   const auto atProblem = [](const CsvProblem& problem) { return at(problem.line, problem.column) + ": " + problem.what; };
   // One record at a time: the file is never held as a table.
-  CsvRecords records(text, separator);
+  CsvRecords records(text, separator, FieldTextKept);
   std::optional<CsvRecord> header = records.next(MaxImportColumns);
   if (!header) {
     if (records.problem()) return refused(atProblem(*records.problem()));
@@ -370,7 +377,9 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
     return refused("line 1: more than " + std::to_string(MaxImportColumns) + " columns; an import reads at most " +
                    std::to_string(MaxImportColumns));
   }
-  toUtf8(*header, source);
+  if (source.singleByte) {
+    for (CsvField& field : header->fields) field.text = utf8FromSingleByte(field.text, *source.singleByte);
+  }
   const Columns columns = columnsOf(*header);
   if (columns.refusal) return refused(*columns.refusal);
   if (columns.passedOver) result.notes.push_back(*columns.passedOver);
@@ -381,7 +390,7 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   while (std::optional<CsvRecord> record = records.next(columns.fields.size())) {
     lastLine = record->line;
     if (allEmpty(*record)) continue;
-    toUtf8(*record, source);
+    fitToCards(*record, source);
     if (std::optional<std::string> problem = rowProblem(*record, columns)) return refused(std::move(*problem));
     if (fillsNothing(*record, columns)) continue;
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {

@@ -40,7 +40,8 @@ void appendCsvRecord(std::string& out, const std::vector<std::string_view>& fiel
   out += "\r\n";
 }
 
-CsvRecords::CsvRecords(std::string_view bytes, char separator) : bytes_(bytes), separator_(separator) {
+CsvRecords::CsvRecords(std::string_view bytes, char separator, std::size_t textLimit)
+    : bytes_(bytes), separator_(separator), textLimit_(textLimit) {
   if (bytes_.starts_with(Utf8ByteOrderMark)) at_ = Utf8ByteOrderMark.size();
 }
 
@@ -69,7 +70,7 @@ std::optional<CsvField> CsvRecords::readField(int column) {
   field.line = line_;
   if (at_ >= bytes_.size() || bytes_[at_] != '"') {
     const std::size_t end = nextOf(separator_);
-    field.text.assign(bytes_.substr(at_, end - at_));
+    keep(field, bytes_.substr(at_, end - at_));
     at_ = end;
     return field;
   }
@@ -80,20 +81,20 @@ std::optional<CsvField> CsvRecords::readField(int column) {
       return std::nullopt;
     }
     if (const std::size_t end = lineEndLength(bytes_, at_); end > 0) {
-      field.text.append(bytes_.substr(at_, end));
+      keep(field, bytes_.substr(at_, end));
       at_ += end;
       ++line_;
       continue;
     }
     if (bytes_[at_] != '"') {
       const std::size_t end = nextOf('"');
-      field.text.append(bytes_.substr(at_, end - at_));
+      keep(field, bytes_.substr(at_, end - at_));
       at_ = end;
       continue;
     }
     ++at_;
     if (at_ < bytes_.size() && bytes_[at_] == '"') {
-      field.text += '"';
+      keep(field, "\"");
       ++at_;
     } else {
       break;
@@ -104,6 +105,12 @@ std::optional<CsvField> CsvRecords::readField(int column) {
     return std::nullopt;
   }
   return field;
+}
+
+void CsvRecords::keep(CsvField& field, std::string_view text) const {
+  const std::size_t room = textLimit_ - std::min(textLimit_, field.text.size());
+  if (text.size() > room) field.cut = true;
+  field.text.append(text.substr(0, room));
 }
 
 // Where the next `stop` byte or line end stands from the read position (the end when none).

@@ -17,7 +17,8 @@ void appendCsvRecord(std::string& out, const std::vector<std::string_view>& fiel
 
 struct CsvField {
   std::string text;
-  int line = 1;  // the line of the file the field starts on
+  int line = 1;      // the line of the file the field starts on
+  bool cut = false;  // the field held more than the reader's text limit, which `text` keeps
 };
 
 struct CsvRecord {
@@ -40,7 +41,8 @@ struct CsvTable {
 // never held as a table: a record's fields are its own, nothing of the ones before it is kept.
 class CsvRecords {
  public:
-  CsvRecords(std::string_view bytes, char separator);
+  // A field's text is kept up to `textLimit` bytes; the rest of it is read past.
+  CsvRecords(std::string_view bytes, char separator, std::size_t textLimit = std::string_view::npos);
   // The next record; no value at the end of the bytes or where they stop being well-formed
   // CSV (then problem() says why). Of a record with more than `fieldLimit` fields, the first
   // `fieldLimit` and one more are kept and the rest read past.
@@ -50,9 +52,11 @@ class CsvRecords {
  private:
   std::optional<CsvField> readField(int column);
   std::size_t nextOf(char stop) const;
+  void keep(CsvField& field, std::string_view text) const;
 
   std::string_view bytes_;
   char separator_;
+  std::size_t textLimit_;
   std::size_t at_ = 0;
   int line_ = 1;
   std::optional<CsvProblem> problem_;

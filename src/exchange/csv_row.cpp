@@ -112,6 +112,21 @@ std::optional<Address> chosenAddress(const std::vector<std::optional<CsvColumn>>
 
 }  // namespace
 
+std::string_view startThatFillsAField(std::string_view text) {
+  std::size_t shown = 0;  // characters that no line break or blank beside one can drop
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0) == 0x80) continue;  // within a UTF-8 character (a byte of a code page counts less: safe)
+    if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') continue;
+    if (shown++ < MaxTextLength) continue;
+    // The character after the last needed one starts here; keep the whole of this one.
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return text.substr(0, end);
+  }
+  return text;
+}
+
 std::string lineBreaksAsSlashes(std::string_view text) {
   if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
   std::string out;
