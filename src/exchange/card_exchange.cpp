@@ -293,23 +293,20 @@ std::optional<std::string> rowProblem(const CsvRecord& record, const Columns& co
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // The file's text for the CSV reader and how its fields become UTF-8: UTF-16 made UTF-8
 // first (the lines stay where they were), a single-byte code page field by field.
 struct CsvSource {
-  std::string utf16AsUtf8;
-  std::string_view text;
+  std::string_view bytes;                  // the file's
+  std::optional<std::string> utf16AsUtf8;  // the text of a UTF-16 file
   std::optional<TextEncoding> singleByte;  // Windows-1252 or Latin-1
   std::optional<std::string> refusal;
   std::optional<std::string> note;
+  std::string_view text() const { return utf16AsUtf8 ? std::string_view(*utf16AsUtf8) : bytes; }
 };
 
 CsvSource sourceOf(std::string_view bytes, TextEncoding encoding) {
   CsvSource source;
-  source.text = bytes;
+  source.bytes = bytes;
   std::optional<Utf16Text> utf16;
   if (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf16) utf16 = utf8FromMarkedUtf16(bytes);
   if (!utf16 && encoding == TextEncoding::Utf16) utf16 = utf8FromUtf16(bytes, likelyUtf16Order(bytes));
@@ -320,7 +317,6 @@ CsvSource sourceOf(std::string_view bytes, TextEncoding encoding) {
   }
   if (utf16) {
     source.utf16AsUtf8 = std::move(utf16->utf8);
-    source.text = source.utf16AsUtf8;
     return source;
   }
   if (encoding == TextEncoding::Windows1252 || encoding == TextEncoding::Latin1) {
@@ -345,7 +341,9 @@ void fitToCards(CsvRecord& record, const CsvSource& source) {
 }
 
 // The most of a field the reader keeps: far more than any card field needs (the card takes
-// 255 characters of it), so a file of a few long fields is never held twice.
+// 255 characters of it), so a file of a few long fields is never held twice. Only a field
+// whose first megabyte shows fewer than 255 characters, the rest blanks and blank lines,
+// could give its card less than the whole of it would.
 constexpr std::size_t FieldTextKept = std::size_t{1} << 20;
 
 // The notes of rows passed over one by one; past these, they are counted in one note.
@@ -358,7 +356,7 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   const CsvSource source = sourceOf(bytes, encoding);
   if (source.refusal) return {{}, source.refusal, {}};
   if (source.note) result.notes.push_back(*source.note);
-  const std::string_view text = source.text;
+  const std::string_view text = source.text();
   const char separator = separatorOf(text);
   if (separator != ',') {
     result.notes.push_back(separator == ';' ? "read with semicolons (;) between the fields, as the first line has them"
