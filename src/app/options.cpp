@@ -148,8 +148,9 @@ std::string importFooter() {
          "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
          "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
          "Writes the card file NAME.REC on drive X as Save does (the one it replaces kept as NAME.BAK) and adds\n"
-         "NAME to the drive's catalog; nothing is written when the file cannot become a card file. What was\n"
-         "passed over and why a file is refused go to standard error.";
+         "NAME to the drive's catalog; nothing is written when the file cannot become a card file or gives no\n"
+         "card (so --replace never empties one), or is over 16 MB. What was passed over and why a file is\n"
+         "refused go to standard error.";
 }
 
 // Whole seconds from 0 (wait for ever) to a day.
