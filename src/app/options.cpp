@@ -136,17 +136,21 @@ std::string exportFooter() {
 
 std::string importFooter() {
   return "Reads:\n"
-         "  a CSV file    UTF-8 (with or without its mark) or UTF-16 with its mark; columns parted by commas,\n"
-         "                semicolons or tabs; the first line names the columns, in any order and letter case:\n"
+         "  a CSV file    UTF-8 (with or without its mark), UTF-16 with its mark (Excel's Unicode Text), or\n"
+         "                Windows-1252 (Excel's and Outlook's CSV on Windows) when the bytes are not UTF-8;\n"
+         "                --encoding chooses; columns parted by commas, semicolons or tabs; the first line\n"
+         "                names the columns, in any order and letter case:\n"
          "                " + fieldTitleList() + "\n"
-         "                and as address books and spreadsheets name them (# a number):\n"
+         "                and as Google Contacts, Outlook, Thunderbird, LibreOffice and spreadsheet users\n"
+         "                name them (# a number):\n"
          "                " + csvColumnNames() + "\n"
          "                (a column that names no field is passed over and said)\n"
          "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
          "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
          "Writes the card file NAME.REC on drive X as Save does (the one it replaces kept as NAME.BAK) and adds\n"
-         "NAME to the drive's catalog; nothing is written when the file cannot become a card file. What was\n"
-         "passed over and why a file is refused go to standard error.";
+         "NAME to the drive's catalog; nothing is written when the file cannot become a card file or gives no\n"
+         "card (so --replace never empties one), or is over 16 MB. What was passed over and why a file is\n"
+         "refused go to standard error.";
 }
 
 // Whole seconds from 0 (wait for ever) to a day.
@@ -237,6 +241,7 @@ Problem takeProgramOptions(const CLI::App& app, const ProgramOptions& typed, con
 struct ExportCommand {
   ExportRequest request;
   std::string format = "csv";
+  std::string encoding;
   CLI::App* command;
 
   explicit ExportCommand(CLI::App& app)
@@ -255,6 +260,11 @@ struct ExportCommand {
     command->add_option("DIR", request.folder, "with --format vdir: the folder of vCard files (made when missing)");
     command->add_flag("--bom", request.byteOrderMark,
                       "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
+    command
+        ->add_option("--encoding", encoding,
+                     "with --format csv: utf-8 (the default) or windows-1252, which an older Excel opens without "
+                     "asking (a character it lacks takes its nearest form)")
+        ->type_name("utf-8|windows-1252");
   }
 
   Problem take(Options& options) {
@@ -264,6 +274,15 @@ struct ExportCommand {
       return "export --format vdir needs the folder DIR after the card file";
     }
     if (request.byteOrderMark && request.format != ExportFormat::Csv) return "export --bom goes with --format csv";
+    if (command->count("--encoding") > 0) {
+      const std::optional<TextEncoding> named = textEncodingNamed(encoding);
+      if (named != TextEncoding::Utf8 && named != TextEncoding::Windows1252) {
+        return "export --encoding takes utf-8 or windows-1252: " + encoding;
+      }
+      if (request.format != ExportFormat::Csv) return "export --encoding goes with --format csv";
+      request.windows1252 = named == TextEncoding::Windows1252;
+      if (request.windows1252 && request.byteOrderMark) return "export --bom is UTF-8's mark, and goes without --encoding windows-1252";
+    }
     if (request.format != ExportFormat::Vdir && !request.folder.empty()) {
       return "export writes to standard output; a folder (" + request.folder + ") goes with --format vdir";
     }
@@ -275,6 +294,7 @@ struct ExportCommand {
 // cardminder import: added to the program's command line, and its request once parsed.
 struct ImportCommand {
   ImportRequest request;
+  std::string encoding;
   CLI::App* command;
 
   explicit ImportCommand(CLI::App& app)
@@ -284,6 +304,11 @@ struct ImportCommand {
     command->footer(importFooter());
     command->add_flag("--replace", request.replace, "write over a card file that is already there");
     command
+        ->add_option("--encoding", encoding,
+                     "the encoding of a CSV file; without it a byte-order mark decides, else UTF-8 when the bytes "
+                     "are UTF-8, else Windows-1252 (said on standard error)")
+        ->type_name("utf-8|windows-1252|latin-1|utf-16");
+    command
         ->add_option("FILE", request.sourceFile,
                      "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
                      ".vcf files")
@@ -292,7 +317,13 @@ struct ImportCommand {
   }
 
   Problem take(Options& options) {
-    if (command->parsed()) options.importRequest = std::move(request);
+    if (!command->parsed()) return std::nullopt;
+    if (command->count("--encoding") > 0) {
+      const std::optional<TextEncoding> named = textEncodingNamed(encoding);
+      if (!named) return "import --encoding takes utf-8, windows-1252, latin-1 or utf-16: " + encoding;
+      request.encoding = *named;
+    }
+    options.importRequest = std::move(request);
     return std::nullopt;
   }
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/card_merge.h"
+#include "exchange/text_encoding.h"
 #include "core/listing_fit.h"
 #include "core/host/printer.h"
 
@@ -27,13 +28,15 @@ struct ExportRequest {
   std::string cardFile;  // "X:NAME" or the path of a .REC file
   std::string folder;    // for vdir: the folder that gets one vCard file a card
   bool byteOrderMark = false;  // for csv: the file starts with UTF-8's byte-order mark, as Excel wants it
+  bool windows1252 = false;    // for csv: the text in Windows-1252, as an older Excel opens it without asking
 };
 
-// cardminder import [--replace] FILE X:NAME
+// cardminder import [--replace] [--encoding NAME] FILE X:NAME
 struct ImportRequest {
   std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
   std::string target;  // "X:NAME"
   bool replace = false;
+  TextEncoding encoding = TextEncoding::Auto;  // of a CSV file
 };
 
 // cardminder sync [--prefer card|phone] X:NAME DIR

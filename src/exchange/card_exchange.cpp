@@ -11,6 +11,7 @@
 #include "exchange/csv_row.h"
 #include "exchange/field_titles.h"
 #include "core/glyphs.h"
+#include "exchange/text_encoding.h"
 #include "exchange/utf16.h"
 #include "exchange/vcard.h"
 #include "exchange/visible_text.h"
@@ -32,15 +33,10 @@ struct Converted {
   std::optional<std::string> problem;
 };
 
-// Spreadsheets save CSV in the code page of the computer unless told otherwise.
-constexpr std::string_view NotUtf8 = "the bytes are not UTF-8 text: save it as CSV UTF-8";
-
-bool isUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (!nextUtf8(text, at)) return false;
-  }
-  return true;
-}
+// A file read as UTF-8 by its mark or by --encoding; spreadsheets on Windows save CSV in
+// the code page of the computer unless told otherwise.
+constexpr std::string_view NotUtf8 =
+    "the bytes are not UTF-8 text: --encoding windows-1252 (or latin-1) reads it as Windows saves it";
 
 Converted toCp437(std::string_view utf8) {
   Converted out;
@@ -81,6 +77,12 @@ std::string_view trimmedBlanks(std::string_view text) {
 void joinedInto(std::string& out, const std::string& part) { out += (out.empty() ? "" : "; ") + part; }
 
 std::string at(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
+
+// A file that went through two programs each adding UTF-8's mark keeps the second in front
+// of its first column's name, where nothing shows it.
+std::string secondMarkHint(const std::vector<std::string>& heads) {
+  return !heads.empty() && heads.front().starts_with(Utf8ByteOrderMark) ? ": column 1 starts with a second byte-order mark" : "";
+}
 
 // What each column of the header gives a card: no value for a column that gives nothing.
 struct Columns {
@@ -129,8 +131,9 @@ Columns columnsOf(const CsvRecord& header) {
   if (unknown.empty()) return columns;
   if (std::find_if(columns.fields.begin(), columns.fields.end(), [](auto f) { return f.has_value(); }) ==
       columns.fields.end()) {
-    columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field; the columns are " +
-                      fieldTitleList() + ", and the other names import --help lists";
+    columns.refusal = "line " + std::to_string(header.line) + ": no column of the first line names a field" +
+                      secondMarkHint(columns.heads) + "; the columns are " + fieldTitleList() +
+                      ", and the other names import --help lists";
     return columns;
   }
   // A header of 200,000 unknown columns names the first few, never a line of megabytes.
@@ -145,7 +148,7 @@ char separatorOf(std::string_view text) {
   char best = ',';
   std::pair<int, std::size_t> bestScore{-1, 0};
   for (const char separator : {',', ';', '\t'}) {
-    const std::optional<CsvRecord> header = firstCsvRecord(text, separator);
+    const std::optional<CsvRecord> header = firstCsvRecord(text, separator, MaxImportColumns);
     if (!header) continue;
     const auto titled = std::count_if(header->fields.begin(), header->fields.end(),
                                       [](const CsvField& head) { return csvColumnNamed(head.text).has_value(); });
@@ -229,6 +232,23 @@ std::string cardsCsv(const CardStore& store) {
   return out;
 }
 
+Windows1252Csv cardsCsvInWindows1252(const CardStore& store) {
+  Windows1252Csv out;
+  appendCsvRecord(out.bytes, {FieldTitles.begin(), FieldTitles.end()});
+  for (const ProspectCard& card : storedCards(store)) {
+    ProspectCard text = cardInUtf8(card);
+    bool folded = false;
+    for (std::string& field : text.fields) {
+      Windows1252Text inCodePage = windows1252FromUtf8(field);
+      folded = folded || inCodePage.folded;
+      field = std::move(inCodePage.bytes);
+    }
+    if (folded) out.folded.push_back(cp437ToUtf8(card.name()));
+    appendCsvRecord(out.bytes, {text.fields.begin(), text.fields.end()});
+  }
+  return out;
+}
+
 std::string cardsVcards(const CardStore& store) {
   std::string out;
   for (const ProspectCard& card : storedCards(store)) out += vcardOf(cardInUtf8(card));
@@ -265,67 +285,144 @@ std::optional<std::string> rowProblem(const CsvRecord& record, const Columns& co
   return std::nullopt;
 }
 
+// The file's text for the CSV reader and how its fields become UTF-8: UTF-16 made UTF-8
+// first (the lines stay where they were), a single-byte code page field by field.
+struct CsvSource {
+  std::string_view bytes;                  // the file's
+  std::optional<std::string> utf16AsUtf8;  // the text of a UTF-16 file
+  std::optional<TextEncoding> singleByte;  // Windows-1252 or Latin-1
+  std::optional<std::string> refusal;
+  std::optional<std::string> note;
+  std::string_view text() const { return utf16AsUtf8 ? std::string_view(*utf16AsUtf8) : bytes; }
+};
+
+CsvSource sourceOf(std::string_view bytes, TextEncoding encoding) {
+  CsvSource source;
+  source.bytes = bytes;
+  std::optional<Utf16Text> utf16;
+  if (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf16) utf16 = utf8FromMarkedUtf16(bytes);
+  if (!utf16 && encoding == TextEncoding::Utf16) utf16 = utf8FromUtf16(bytes, likelyUtf16Order(bytes));
+  if (utf16 && utf16->problem) {
+    source.refusal = "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem +
+                     ": the file is not UTF-16 all through";
+    return source;
+  }
+  if (utf16) {
+    source.utf16AsUtf8 = std::move(utf16->utf8);
+    return source;
+  }
+  if (encoding == TextEncoding::Windows1252 || encoding == TextEncoding::Latin1) {
+    source.singleByte = encoding;
+  } else if (encoding == TextEncoding::Auto && looksUtf16(bytes)) {
+    source.refusal = "line 1: the file is UTF-16 without its byte order mark: --encoding utf-16 reads it";
+  } else if (encoding == TextEncoding::Auto && !bytes.starts_with(Utf8ByteOrderMark) && !isUtf8(bytes)) {
+    // What Windows programs save as "CSV" by default: the code page of the Americas and
+    // Western Europe, which code page 437 takes as well as UTF-8.
+    source.singleByte = TextEncoding::Windows1252;
+    source.note = "read as Windows-1252: it is not UTF-8; give --encoding to choose";
+  }
+  return source;
+}
+
+// Each field of a row as much as its card needs of it, in UTF-8.
+void fitToCards(CsvRecord& record, const CsvSource& source) {
+  for (CsvField& field : record.fields) {
+    field.text.resize(startThatFillsAField(field.text).size());
+    if (source.singleByte) field.text = utf8FromSingleByte(field.text, *source.singleByte);
+  }
+}
+
+// The most of a field the reader keeps: far more than any card field needs (the card takes
+// 255 characters of it), so a file of a few long fields is never held twice. Only a field
+// whose first megabyte shows fewer than 255 characters, the rest blanks and blank lines,
+// could give its card less than the whole of it would.
+constexpr std::size_t FieldTextKept = std::size_t{1} << 20;
+
+// The notes of rows passed over one by one; past these, they are counted in one note.
+constexpr int RowNotesShown = 20;
+
 }  // namespace
 
-CsvCards cardsFromCsv(std::string_view bytes) {
+CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   CsvCards result;
-  // UTF-16 becomes UTF-8 first; the lines stay where they were.
-  const std::optional<Utf16Text> utf16 = utf8FromMarkedUtf16(bytes);
-  if (utf16 && utf16->problem) {
-    return {{}, "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem + ": save it as CSV UTF-8", {}};
-  }
-  if (!utf16 && looksUtf16(bytes)) return {{}, "line 1: the file is UTF-16 without its byte order mark: save it as CSV UTF-8", {}};
-  const std::string_view text = utf16 ? std::string_view(utf16->utf8) : bytes;
+  const CsvSource source = sourceOf(bytes, encoding);
+  if (source.refusal) return {{}, source.refusal, {}};
+  if (source.note) result.notes.push_back(*source.note);
+  const std::string_view text = source.text();
   const char separator = separatorOf(text);
   if (separator != ',') {
     result.notes.push_back(separator == ';' ? "read with semicolons (;) between the fields, as the first line has them"
                                             : "read with tabs between the fields, as the first line has them");
   }
-  const CsvTable table = readCsv(text, separator);
-  if (table.problem) return {{}, at(table.problem->line, table.problem->column) + ": " + table.problem->what, result.notes};
-  if (table.records.empty()) return {{}, "line 1: the file is empty; its first line must name the columns", {}};
-  const Columns columns = columnsOf(table.records.front());
-  if (columns.refusal) return {{}, columns.refusal, result.notes};
+  const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
+  const auto atProblem = [](const CsvProblem& problem) { return at(problem.line, problem.column) + ": " + problem.what; };
+  // One record at a time: the file is never held as a table.
+  CsvRecords records(text, separator, FieldTextKept);
+  std::optional<CsvRecord> header = records.next(MaxImportColumns);
+  if (!header) {
+    if (records.problem()) return refused(atProblem(*records.problem()));
+    return {{}, "line 1: the file is empty; its first line must name the columns", {}};
+  }
+  if (header->fields.size() > MaxImportColumns) {
+    return refused("line 1: more than " + std::to_string(MaxImportColumns) + " columns; an import reads at most " +
+                   std::to_string(MaxImportColumns));
+  }
+  if (source.singleByte) {
+    for (CsvField& field : header->fields) field.text = utf8FromSingleByte(field.text, *source.singleByte);
+  }
+  const Columns columns = columnsOf(*header);
+  if (columns.refusal) return refused(*columns.refusal);
   if (columns.passedOver) result.notes.push_back(*columns.passedOver);
   const int nameColumn = nameColumnOf(columns);
-  const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
   int passedOverRows = 0;
+  int lastLine = header->line;
 
-  for (std::size_t r = 1; r < table.records.size(); ++r) {
-    const CsvRecord& record = table.records[r];
-    if (allEmpty(record)) continue;
-    if (std::optional<std::string> problem = rowProblem(record, columns)) return refused(std::move(*problem));
-    if (fillsNothing(record, columns)) continue;
+  while (std::optional<CsvRecord> record = records.next(columns.fields.size())) {
+    lastLine = record->line;
+    if (allEmpty(*record)) continue;
+    fitToCards(*record, source);
+    if (std::optional<std::string> problem = rowProblem(*record, columns)) return refused(std::move(*problem));
+    if (fillsNothing(*record, columns)) continue;
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
-      return refused("line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+      return refused("line " + std::to_string(record->line) + ": card " + std::to_string(MaxCardsLimit + 1) +
                      "; a card file holds at most " + std::to_string(MaxCardsLimit));
     }
-    RowCard row = cardOfRow(columns.fields, record);
+    RowCard row = cardOfRow(columns.fields, *record);
     ProspectCard& card = row.card;
-    if (card.name().empty()) {
-      if (nameColumn == 0) {
-        return refused("line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column");
-      }
+    const bool nameless = card.name().empty();
+    if (nameless && nameColumn == 0) {
+      return refused("line " + std::to_string(record->line) + ": a card needs a Name, and the file has no Name column");
+    }
+    if (nameless || card.isEndMarker()) {
       // One contact without a name (an address book's entry of a phone number alone) must
       // not keep the others out: it is passed over and named.
-      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, a card needs a Name");
-      ++passedOverRows;
-      continue;
-    }
-    if (card.isEndMarker()) {
-      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, the Name " + std::string(EndMarker) +
-                             " marks the end of a card file and cannot be a card's");
-      ++passedOverRows;
+      if (++passedOverRows <= RowNotesShown) {
+        result.notes.push_back(at(record->line, nameColumn) + " (Name): passed over, " +
+                               (nameless ? "a card needs a Name"
+                                         : "the Name " + std::string(EndMarker) +
+                                               " marks the end of a card file and cannot be a card's"));
+      }
       continue;
     }
     if (std::optional<std::string> changed = changesOf(row)) {
-      result.notes.push_back("line " + std::to_string(record.line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
+      result.notes.push_back("line " + std::to_string(record->line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
     }
     result.cards.push_back(std::move(card));
   }
-  // Rows that were all passed over must not become an empty card file in place of one.
-  if (result.cards.empty() && passedOverRows > 0) {
-    return refused("line 2: no row could become a card (" + std::to_string(passedOverRows) + " passed over)");
+  if (records.problem()) return refused(atProblem(*records.problem()));
+  if (passedOverRows > RowNotesShown) {
+    result.notes.push_back(std::to_string(passedOverRows - RowNotesShown) + " more rows passed over, as no card can come of them");
+  }
+  // A file that gives no card must never become an empty card file in place of one.
+  if (result.cards.empty()) {
+    if (passedOverRows > 0) {
+      return refused("line 2: no row could become a card (" + std::to_string(passedOverRows) + " passed over)");
+    }
+    if (nameColumn == 0) {
+      return refused("line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...)" +
+                     secondMarkHint(columns.heads) + ", so the file gives no card");
+    }
+    return refused("line " + std::to_string(lastLine) + ": the file gives no card: no row after the first line has text in a column that names a field");
   }
   return result;
 }

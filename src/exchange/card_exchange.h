@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "exchange/text_encoding.h"
 
 namespace cardminder {
 
@@ -20,6 +21,13 @@ ProspectCard cardInUtf8(const ProspectCard& card);
 
 // A header row of the sixteen field titles, then one row a card.
 std::string cardsCsv(const CardStore& store);
+// cardsCsv in Windows-1252, as an older Excel opens a CSV file without asking; a character
+// the code page lacks takes its nearest form, and `folded` names each card it changed.
+struct Windows1252Csv {
+  std::string bytes;
+  std::vector<std::string> folded;  // the NAMEs, in UTF-8
+};
+Windows1252Csv cardsCsvInWindows1252(const CardStore& store);
 // One vCard a card, one after another.
 std::string cardsVcards(const CardStore& store);
 
@@ -29,19 +37,23 @@ struct CsvCards {
   std::vector<std::string> notes;  // how the file was read where the user should know (columns passed over, ...)
 };
 
+// The most columns an imported CSV file may have: a contact export has a few hundred.
+inline constexpr std::size_t MaxImportColumns = 4096;
+
 // The cards of a CSV file whose header names the columns by their field titles or by the
 // names of the common exports (csv_columns.h), in any order, letter case, blanks and
-// punctuation aside (a missing column leaves that field empty), as spreadsheets save it:
-// UTF-8 with or without its byte-order mark, or UTF-16 with its mark; fields parted by
-// commas, or by semicolons or tabs where the header splits on those. Columns that name no
-// field are passed over (one note names them), and so are rows whose fields are all empty.
-// A row's text never refuses the file: line breaks become " / ", text is folded to code page
-// 437 and cut at 255 characters, and a note names each card so changed.
-// Refused: a file that is not well-formed CSV, a header that names no field, a repeated
-// column, a row with more or fewer fields than the header, text that is not UTF-8 (the
-// refusal says to save it as CSV UTF-8), a card without a Name or with the Name ZZZ, and
-// more cards than a card file holds.
-CsvCards cardsFromCsv(std::string_view bytes);
+// punctuation aside (a missing column leaves that field empty), as spreadsheets save it, in
+// `encoding`: with Auto, UTF-16 by its byte-order mark, UTF-8 by its mark or when the bytes
+// are UTF-8, else Windows-1252 (a note says so); fields parted by commas, or by semicolons or
+// tabs where the header splits on those. Columns that name no field are passed over (one
+// note names them), and so are rows whose fields are all empty. A row's text never refuses
+// the file: line breaks become " / ", text is folded to code page 437 and cut at 255
+// characters, and a note names each card so changed. The file is read a record at a time.
+// Refused: a file that is not well-formed CSV, a header that names no field or has more than
+// MaxImportColumns, a repeated column, a row with more or fewer fields than the header,
+// text that is not in the encoding, more cards than a card file holds, and a file that
+// gives no card (only a header, only empty rows, no Name column, only rows passed over).
+CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding = TextEncoding::Auto);
 
 // A field's text in code page 437 from UTF-8, with the refusals of the CSV import: bytes
 // that are not UTF-8, a control character, a character without a code page 437 form or one

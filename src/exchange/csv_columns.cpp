@@ -40,6 +40,7 @@ constexpr NamedColumn Names[] = {
     {"Town", {R::Field, F::City}},
     {"Region", {R::Field, F::State}},
     {"Province", {R::Field, F::State}},
+    {"State or Province", {R::Field, F::State}},  // LibreOffice's address table
     {"ZIP Code", {R::Field, F::Zip}},
     {"Postcode", {R::Field, F::Zip}},
     {"Post Code", {R::Field, F::Zip}},
@@ -56,6 +57,7 @@ constexpr NamedColumn Names[] = {
     {"Mobile Phone", {R::Phone}},
     {"Cell", {R::Phone}},
     {"Cell Phone", {R::Phone}},
+    {"Mobile Number", {R::Phone}},  // Thunderbird's and LibreOffice's
     {"Other Phone", {R::Phone}},
     {"Primary Phone", {R::Phone}},
     {"Phone # - Value", {R::Phone}},
@@ -70,6 +72,15 @@ constexpr NamedColumn Names[] = {
     {"Business City", {R::City, F::Name, K::Work, OutlookBusiness}},
     {"Business State", {R::Region, F::Name, K::Work, OutlookBusiness}},
     {"Business Postal Code", {R::PostalCode, F::Name, K::Work, OutlookBusiness}},
+    // Thunderbird's home and work addresses, in the groups of Outlook's of the same kind.
+    {"Home Address", {R::Street, F::Name, K::Home, OutlookHome}},
+    {"Home Address 2", {R::StreetLine2, F::Name, K::Home, OutlookHome}},
+    {"Home ZipCode", {R::PostalCode, F::Name, K::Home, OutlookHome}},
+    {"Work Address", {R::Street, F::Name, K::Work, OutlookBusiness}},
+    {"Work Address 2", {R::StreetLine2, F::Name, K::Work, OutlookBusiness}},
+    {"Work City", {R::City, F::Name, K::Work, OutlookBusiness}},
+    {"Work State", {R::Region, F::Name, K::Work, OutlookBusiness}},
+    {"Work ZipCode", {R::PostalCode, F::Name, K::Work, OutlookBusiness}},
     {"Other Street", {R::Street, F::Name, K::Unlabelled, OutlookOther}},
     {"Other City", {R::City, F::Name, K::Unlabelled, OutlookOther}},
     {"Other State", {R::Region, F::Name, K::Unlabelled, OutlookOther}},

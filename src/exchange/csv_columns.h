@@ -1,5 +1,6 @@
 // The column names an imported CSV file may use and what each gives a card: the card's own
-// field titles and the names Google Contacts, Outlook and spreadsheet users give columns.
+// field titles and the names Google Contacts, Outlook, Thunderbird, LibreOffice and
+// spreadsheet users give columns.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,7 @@ enum class ColumnRole : std::uint8_t {
   FirstName, MiddleName, LastName,            // the NAME when there is no name column
   Phone, PhoneLabel,                          // a phone number, and the label of the phone of its number
   Street, City, Region, PostalCode, AddressLabel,  // a part of an address other than the card's own, and its label
+  StreetLine2,                                // the second line of such an address's street (Thunderbird's)
 };
 
 // Which phone or address a label or a column name makes it.

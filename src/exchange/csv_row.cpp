@@ -76,7 +76,10 @@ std::vector<std::string> placePhones(const std::vector<Phone>& phones, std::stri
 struct Address {
   PhoneKind kind = PhoneKind::Unlabelled;
   std::array<std::string, 4> parts;  // street, city, region, postal code
-  bool any() const { return std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); }); }
+  std::string streetLine2;           // joined to the street
+  bool any() const {
+    return !streetLine2.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); });
+  }
 };
 
 // The first address of the row with any part in it: home, then business, then any other.
@@ -85,25 +88,44 @@ std::optional<Address> chosenAddress(const std::vector<std::optional<CsvColumn>>
   for (std::size_t c = 0; c < columns.size() && c < row.fields.size(); ++c) {
     if (!columns[c]) continue;
     const CsvColumn& column = *columns[c];
-    if (column.role < ColumnRole::Street || column.role > ColumnRole::PostalCode) continue;
+    const bool line2 = column.role == ColumnRole::StreetLine2;
+    if (!line2 && (column.role < ColumnRole::Street || column.role > ColumnRole::PostalCode)) continue;
     auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.group; });
     if (group == groups.end()) {
       Address address;
       address.kind = column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::AddressLabel, column.group)) : column.kind;
       group = groups.insert(groups.end(), {column.group, address});
     }
-    group->second.parts[static_cast<std::size_t>(column.role) - static_cast<std::size_t>(ColumnRole::Street)] =
-        lineBreaksAsSlashes(row.fields[c].text);
+    std::string& part = line2 ? group->second.streetLine2
+                              : group->second.parts[static_cast<std::size_t>(column.role) - static_cast<std::size_t>(ColumnRole::Street)];
+    part = lineBreaksAsSlashes(row.fields[c].text);
   }
   for (const PhoneKind kind : {PhoneKind::Home, PhoneKind::Work, PhoneKind::Unlabelled}) {
-    for (const auto& [number, address] : groups) {
-      if (address.kind == kind && address.any()) return address;
+    for (auto& [number, address] : groups) {
+      if (address.kind != kind || !address.any()) continue;
+      joinWith(address.parts[0], trimmed(address.streetLine2), ", ");
+      return address;
     }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string_view startThatFillsAField(std::string_view text) {
+  std::size_t shown = 0;  // characters that no line break or blank beside one can drop
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0) == 0x80) continue;  // within a UTF-8 character (a byte of a code page counts less: safe)
+    if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') continue;
+    if (shown++ < MaxTextLength) continue;
+    // The character after the last needed one starts here; keep the whole of this one.
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return text.substr(0, end);
+  }
+  return text;
+}
 
 std::string lineBreaksAsSlashes(std::string_view text) {
   if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);

@@ -26,6 +26,12 @@ struct RowCard {
 // one before a business one before the rest. A line break inside a field becomes " / ".
 RowCard cardOfRow(const std::vector<std::optional<CsvColumn>>& columns, const CsvRecord& row);
 
+// The shortest start of a field's text (UTF-8, or a single-byte code page) that gives the
+// card the same field as the whole text: through the 256th character that is no blank, tab
+// or line break (each of those gives the card a character at least, so the field is cut at
+// 255 before the text ends), or the whole text when it has fewer.
+std::string_view startThatFillsAField(std::string_view text);
+
 // The text with each line break inside it (CR LF, CR or LF, and blank lines among them) as
 // " / ", blanks beside the breaks dropped.
 std::string lineBreaksAsSlashes(std::string_view text);

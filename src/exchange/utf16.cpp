@@ -10,21 +10,32 @@ namespace cardminder {
 std::optional<Utf16Text> utf8FromMarkedUtf16(std::string_view bytes) {
   if (bytes.size() < 2) return std::nullopt;
   const auto byte = [&bytes](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+  if (byte(0) == 0xFF && byte(1) == 0xFE) return utf8FromUtf16(bytes.substr(2), Utf16Order::LittleEndian);
+  if (byte(0) == 0xFE && byte(1) == 0xFF) return utf8FromUtf16(bytes.substr(2), Utf16Order::BigEndian);
+  return std::nullopt;
+}
+
+Utf16Order likelyUtf16Order(std::string_view bytes) {
+  return bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0' ? Utf16Order::BigEndian : Utf16Order::LittleEndian;
+}
+
+Utf16Text utf8FromUtf16(std::string_view bytes, Utf16Order order) {
+  const auto byte = [&bytes](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
   Utf16Text text;
-  if (byte(0) == 0xFF && byte(1) == 0xFE) {
-    text.order = Utf16Order::LittleEndian;
-  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
-    text.order = Utf16Order::BigEndian;
-  } else {
-    return std::nullopt;
-  }
+  text.order = order;
   const bool little = text.order == Utf16Order::LittleEndian;
   const auto unit = [&](std::size_t at) -> char16_t {
     return static_cast<char16_t>(little ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1));
   };
-  text.utf8.reserve(bytes.size());
+  // The UTF-8 length first, so the text takes its room once (a large file is never held twice over).
+  std::size_t length = 0;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const char16_t u = unit(at);
+    length += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u <= 0xDFFF) ? 2 : 3;
+  }
+  text.utf8.reserve(length);
   char32_t previous = 0;
-  std::size_t at = 2;
+  std::size_t at = 0;
   const auto stop = [&](std::string why) {
     text.problem = std::move(why);
     return text;

@@ -22,4 +22,13 @@ struct Utf16Text {
 // odd byte at the end, or half of a surrogate pair on its own.
 std::optional<Utf16Text> utf8FromMarkedUtf16(std::string_view bytes);
 
+// UTF-16 without a mark in the byte order given, read as utf8FromMarkedUtf16 reads the text
+// after its mark.
+Utf16Text utf8FromUtf16(std::string_view bytes, Utf16Order order);
+
+// The byte order of unmarked UTF-16 text that starts with a character below U+0100 (a
+// header's letter): big endian when its first byte is zero, else little endian, as Windows
+// writes it.
+Utf16Order likelyUtf16Order(std::string_view bytes);
+
 }  // namespace cardminder

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 
 #include "exchange/card_exchange.h"
@@ -12,6 +13,7 @@
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
 #include "exchange/once_each.h"
+#include "exchange/text_encoding.h"
 #include "exchange/vcard.h"
 
 namespace cardminder {
@@ -60,7 +62,12 @@ struct Property {
 struct Vcard {
   int line = 1;  // of its BEGIN:VCARD
   std::vector<Property> properties;
+  bool overfull = false;  // it holds more properties than a vCard is read with; the rest are not kept
 };
+
+// The most properties a vCard is read with: a contact has tens, one with a photo a few
+// more; a file of millions of them in one vCard must not take memory out of proportion.
+constexpr std::size_t VcardPropertyLimit = 65536;
 
 struct SplitFile {
   std::vector<Vcard> cards;
@@ -69,26 +76,34 @@ struct SplitFile {
 
 std::string lineText(int line) { return "line " + std::to_string(line); }
 
-// The file's lines without their line ends (CR LF, or LF alone), and where each ends with
-// its line end.
-struct PhysicalLines {
-  std::vector<std::string_view> lines;
-  std::vector<std::size_t> ends;
-};
-
-PhysicalLines physicalLines(std::string_view bytes) {
-  PhysicalLines out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
-    std::string_view line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.lines.push_back(line);
-    at = std::min(end + 1, bytes.size());
-    out.ends.push_back(at);
+// The file's lines one at a time, without their line ends (CR LF, or LF alone), so that a
+// file of millions of lines is never held as a list of them.
+class PhysicalLines {
+ public:
+  explicit PhysicalLines(std::string_view bytes) : bytes_(bytes) {}
+  bool done() const { return at_ >= bytes_.size(); }
+  std::size_t at() const { return at_; }  // where the next line starts: the last one's end, its line end included
+  int taken() const { return taken_; }
+  std::string_view peek() const { return lineAt().first; }
+  std::string_view take() {
+    const auto [line, next] = lineAt();
+    at_ = next;
+    ++taken_;
+    return line;
   }
-  return out;
-}
+
+ private:
+  std::pair<std::string_view, std::size_t> lineAt() const {
+    const std::size_t end = std::min(bytes_.find('\n', at_), bytes_.size());
+    std::string_view line = bytes_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return {line, std::min(end + 1, bytes_.size())};
+  }
+
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  int taken_ = 0;
+};
 
 // Where the name and parameters end: the first colon outside a quoted parameter value.
 std::size_t colonAt(std::string_view text) {
@@ -152,53 +167,59 @@ std::optional<Property> propertyOf(std::string_view text, int line) {
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-SplitFile splitVcards(std::string_view bytes) {
+// Hands each vCard of the file to `take` as soon as its END:VCARD is read, while `take`
+// gives true; gives why the text is no vCard file, naming its line.
+std::optional<std::string> splitVcardsEach(std::string_view bytes, const std::function<bool(Vcard&&)>& take) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const PhysicalLines physical = physicalLines(bytes);
-  const std::vector<std::string_view>& lines = physical.lines;
-  SplitFile file;
+  PhysicalLines lines(bytes);
   std::optional<Vcard> open;
   int nested = 0;  // depth of vCards inside the open one (2.1's AGENT), passed over whole
-  for (std::size_t i = 0; i < lines.size();) {
-    const int line = static_cast<int>(i) + 1;
-    const std::size_t rawStart = i == 0 ? 0 : physical.ends[i - 1];
-    std::string text(lines[i++]);
+  while (!lines.done()) {
+    const int line = lines.taken() + 1;
+    const std::size_t rawStart = lines.at();
+    std::string text(lines.take());
     // A line that starts with a blank or a tab goes on the one before it.
-    while (i < lines.size() && !lines[i].empty() && isBlankOrTab(lines[i].front())) text += lines[i++].substr(1);
+    while (!lines.done() && !lines.peek().empty() && isBlankOrTab(lines.peek().front())) text += lines.take().substr(1);
     if (text.find_first_not_of(" \t") == std::string::npos) continue;
     std::optional<Property> property = propertyOf(text, line);
-    if (!property) {
-      file.refusal = lineText(line) + ": \"" + text.substr(0, 40) + "\" is not a vCard line (NAME:VALUE)";
-      return file;
-    }
+    if (!property) return lineText(line) + ": \"" + text.substr(0, 40) + "\" is not a vCard line (NAME:VALUE)";
     // A quoted-printable value that ends in "=" goes on with the next line as it stands.
     if (property->quotedPrintable()) {
-      while (!property->value.empty() && property->value.back() == '=' && i < lines.size()) {
+      while (!property->value.empty() && property->value.back() == '=' && !lines.done()) {
         property->value.pop_back();
-        property->value += lines[i++];
+        property->value += lines.take();
       }
     }
-    property->raw = std::string(bytes.substr(rawStart, physical.ends[i - 1] - rawStart));
+    property->raw = std::string(bytes.substr(rawStart, lines.at() - rawStart));
     const bool begin = property->name == "BEGIN" && sameWord(property->value, "VCARD");
     const bool end = property->name == "END" && sameWord(property->value, "VCARD");
     if (!open) {
-      if (!begin) {
-        file.refusal = lineText(line) + ": \"" + text.substr(0, 40) + "\" stands outside BEGIN:VCARD and END:VCARD";
-        return file;
-      }
+      if (!begin) return lineText(line) + ": \"" + text.substr(0, 40) + "\" stands outside BEGIN:VCARD and END:VCARD";
       open = Vcard{line, {}};
     } else if (begin) {
       ++nested;
     } else if (end && nested > 0) {
       --nested;
     } else if (end) {
-      file.cards.push_back(std::move(*open));
+      if (!take(std::move(*open))) return std::nullopt;
       open.reset();
-    } else if (nested == 0) {
+    } else if (nested == 0 && open->properties.size() < VcardPropertyLimit) {
       open->properties.push_back(std::move(*property));
+    } else if (nested == 0) {
+      open->overfull = true;
     }
   }
-  if (open) file.refusal = lineText(open->line) + ": the vCard that starts here has no END:VCARD";
+  if (open) return lineText(open->line) + ": the vCard that starts here has no END:VCARD";
+  return std::nullopt;
+}
+
+SplitFile splitVcards(std::string_view bytes) {
+  SplitFile file;
+  file.refusal = splitVcardsEach(bytes, [&file](Vcard&& card) {
+    file.cards.push_back(std::move(card));
+    return true;
+  });
+  if (file.refusal) file.cards.clear();
   return file;
 }
 
@@ -224,15 +245,6 @@ std::string quotedPrintableDecoded(std::string_view value) {
   return out;
 }
 
-// Windows-1252's characters at 128 to 159 (ISO-8859-1 has control codes there); 0 where
-// the code page leaves a code unused.
-constexpr std::array<char16_t, 32> Windows1252High = {
-    u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
-    0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178',
-};
-
 struct Decoded {
   std::string text;  // UTF-8
   std::optional<std::string> problem;
@@ -255,15 +267,12 @@ Decoded decodedValue(const Property& property) {
   }
   for (const char c : bytes) {
     const auto code = static_cast<unsigned char>(c);
-    char32_t codePoint = code;
-    if (windows && code >= 0x80 && code < 0xA0) {
-      codePoint = Windows1252High[code - 0x80];
-      if (codePoint == 0) {
-        out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
-        return out;
-      }
+    const std::optional<char32_t> codePoint = windows ? windows1252Character(code) : char32_t{code};
+    if (!codePoint) {
+      out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
+      return out;
     }
-    appendUtf8(out.text, codePoint);
+    appendUtf8(out.text, *codePoint);
   }
   return out;
 }
@@ -565,50 +574,72 @@ Draft draftOf(const Vcard& card, PassedOver& passedOver, const std::optional<Pro
 
 }  // namespace
 
-VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed) {
-  const SplitFile file = splitVcards(bytes);
-  VcardContacts result;
-  if (file.refusal) {
-    result.refusal = file.refusal;
-    return result;
-  }
-  if (file.cards.empty()) {
-    result.refusal = "line 1: the file holds no vCard (BEGIN:VCARD)";
-    return result;
-  }
-  PassedOver passedOver(result.passedOver);
-  for (const Vcard& vcard : file.cards) {
-    VcardContact& contact = result.contacts.emplace_back();
-    contact.line = vcard.line;
+namespace {
+
+// The contact of one vCard; its properties kept with it only where `keepProperties` (a sync
+// rewrites the vCard from them; an import needs the card alone). `agreed` is the card as the
+// two sides last agreed on it, where there is one: of a field said twice, it tells which
+// place changed.
+VcardContact contactOf(const Vcard& vcard, PassedOver& passedOver, bool keepProperties,
+                       const std::optional<ProspectCard>& agreed) {
+  VcardContact contact;
+  contact.line = vcard.line;
+  if (keepProperties) {
     for (const Property& property : vcard.properties) {
       contact.properties.push_back({property.name, property.head, property.value, property.raw, property.line});
     }
-    Draft draft = draftOf(vcard, passedOver, agreed);
-    if (draft.refusal) {
-      contact.unreadable = *draft.refusal;
-      continue;
-    }
-    contact.noteLines = std::move(draft.noteLines);
-    contact.noteProperty = draft.noteProperty;
-    contact.inNote = draft.inNote;
-    contact.inProperty = draft.inProperty;
-    contact.version21 = versionOf(vcard) == Version::V21;
-    for (int f = 1; f <= FieldCount; ++f) {
-      const CardField field = static_cast<CardField>(f);
-      const std::optional<Source>& source = draft[field];
-      if (!source) continue;
-      const FittedText fitted = fittedFieldText(source->text);
-      if (fitted.changed) contact.fitted.emplace_back(fieldTitle(field));
-      contact.card[field] = fitted.text;
-      contact.sources[static_cast<std::size_t>(f) - 1] = VcardFieldSource{source->index, source->text};
-    }
-    if (contact.card.name().empty()) {
-      contact.unreadable = lineText(vcard.line) + ": a card needs a name, and this vCard has no FN or N";
-    } else if (contact.card.isEndMarker()) {
-      contact.unreadable = lineText(draft[CardField::Name]->line) + ", " + draft[CardField::Name]->property +
-                           " (Name): the name " + std::string(EndMarker) +
-                           " marks the end of a card file and cannot be a card's";
-    }
+  }
+  if (vcard.overfull) {
+    contact.unreadable = lineText(vcard.line) + ": the vCard holds more than " + std::to_string(VcardPropertyLimit) + " properties";
+    return contact;
+  }
+  Draft draft = draftOf(vcard, passedOver, agreed);
+  if (draft.refusal) {
+    contact.unreadable = *draft.refusal;
+    return contact;
+  }
+  contact.noteLines = std::move(draft.noteLines);
+  contact.noteProperty = draft.noteProperty;
+  contact.inNote = draft.inNote;
+  contact.inProperty = draft.inProperty;
+  contact.version21 = versionOf(vcard) == Version::V21;
+  for (int f = 1; f <= FieldCount; ++f) {
+    const CardField field = static_cast<CardField>(f);
+    const std::optional<Source>& source = draft[field];
+    if (!source) continue;
+    const FittedText fitted = fittedFieldText(source->text);
+    if (fitted.changed) contact.fitted.emplace_back(fieldTitle(field));
+    contact.card[field] = fitted.text;
+    contact.sources[static_cast<std::size_t>(f) - 1] = VcardFieldSource{source->index, source->text};
+  }
+  if (contact.card.name().empty()) {
+    contact.unreadable = lineText(vcard.line) + ": a card needs a name, and this vCard has no FN or N";
+  } else if (contact.card.isEndMarker()) {
+    contact.unreadable = lineText(draft[CardField::Name]->line) + ", " + draft[CardField::Name]->property +
+                         " (Name): the name " + std::string(EndMarker) +
+                         " marks the end of a card file and cannot be a card's";
+  }
+  return contact;
+}
+
+constexpr std::string_view NoVcard = "line 1: the file holds no vCard (BEGIN:VCARD)";
+
+// The notes of vCards passed over one by one; past these, they are counted in one note.
+constexpr int PassedOverNotesShown = 20;
+
+}  // namespace
+
+VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed) {
+  VcardContacts result;
+  PassedOver passedOver(result.passedOver);
+  result.refusal = splitVcardsEach(bytes, [&](Vcard&& vcard) {
+    result.contacts.push_back(contactOf(vcard, passedOver, true, agreed));
+    return true;
+  });
+  if (!result.refusal && result.contacts.empty()) result.refusal = std::string(NoVcard);
+  if (result.refusal) {
+    result.contacts.clear();
+    result.passedOver.clear();
   }
   return result;
 }
@@ -638,28 +669,40 @@ std::string fittedNote(const VcardContact& contact) {
 }
 
 VcardCards cardsFromVcards(std::string_view bytes) {
-  VcardContacts contacts = contactsFromVcards(bytes);
+  // One vCard at a time, none kept once its card is taken: a file of a million empty vCards
+  // costs no more than its bytes.
   VcardCards result;
-  if (contacts.refusal) {
-    result.refusal = std::move(contacts.refusal);
-    return result;
-  }
-  result.passedOver = std::move(contacts.passedOver);
-  for (const VcardContact& contact : contacts.contacts) {
+  PassedOver passedOver(result.passedOver);
+  bool any = false;
+  int passedOverCount = 0;
+  std::optional<std::string> firstUnreadable;
+  std::optional<std::string> refusal = splitVcardsEach(bytes, [&](Vcard&& vcard) {
+    any = true;
+    const VcardContact contact = contactOf(vcard, passedOver, false, std::nullopt);
     if (contact.unreadable) {
-      result.notes.push_back("a vCard passed over, as no card can come of it: " + *contact.unreadable);
-      continue;
+      if (!firstUnreadable) firstUnreadable = contact.unreadable;
+      if (++passedOverCount <= PassedOverNotesShown) {
+        result.notes.push_back("a vCard passed over, as no card can come of it: " + *contact.unreadable);
+      }
+      return true;
     }
     if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
-      return {{}, {}, lineText(contact.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
-                          "; a card file holds at most " + std::to_string(MaxCardsLimit), {}};
+      result.refusal = lineText(contact.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+                       "; a card file holds at most " + std::to_string(MaxCardsLimit);
+      return false;
     }
     if (!contact.fitted.empty()) result.notes.push_back(fittedNote(contact));
     result.cards.push_back(contact.card);
-  }
+    return true;
+  });
+  if (!refusal) refusal = result.refusal;
+  if (!refusal && !any) refusal = std::string(NoVcard);
   // A file whose every vCard gives no card is refused with the first one's reason.
-  for (const VcardContact& contact : contacts.contacts) {
-    if (result.cards.empty() && contact.unreadable) return {{}, {}, *contact.unreadable, {}};
+  if (!refusal && result.cards.empty()) refusal = firstUnreadable;
+  if (refusal) return {{}, {}, std::move(refusal), {}};
+  if (passedOverCount > PassedOverNotesShown) {
+    result.notes.push_back(std::to_string(passedOverCount - PassedOverNotesShown) +
+                           " more vCards passed over, as no card can come of them");
   }
   return result;
 }

@@ -261,7 +261,8 @@ def check(binary, top):
         sync(config)
         assert os.path.exists(os.path.join(vdir, "phone-0c1d2e.vcf")), os.listdir(vdir)
         imported = cardminder(binary, data, "import", "--replace", vdir, "B:LEADS")
-        assert imported.stdout.decode() == "cardminder: 4 cards written to B:LEADS.REC\n", imported.stdout
+        assert imported.stdout.decode() == ("cardminder: 4 cards written to B:LEADS.REC, replacing its 3 cards "
+                                            "(kept as B:LEADS.BAK)\n"), imported.stdout
         assert b"EMAIL" in imported.stderr, imported.stderr
         rows = csv_rows(binary, data, "B:LEADS")
         edited = [list(row) for row in CARDS]

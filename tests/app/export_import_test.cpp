@@ -18,6 +18,7 @@
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -131,6 +132,32 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   EXPECT_EQ(cut.err, "cardminder: export: Input past end (reading B:CUT.REC: B:CUT.REC ends in the middle of a card)\n");
 }
 
+// For an older Excel: Windows-1252, what the code page lacks folded and the card named, and
+// the file read back by import as the Windows-1252 it is.
+TEST_F(CommandsTest, ExportInWindows1252ReadsBackAsTheSameCards) {
+  ProspectCard jose, box;
+  jose.name() = "Jos\x82 M\x81ller";             // José Müller
+  jose[CardField::Land] = "\xAB acre, 20\xF8";   // ½ acre, 20°
+  box.name() = "Box \xC9\xCD\xBB";                // Box ╔═╗
+  writeCardFile(drives, storeOf({jose, box}), "B:WIN.REC");
+  appendCatalog(drives, "B:index.key", "WIN");
+  std::ostringstream out, err;
+  ExportRequest request{ExportFormat::Csv, "B:WIN", {}};
+  request.windows1252 = true;
+  ASSERT_EQ(runExport(request, drives, out, err), 0) << err.str();
+  const std::vector<std::string> lines = testing::splitLines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_EQ(lines[1], "Jos\xE9 M\xFCller" + std::string(13, ',') + "\"\xBD acre, 20\xB0\",,\r");
+  EXPECT_EQ(lines[2], "Box +-+" + std::string(15, ',') + "\r");
+  EXPECT_EQ(err.str(), "cardminder: export: characters Windows-1252 lacks took their nearest form in Box \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+
+  const Result back = importCards(out.str(), "C:BACK");
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.err.find("read as Windows-1252: it is not UTF-8; give --encoding to choose"), std::string::npos) << back.err;
+  box.name() = "Box +-+";
+  EXPECT_EQ(cardsIn("C:BACK.REC"), (std::vector<ProspectCard>{jose, box}));
+}
+
 // A fault of the host met by a command is one line: the message, then what the step was
 // doing, the drive or file and the host's reason, as the fault screen says them.
 TEST_F(CommandsTest, AFaultOfTheHostIsSaidAsItsMessageThenWhereAndWhy) {
@@ -182,7 +209,7 @@ TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
       {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
       {"Email,Website\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
-      {"Name,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      {"\xEF\xBB\xBFName,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text"},
       {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2: no row could become a card (1 passed over)"},
       {"Name,City\r\n,Salem\r\n,Boston\r\n", "B:NEW", "in.csv, line 2: no row could become a card (2 passed over)"},
       {"First Name,Notes\r\nA,\"a note\r\nof two lines\"\r\nB,\"open\r\n", "B:NEW", "in.csv, line 4, column 2: a quote opens a field"},
@@ -245,10 +272,53 @@ TEST_F(CommandsTest, ImportNamesEachCardWhoseTextItFoldedOrCut) {
   EXPECT_EQ(cards[1][CardField::Comments], "price ? / or less");
 }
 
+// Whatever the format and whatever the reason, a source that gives no card leaves the card
+// file it would replace as it was, and its backup too: nothing on the drive changes.
+TEST_F(CommandsTest, ReplaceWithASourceThatGivesNoCardWritesNothing) {
+  const struct {
+    std::string file;  // under the test's folder; a name ending in "/" is a folder
+    std::string contents;
+    std::string why;
+  } cases[] = {
+      {"in.csv", "", "in.csv, line 1: the file is empty"},
+      {"in.csv", "Name,City\r\n", "in.csv, line 1: the file gives no card"},
+      {"in.csv", "Name,City\r\n,\r\n,\r\n", "in.csv, line 3: the file gives no card"},
+      {"in.csv", "Client,Comments\r\nAnn,\r\nBob,\r\n", "in.csv, line 1: no column gives a card its Name"},
+      {"in.csv", "\xEF\xBB\xBF\xEF\xBB\xBFName,Comments\r\nAnn,\r\nBob,\r\n", "second byte-order mark"},
+      {"in.csv", "Name,City\r\n,Salem\r\n,Boston\r\n", "in.csv, line 2: no row could become a card (2 passed over)"},
+      {"in.csv", std::string("\xFF\xFE", 2), "in.csv, line 1: the file is empty"},
+      {"in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n", "a card needs a name"},
+      {"none/", "", "holds no .vcf file"},
+      {"nameless/", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:555\r\nEND:VCARD\r\n", "no .vcf file gives a card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.why);
+    const fs::path source = top / c.file;
+    if (c.file.ends_with("/")) {
+      fs::create_directories(source);
+      if (!c.contents.empty()) writeText(source / "a.vcf", c.contents);
+    } else {
+      writeText(source, c.contents);
+    }
+    const Snapshot before = snapshot(data);
+    std::ostringstream out, err;
+    EXPECT_EQ(runImport({source.string(), "B:LEADS", true}, drives, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("; nothing was written\n"), std::string::npos) << err.str();
+    EXPECT_EQ(snapshot(data), before);
+    EXPECT_FALSE(fs::exists(data / "B" / "LEADS.BAK"));
+  }
+  EXPECT_EQ(cardsIn("B:LEADS.REC"), leads);
+}
+
 TEST_F(CommandsTest, ReplaceWritesOverTheCardFileAndListsItsNameOnce) {
   const std::string catalogBefore = TempFolder::contents(data / "B" / "index.key");
+  const std::string leadsBefore = TempFolder::contents(data / "B" / "LEADS.REC");
   const Result r = importCards("Name\r\nNewcomer\r\n", "B:LEADS", true);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cardminder: 1 card written to B:Leads.REC, replacing its 2 cards (kept as B:Leads.BAK)\n");
+  EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), leadsBefore);
   EXPECT_EQ(TempFolder::contents(data / "B" / "index.key"), catalogBefore);
   EXPECT_EQ(cardsIn("B:LEADS.REC").at(0).name(), "Newcomer");
   EXPECT_EQ(cardsIn("B:LEADS.REC").size(), 1u);

@@ -238,7 +238,7 @@ TEST(HostFaults, ExportAndImportRefuseAFifoAndAHugeFileWithoutWaiting) {
   } cases[] = {
       {{"export", (temp / "fifo.REC").string()}, "the file is a FIFO, not a card file"},
       {{"export", "/dev/zero"}, "the file is a character device, not a card file"},
-      {{"import", (temp / "huge.csv").string(), "B:HUGE"}, "larger than"},
+      {{"import", (temp / "huge.csv").string(), "B:HUGE"}, "huge.csv holds 3221225472 bytes, more than an import takes (16 MB)"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--data", data.string()};

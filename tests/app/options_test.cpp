@@ -164,6 +164,20 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
   EXPECT_EQ(in.options->dataFolder, "/d");
   EXPECT_FALSE(parse({"import", "form.csv", "A:WEB"}).options->importRequest->replace);
 
+  // The encoding of a CSV file in, and of one out.
+  const std::pair<std::string, TextEncoding> encodings[] = {
+      {"utf-8", TextEncoding::Utf8}, {"Windows-1252", TextEncoding::Windows1252}, {"latin-1", TextEncoding::Latin1},
+      {"utf-16", TextEncoding::Utf16}};
+  for (const auto& [name, encoding] : encodings) {
+    const OptionsResult named = parse({"import", "--encoding", name, "form.csv", "A:WEB"});
+    ASSERT_TRUE(named.options) << name << named.err;
+    EXPECT_EQ(named.options->importRequest->encoding, encoding) << name;
+  }
+  EXPECT_EQ(parse({"import", "form.csv", "A:WEB"}).options->importRequest->encoding, TextEncoding::Auto);
+  EXPECT_TRUE(parse({"export", "--encoding", "cp1252", "B:X"}).options->exportRequest->windows1252);
+  EXPECT_FALSE(parse({"export", "--encoding", "utf-8", "--bom", "B:X"}).options->exportRequest->windows1252);
+  EXPECT_FALSE(parse({"export", "B:X"}).options->exportRequest->windows1252);
+
   EXPECT_FALSE(parse({}).options->exportRequest);
   EXPECT_FALSE(parse({}).options->importRequest);
 }
@@ -177,6 +191,11 @@ TEST(CommandOptions, BadCommandsAreUsageErrors) {
       {"import", "form.csv", "A:X", "extra"},
       {"export", "B:X", "import", "f.csv", "A:X"},
       {"export", "--replace", "B:X"},
+      {"import", "--encoding", "utf-32", "f.csv", "A:X"},
+      {"import", "--encoding", "", "f.csv", "A:X"},
+      {"export", "--encoding", "latin-1", "B:X"},
+      {"export", "--encoding", "windows-1252", "--format", "vcard", "B:X"},
+      {"export", "--encoding", "windows-1252", "--bom", "B:X"},
   };
   for (const auto& args : cases) {
     const OptionsResult r = parse(args);

@@ -369,16 +369,17 @@ TEST_F(VdirTest, PassedOverNamesAreEscapedAndTheirLineBounded) {
     EXPECT_EQ(r.err, "cardminder: import: passed over, as no card field takes them: X-A\\x1b[2J, X-P0, X-P1, X-P2, "
                      "X-P3, X-P4, X-P5, X-P6 and " + std::to_string(count - 7) + " more\n");
   }
-  // A CSV header of 200,000 columns that name no field: one short line, not megabytes.
+  // A CSV header of as many columns as an import reads, 4,095 of them naming no field: one
+  // short line, not a line of every column.
   std::string csv = "Name";
-  for (int i = 0; i < 200000; ++i) csv += ",Col\x1b" + std::to_string(i);
-  TempFolder::write(top / "wide.csv", csv + "\r\nAdams" + std::string(200000, ',') + "\r\n");
+  for (int i = 0; i < 4095; ++i) csv += ",Col\x1b" + std::to_string(i);
+  TempFolder::write(top / "wide.csv", csv + "\r\nAdams" + std::string(4095, ',') + "\r\n");
   const Result wide = importFrom(top / "wide.csv", "C:WIDE", true);
   ASSERT_EQ(wide.status, 0) << wide.err.substr(wide.err.size() > 400 ? wide.err.size() - 400 : 0);
   EXPECT_LT(wide.err.size(), 2000u);
   EXPECT_EQ(wide.err.find('\x1b'), std::string::npos);
   EXPECT_NE(wide.err.find("column 2 \"Col\\x1b0\", column 3 \"Col\\x1b1\""), std::string::npos) << wide.err;
-  EXPECT_NE(wide.err.find(" and 199992 more (the fields are Name, "), std::string::npos) << wide.err;
+  EXPECT_NE(wide.err.find(" and 4087 more (the fields are Name, "), std::string::npos) << wide.err;
 }
 
 // Into a folder of vCards it did not write (a phone's), the export finds each card's vCard

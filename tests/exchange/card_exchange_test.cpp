@@ -10,6 +10,7 @@
 #include "core/card_file.h"
 #include "core/cp437.h"
 #include "support/storage_fixtures.h"
+#include "support/utf16_text.h"
 
 namespace cardminder {
 namespace {
@@ -73,25 +74,7 @@ TEST(CardExchange, ImportFindsColumnsByNameInAnyOrderAndCase) {
   EXPECT_EQ(back.cards[1][CardField::Comments], "caf\x82 \xC9");  // é and ╔ in code page 437
 }
 
-// The file as a Windows program saves "Unicode text": UTF-16 with its byte-order mark.
-std::string utf16(std::string_view utf8, bool littleEndian) {
-  std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  const auto unit = [&](char32_t u) {
-    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
-    out += littleEndian ? low : high;
-    out += littleEndian ? high : low;
-  };
-  for (std::size_t at = 0; at < utf8.size();) {
-    const char32_t c = *nextUtf8(utf8, at);
-    if (c < 0x10000) {
-      unit(c);
-    } else {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
-  return out;
-}
+using testing::utf16;
 
 TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
   ProspectCard jose;
@@ -159,6 +142,7 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
   const struct {
     std::string csv;
     std::string refusal;  // how the refusal starts
+    TextEncoding encoding = TextEncoding::Auto;
   } cases[] = {
       {"", "line 1: the file is empty"},
       {"Email,Website\r\na@b.com,b.com\r\n", "line 1: no column of the first line names a field"},
@@ -170,25 +154,36 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
       {"Name,City\r\n\"A\"x,Boston\r\n", "line 2, column 1: text follows the closing quote"},
       {"Name,City\r\nA,B,C\r\n", "line 2, column 3: more fields than the 2 columns"},
       {"Name,City,ZIP\r\nA\r\n", "line 2, column 2: the row ends before all the 3 columns"},
-      {"Name,City\r\nA,\xC3(\r\n", "line 2, column 2 (City): the bytes are not UTF-8"},
-      {"First Name,Phone 1 - Value\r\nA,555\xA0\r\n", "line 2, column 2 (Phone 1 - Value): the bytes are not UTF-8"},
-      // Windows-1252, as a spreadsheet saves "CSV" by default: in a field, in a column that
-      // is passed over, in the header.
-      {"Name,City\r\nA,Boston\r\nJos\xE9,Boston\r\n", "line 3, column 1 (Name): the bytes are not UTF-8 text: save it as CSV UTF-8"},
-      {"Name,Email\r\nA,caf\xE9@x.com\r\n", "line 2, column 2: the bytes are not UTF-8 text: save it as CSV UTF-8"},
-      {"Name,R\xE9gion\r\n", "line 1, column 2: the bytes are not UTF-8 text: save it as CSV UTF-8"},
+      // Bytes that are not UTF-8 where UTF-8 was asked for, by --encoding or by the mark: in a
+      // field, in a column that is passed over, in the header.
+      {"Name,City\r\nA,\xC3(\r\n", "line 2, column 2 (City): the bytes are not UTF-8", TextEncoding::Utf8},
+      {"First Name,Phone 1 - Value\r\nA,555\xA0\r\n", "line 2, column 2 (Phone 1 - Value): the bytes are not UTF-8", TextEncoding::Utf8},
+      {"\xEF\xBB\xBFName,City\r\nA,Boston\r\nJos\xE9,Boston\r\n",
+       "line 3, column 1 (Name): the bytes are not UTF-8 text: --encoding windows-1252 (or latin-1) reads it"},
+      {"\xEF\xBB\xBFName,Email\r\nA,caf\xE9@x.com\r\n", "line 2, column 2: the bytes are not UTF-8 text"},
+      {"Name,R\xE9gion\r\n", "line 1, column 2: the bytes are not UTF-8 text", TextEncoding::Utf8},
+      {std::string("N\0a\0m\0e\0\r\0\n\0", 12), "line 1: the file is UTF-16 without its byte order mark: --encoding utf-16 reads it"},
+      // A file that gives no card: only its header, only separators, no column of a Name
+      // (a second byte-order mark before it among the reasons), every row without a Name.
+      {"Name,City\r\n", "line 1: the file gives no card: no row after the first line has text"},
+      {"Name,City\r\n,\r\n,\r\n,\r\n", "line 4: the file gives no card"},
+      {"Client,Comments\r\nAnn,\r\nBob,\r\n", "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...), so"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFName,Comments\r\nAnn,\r\n", "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...): column 1 starts with a second byte-order mark"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFName\r\nAnn\r\n", "line 1: no column of the first line names a field"},
+      {"Name,City\r\n,Salem\r\nZZZ,\r\n", "line 2: no row could become a card (2 passed over)"},
+      {"Name" + std::string(MaxImportColumns, ',') + "\r\nA" + std::string(MaxImportColumns, ',') + "\r\n", "line 1: more than 4096 columns"},
       {"Name;City\r\nA;B;C\r\n", "line 2, column 3: more fields than the 2 columns"},
       {"Name\tCity\r\nA\t\"B\r\n", "line 2, column 2: a quote opens a field that is never closed"},
       // UTF-16 that stops being UTF-16: an odd byte at the end, a lone half of a pair.
-      {std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0", 15), "line 2: the UTF-16 text ends in half a character: save it as CSV UTF-8"},
+      {std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0", 15), "line 2: the UTF-16 text ends in half a character: the file is not UTF-16 all through"},
       {std::string("\xFE\xFF\0N\0\n\0\r\0\n\xDC\0", 12), "line 3: half of a UTF-16 surrogate pair stands alone"},
       {std::string("\xFF\xFEN\0\r\0\x3D\xD8\x41\0", 10), "line 2: half of a UTF-16 surrogate pair stands alone"},
       {"City\r\nBoston\r\n", "line 2: a card needs a Name, and the file has no Name column"},
       {"Name,Notes\r\nA,\"two\r\nlines\"\r\nB,\"never closed\r\n", "line 4, column 2: a quote opens a field that is never closed"},
   };
   for (const auto& c : cases) {
-    const CsvCards back = cardsFromCsv(c.csv);
-    ASSERT_TRUE(back.refusal) << ::testing::PrintToString(c.csv);
+    const CsvCards back = cardsFromCsv(c.csv, c.encoding);
+    ASSERT_TRUE(back.refusal) << ::testing::PrintToString(c.csv.substr(0, 200));
     EXPECT_EQ(back.refusal->rfind(c.refusal, 0), 0u) << *back.refusal;
     EXPECT_TRUE(back.cards.empty()) << ::testing::PrintToString(c.csv);
   }

@@ -58,6 +58,7 @@ const FieldColumn FieldColumns[] = {
     {"State", F::State},
     {"Region", F::State},
     {"Province", F::State},
+    {"State or Province", F::State},
     {"ZIP", F::Zip},
     {"ZIP Code", F::Zip},
     {"Postcode", F::Zip},
@@ -134,6 +135,7 @@ const PhoneColumns PhoneColumnSets[] = {
     {"Phone Number", "", Kind::Unlabelled},
     {"Mobile", "", Kind::Unlabelled},
     {"Mobile Phone", "", Kind::Unlabelled},
+    {"Mobile Number", "", Kind::Unlabelled},
     {"Cell", "", Kind::Unlabelled},
     {"Cell Phone", "", Kind::Unlabelled},
     {"Other Phone", "", Kind::Unlabelled},
@@ -187,7 +189,13 @@ const std::string GoogleAddresses =
     "Name,Address 1 - Label,Address 1 - Street,Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
     "Address 2 - Type,Address 2 - Street,Address 2 - City,Address 2 - Region,Address 2 - Postal Code";
 
+const std::string ThunderbirdAddresses =
+    "Name,Work Address,Work Address 2,Work City,Work State,Work ZipCode,Home Address,Home Address 2,Home City,"
+    "Home State,Home ZipCode";
+
 const AddressColumns AddressColumnSets[] = {
+    {"Thunderbird, both addresses", ThunderbirdAddresses, "N,ws,w2,wc,wt,wz,hs,h2,hc,ht,hz", {"hs, h2", "hc", "ht", "hz"}},
+    {"Thunderbird, no home address", ThunderbirdAddresses, "N,ws,,wc,wt,wz,,,,,", {"ws", "wc", "wt", "wz"}},
     {"Outlook, every address", OutlookAddresses, "N,os,oc,ot,oz,bs,bc,bt,bz,hs,hc,ht,hz", {"hs", "hc", "ht", "hz"}},
     {"Outlook, no home address", OutlookAddresses, "N,os,oc,ot,oz,bs,bc,bt,bz,,,,", {"bs", "bc", "bt", "bz"}},
     {"Outlook, only the other address", OutlookAddresses, "N,os,oc,ot,oz,,,,,,,,", {"os", "oc", "ot", "oz"}},

@@ -27,13 +27,25 @@ void expectCard(const ProspectCard& card, const Expected& want, const std::strin
   EXPECT_EQ(shown(CardField::Comments), want.comments) << what;
 }
 
+// A header and one row, and the card the row must give.
+struct OneCard {
+  const char* what;
+  std::string csv;
+  Expected card;
+};
+
+template <std::size_t N>
+void expectOneCardEach(const OneCard (&cases)[N]) {
+  for (const OneCard& c : cases) {
+    const CsvCards back = cardsFromCsv(c.csv);
+    ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
+    ASSERT_EQ(back.cards.size(), 1u) << c.what;
+    expectCard(back.cards[0], c.card, c.what);
+  }
+}
+
 TEST(CsvImportColumns, HeaderRowsOfTheCommonExportsFillTheCardsFields) {
-  struct Case {
-    const char* what;
-    std::string csv;
-    Expected card;
-  };
-  const Case cases[] = {
+  const OneCard cases[] = {
       {"Google Contacts, the current export",
        "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,Phonetic Last Name,Name Prefix,"
        "Name Suffix,Nickname,File As,Organization Name,Organization Title,Organization Department,Birthday,Notes,"
@@ -83,12 +95,7 @@ TEST(CsvImportColumns, HeaderRowsOfTheCommonExportsFillTheCardsFields) {
        "Roy Al,1 A St,Ely,MN,55731,218-555-0001,218-555-0002,ok\r\n",
        {"Roy Al", "1 A St", "Ely", "MN", "55731", "218-555-0001", "218-555-0002", "ok"}},
   };
-  for (const Case& c : cases) {
-    const CsvCards back = cardsFromCsv(c.csv);
-    ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
-    ASSERT_EQ(back.cards.size(), 1u) << c.what;
-    expectCard(back.cards[0], c.card, c.what);
-  }
+  expectOneCardEach(cases);
 }
 
 TEST(CsvImportColumns, PriceAndBedroomsAndTheOtherFieldsTakeTheirNames) {
@@ -150,6 +157,44 @@ TEST(CsvImportColumns, GooglesAddressLabelsPutHomeBeforeWork) {
   EXPECT_EQ(back.cards[0][CardField::City], "Troy");
   EXPECT_EQ(back.cards[1][CardField::Address], "9 Work Rd");
   EXPECT_EQ(back.cards[2][CardField::City], "Troy");
+}
+
+// Thunderbird's address book export (its header ends in a comma, so every line has an empty
+// last field) and LibreOffice's address table: the names they use for what the card holds.
+TEST(CsvImportColumns, ThunderbirdsAndLibreOfficesColumnsFillTheCardsFields) {
+  const std::string thunderbird =
+      "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,Home Phone,"
+      "Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+      "Home Country,Work Address,Work Address 2,Work City,Work State,Work ZipCode,Work Country,Job Title,"
+      "Department,Organization,Web Page 1,Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,"
+      "Custom 4,Notes,\r\n";
+  const OneCard cases[] = {
+      {"Thunderbird: the display name, the home address with its second line, a mobile where a field is free",
+       thunderbird +
+           "Marie,Dubois,Marie Dubois,,marie@example.com,,,,503-555-0110,503-555-0199,,503-555-0120,12 Elm St,"
+           "Apt 4,Salem,OR,97301,USA,1 Work Way,Suite 9,Portland,OR,97201,USA,,,Acme,,,,,,,,,,Wants a yard,\r\n",
+       {"Marie Dubois", "12 Elm St, Apt 4", "Salem", "OR", "97301", "503-555-0120", "503-555-0110", "Wants a yard"}},
+      {"Thunderbird without a display name or a home address: the parts of the name, the work address",
+       thunderbird +
+           "Paul,Roy,,,,,,503-555-0130,,,,,,,,,,,1 Work Way,Suite 9,Portland,OR,97201,USA,,,,,,,,,,,,,\"two\r\nlines\",\r\n",
+       {"Paul Roy", "1 Work Way, Suite 9", "Portland", "OR", "97201", "503-555-0130", "", "two / lines"}},
+      {"LibreOffice's address table, its names run together",
+       "FirstName,LastName,Title,Address,City,PostalCode,StateOrProvince,CountryOrRegion,PhoneNumber,FaxNumber,"
+       "MobileNumber,EmailAddress,Notes\r\n"
+       "Ann,Lee,,4 Oak Ave,Troy,12180,NY,USA,518-555-0102,,518-555-0103,ann@example.com,Cash buyer\r\n",
+       {"Ann Lee", "4 Oak Ave", "Troy", "NY", "12180", "518-555-0103", "518-555-0102", "Cash buyer"}},
+  };
+  expectOneCardEach(cases);
+  // Of the 38 columns, the 17 the table reads are not passed over: the note names the first
+  // eight of the other 21 (Organization, which no field holds, among them) and counts the rest.
+  const CsvCards back = cardsFromCsv(thunderbird + "A,B" + std::string(36, ',') + "\r\n");
+  ASSERT_FALSE(back.refusal) << *back.refusal;
+  ASSERT_EQ(back.notes.size(), 1u) << ::testing::PrintToString(back.notes);
+  EXPECT_EQ(back.notes[0].rfind("passed over the columns that name no field: column 4 \"Nickname\", column 5 \"Primary Email\", "
+                                "column 6 \"Secondary Email\", column 7 \"Screen Name\", column 10 \"Fax Number\", column 11 "
+                                "\"Pager Number\", column 18 \"Home Country\", column 24 \"Work Country\" and 13 more (", 0),
+            0u)
+      << back.notes[0];
 }
 
 TEST(CsvImportColumns, ARowsOddTextIsFoldedAndNamedNeverRefusingTheFile) {

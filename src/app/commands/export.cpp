@@ -24,6 +24,14 @@ int refuse(std::ostream& err, const std::string& why) {
   return 1;
 }
 
+// The cards on standard output, all of them or a refusal.
+int written(std::ostream& out, std::ostream& err, std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) return refuse(err, "standard output did not take the cards");
+  return 0;
+}
+
 }  // namespace
 
 int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
@@ -94,13 +102,17 @@ int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& ou
           << " removed\n";
       return 0;
     }
+    if (request.windows1252) {
+      const Windows1252Csv csv = cardsCsvInWindows1252(store);
+      if (!csv.folded.empty()) {
+        tell(err, "export", "characters Windows-1252 lacks took their nearest form in " + visibleList(csv.folded));
+      }
+      return written(out, err, csv.bytes);
+    }
     const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store)
                              : request.byteOrderMark                 ? std::string(Utf8ByteOrderMark) + cardsCsv(store)
                                                                      : cardsCsv(store);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return refuse(err, "standard output did not take the cards");
-    return 0;
+    return written(out, err, text);
   } catch (const ProgramEnd& end) {
     // Each step's fault names what the step was doing, the drive or file and the reason.
     return refuse(err, faultInBrief(end));

@@ -16,6 +16,33 @@
 #include "platform/host_files.h"
 
 namespace cardminder {
+namespace {
+
+std::string cardCount(int count) { return std::to_string(count) + (count == 1 ? " card" : " cards"); }
+
+// The size of a regular file larger than an import takes; no value for any other file.
+std::optional<std::uintmax_t> oversized(const std::string& source) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(source, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(source, error);
+  if (error || size <= ImportByteLimit) return std::nullopt;
+  return size;
+}
+
+// How many cards the card file an import replaces holds; no value when it cannot be read
+// (the import goes on: it replaces the file whole, and the backup keeps it).
+std::optional<int> cardsOnDisk(Drives& drives, const std::string& path) {
+  CardStore store;
+  initialiseStore(store);
+  try {
+    return readCardFile(drives, store, path).cards;
+  } catch (const ProgramEnd& end) {
+    if (!end.isHostFault()) throw;
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
@@ -32,6 +59,12 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
       const FaultLead step("reading " + shownSource);
       std::error_code error;
       const bool folder = std::filesystem::is_directory(source, error);
+      // A file too large for any card file's source is refused before it is read; the disk is fine.
+      if (const std::optional<std::uintmax_t> size = oversized(source)) {
+        return refuse(err, "import", shownSource + " holds " + std::to_string(*size) + " bytes, more than an import takes (" +
+                                         std::to_string(ImportByteLimit >> 20) + " MB): 60 cards of the longest fields "
+                                         "take well under 1 MB in any format");
+      }
       const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
       if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
       if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
@@ -44,10 +77,12 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
         passedOver = std::move(vcards.passedOver);
         cards.cards = std::move(vcards.cards);
       } else {
-        cards = cardsFromCsv(*bytes);
+        cards = cardsFromCsv(*bytes, request.encoding);
         for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
         if (cards.refusal) return refuse(err, "import", shownSource + ", " + *cards.refusal);
       }
+      // Whatever the format and the reason, a source without a card never empties a card file.
+      if (cards.cards.empty()) return refuse(err, "import", shownSource + " gives no card");
     }
 
     // The checks and the writes are one step for other programs on the drive; a first
@@ -72,6 +107,7 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
     if (sight->taken() && !request.replace) {
       return refuse(err, "import", drivePath(target->drive, name) + " is already there (--replace writes over it)");
     }
+    const std::optional<int> replaced = sight->onDisk ? cardsOnDisk(drives, path) : std::nullopt;
     // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
     // line, and a new card file whose line cannot be written removed again.
     const CardFileWrite write =
@@ -81,8 +117,12 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
       return refuse(err, "import", drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
     }
     tellPassedOver(err, "import", passedOver);
-    out << "cardminder: " << cards.cards.size() << (cards.cards.size() == 1 ? " card" : " cards") << " written to "
-        << path << "\n";
+    out << "cardminder: " << cardCount(static_cast<int>(cards.cards.size())) << " written to " << path;
+    if (sight->onDisk) {
+      out << ", replacing " << (replaced ? "its " + cardCount(*replaced) : std::string("a card file that could not be read"))
+          << " (kept as " << drivePath(target->drive, name) << ".BAK)";
+    }
+    out << "\n";
     return 0;
   } catch (const ProgramEnd& end) {
     // Each step's fault names what the step was doing, the drive or file and the reason.
