@@ -20,8 +20,10 @@ ProspectCard cardInUtf8(const ProspectCard& card);
 
 // A header row of the sixteen field titles, then one row a card.
 std::string cardsCsv(const CardStore& store);
+std::string cardsCsv(const std::vector<ProspectCard>& cards);
 // One vCard a card, one after another.
 std::string cardsVcards(const CardStore& store);
+std::string cardsVcards(const std::vector<ProspectCard>& cards);
 
 struct CsvCards {
   std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order

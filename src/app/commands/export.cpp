@@ -25,6 +25,11 @@ int refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
+std::string exportedCards(ExportFormat format, bool byteOrderMark, const std::vector<ProspectCard>& cards) {
+  if (format == ExportFormat::Vcard) return cardsVcards(cards);
+  return byteOrderMark ? std::string(Utf8ByteOrderMark) + cardsCsv(cards) : cardsCsv(cards);
+}
+
 int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   try {
@@ -73,9 +78,7 @@ int runExport(const ExportRequest& request, Drives& drives, std::ostream& out, s
           << " removed\n";
       return 0;
     }
-    const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store)
-                             : request.byteOrderMark                 ? std::string(Utf8ByteOrderMark) + cardsCsv(store)
-                                                                     : cardsCsv(store);
+    const std::string text = exportedCards(request.format, request.byteOrderMark, storedCards(store));
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) return refuse(err, "standard output did not take the cards");
