@@ -26,6 +26,14 @@ void checkPadded(std::optional<ReadRange> (*reader)(std::string_view), std::stri
   require(reader(" " + std::string(field) + "\t") == read, "blanks around");
 }
 
+// The field read by `reader`, checked: a range in order, the same with blanks around.
+std::optional<ReadRange> checkedRead(std::optional<ReadRange> (*reader)(std::string_view), std::string_view field) {
+  const std::optional<ReadRange> read = reader(field);
+  checkRange(read);
+  checkPadded(reader, field, read);
+  return read;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A slash or comma left inside an alternative stands in a number: "1/2", "10,000".
@@ -43,18 +51,10 @@ bool separatorsInNumbers(std::string_view part) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view field(reinterpret_cast<const char*>(data), size);
 
-  const std::optional<ReadRange> price = cardminder::readPriceRange(field);
-  checkRange(price);
-  checkPadded(cardminder::readPriceRange, field, price);
-  const std::optional<ReadRange> bedrooms = cardminder::readBedrooms(field);
-  checkRange(bedrooms);
-  checkPadded(cardminder::readBedrooms, field, bedrooms);
-  const std::optional<ReadRange> garage = cardminder::readGarage(field);
-  checkRange(garage);
-  checkPadded(cardminder::readGarage, field, garage);
-  const std::optional<ReadRange> land = cardminder::readLand(field);
-  checkRange(land);
-  checkPadded(cardminder::readLand, field, land);
+  const std::optional<ReadRange> price = checkedRead(cardminder::readPriceRange, field);
+  checkedRead(cardminder::readBedrooms, field);
+  checkedRead(cardminder::readGarage, field);
+  const std::optional<ReadRange> land = checkedRead(cardminder::readLand, field);
   // One size is also a range of land around it.
   if (const std::optional<cardminder::LandSize> size = cardminder::readLandSize(field)) {
     require(land && land->approximate && land->holds(size->squareFeet), "a size is the land near it");
