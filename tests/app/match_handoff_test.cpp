@@ -174,6 +174,14 @@ TEST_F(MatchHandoffTest, LabelsAndSheetsAreThePrintOutMenusBytesForTheSameCards)
         << menuBytes;
     EXPECT_EQ(TempFolder::contents(fromMatch), menuBytes) << c.printOut;
   }
+
+  // No fit: nothing goes to the printer.
+  const fs::path unused = top / "none.prn";
+  const testing::ProgramRun none = testing::runCardminder(
+      {"--data=" + data.string(), "--printer", unused.string(), "match", "--price", "2M", "--print", "labels"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.out.ends_with("no prospect fits: nothing was printed\n")) << none.out;
+  EXPECT_FALSE(fs::exists(unused));
 }
 
 TEST_F(MatchHandoffTest, APrinterFaultIsSaidWithWhatThePrinterTook) {

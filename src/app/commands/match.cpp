@@ -153,7 +153,7 @@ int runMatch(const MatchRequest& request, Drives& drives, Printer& printer, std:
     say(counted(blank, "card with none of these fields filled was passed over",
                 "cards with none of these fields filled were passed over"));
   }
-  int status = statusAfterLines(out, err, "match", !fitting.empty());
+  const int status = statusAfterLines(out, err, "match", !fitting.empty());
   if (!request.printOut || status == 2) return status;
   if (fitting.empty()) {
     say("no prospect fits: nothing was printed");

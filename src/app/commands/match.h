@@ -15,8 +15,8 @@ namespace cardminder {
 // of the listing, then, under a heading line, those where a criterion's field is blank,
 // cannot be read or is unsure; a prospect whose field asks for something else is left out,
 // and a card whose criteria's fields are all blank is only counted, in a closing line. The
-// copies of one prospect (the same NAME and phones, letter case and blanks aside) are one
-// line naming each card file, with the fit of the copy that fits best. Each group is ranked
+// copies of one prospect (the same NAME, letter case and blanks aside, and the same digits
+// of the phones) are one line naming each card file, with the fit of the copy that fits best. Each group is ranked
 // by how many fields were read and fit, card files in the catalogs' order otherwise.
 // With a format, the fitting prospects' cards go out as export writes them in place of the
 // lines, and what else is said goes to `err`; with a print-out, they are printed on
