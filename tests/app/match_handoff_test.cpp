@@ -5,6 +5,9 @@
 // print-out menu prints the same cards.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "core/card_file.h"
@@ -13,6 +16,7 @@
 #include "exchange/vcard_reader.h"
 #include "platform/host_drives.h"
 #include "support/print_runs.h"
+#include "support/processes.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -191,6 +195,28 @@ TEST_F(MatchHandoffTest, APrinterFaultIsSaidWithWhatThePrinterTook) {
   EXPECT_NE(run.err.find("jammed"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("of 3 labels"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("labels printed"), std::string::npos) << run.out;
+}
+
+TEST_F(MatchHandoffTest, CtrlCWhileThePrinterCommandRunsEndsTheRunAndTheCommand) {
+  // The command takes the labels, says its process, then runs on as that process.
+  const fs::path pidFile = top / "printer.pid";
+  const std::string command = "|cat >/dev/null; echo $$ > '" + pidFile.string() + ".new'; mv '" + pidFile.string() +
+                              ".new' '" + pidFile.string() + "'; exec sleep 100";
+  std::vector<std::string> args = {"--data=" + data.string(), "--printer", command, "--printer-timeout", "0", "match"};
+  args.insert(args.end(), TheHouse.begin(), TheHouse.end());
+  args.insert(args.end(), {"--print", "labels"});
+  const testing::StartedProgram started = testing::startCardminder(args, top / "err.txt");
+  pid_t printerPid = 0;
+  for (int look = 0; look < 1000 && printerPid == 0; ++look) {
+    const std::string said = TempFolder::contents(pidFile);
+    if (!said.empty()) printerPid = std::stoi(said);
+    if (printerPid == 0) ::usleep(10000);
+  }
+  ASSERT_NE(printerPid, 0) << TempFolder::contents(top / "err.txt");
+  ASSERT_EQ(::kill(started.pid, SIGINT), 0);
+  EXPECT_EQ(testing::waitForCardminder(started), 130);
+  EXPECT_TRUE(testing::processGoneSoon(printerPid));
+  if (testing::processRunning(printerPid)) ::kill(printerPid, SIGKILL);  // leaves nothing behind a failure
 }
 
 }  // namespace
