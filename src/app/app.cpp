@@ -113,8 +113,11 @@ std::optional<int> runCommand(const Options& options) {
   }
   if (options.matchRequest) {
     std::signal(SIGPIPE, SIG_IGN);
+    // A print run's waits end on Ctrl-C and the other end signals, as on the screen.
+    if (options.matchRequest->printOut) installEndSignals();
     HostDrives drives(options.dataFolder, options.driveFolders);
-    return runMatch(*options.matchRequest, drives, standardOutput(), standardError());
+    const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
+    return runMatch(*options.matchRequest, drives, *printer, standardOutput(), standardError());
   }
   if (options.exportRequest || options.importRequest || options.syncRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death

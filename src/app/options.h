@@ -54,12 +54,18 @@ struct FindRequest {
   std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
 };
 
+enum class PrintOut { Labels, Sheets };
+
 // cardminder match [--price AMOUNT] [--bedrooms N] [--style TEXT] [--garage TEXT] [--land TEXT]
-// [--area TEXT] [--tab] [--money] [X: | X:NAME]...
+// [--area TEXT] [--tab] [--money] [--format csv|vcard [--bom]] [--print labels|sheets]
+// [X: | X:NAME]...
 struct MatchRequest {
   Listing listing;                  // at least one thing given
   bool tab = false;                 // tab-separated lines for scripts
   bool money = false;               // income and cash down shown too
+  std::optional<ExportFormat> format;  // Csv or Vcard: the fitting cards as export writes them, no lines
+  bool byteOrderMark = false;       // with Csv, as export --bom
+  std::optional<PrintOut> printOut;  // the fitting cards printed too, as the print-out menu prints them
   std::vector<std::string> scopes;  // as for find
 };
 

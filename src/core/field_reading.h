@@ -45,10 +45,34 @@ std::optional<ReadRange> readPriceRange(std::string_view field);
 // for bedrooms may follow ("3 bedrooms", "3+ br", "at least 3 bedrooms").
 std::optional<ReadRange> readBedrooms(std::string_view field);
 
+// A garage as a number of cars in the same forms: "2 car", "2-car", "two car garage",
+// "2+ car", "2 or 3 car", "at least 2 stalls"; the number as digits or a word ("two",
+// "double"); one number is exactly that many.
+std::optional<ReadRange> readGarage(std::string_view field);
+
+inline constexpr std::int64_t SquareFeetPerAcre = 43'560;
+
+// A size of land in square feet in the same forms: "1 acre", "1/2 acre", "1 1/2 acres",
+// ".5 ac", "half acre", "10,000 sq ft", "1-2 acres", "5+ acres", "under 1 acre",
+// "1/2 acre lot"; a size without acres or square feet is not read. One size alone is
+// taken as within 10 %, as a price is.
+std::optional<ReadRange> readLand(std::string_view field);
+
+struct LandSize {
+  std::int64_t squareFeet = 0;
+  bool acres = false;  // written in acres (else in square feet)
+  bool operator==(const LandSize&) const = default;
+};
+
+// One size of land as readLand reads it ("1/2 acre", "10,000 sq ft"); no value for a
+// range or a text that is no size.
+std::optional<LandSize> readLandSize(std::string_view text);
+
 // The alternatives a text field offers: its parts between "/", "," and the word "or"
 // (letter case aside), each without its outer blanks, empty parts left out.
 // "Ranch or split level" gives "Ranch" and "split level"; "Keizer / West Salem" gives
-// "Keizer" and "West Salem".
+// "Keizer" and "West Salem". A slash between digits ("1/2") and a comma before three
+// digits ("10,000") part nothing.
 std::vector<std::string_view> textAlternatives(std::string_view field);
 
 // The text without the blanks (and tabs) before and after it.

@@ -14,12 +14,11 @@ namespace cardminder {
 
 struct Listing {
   std::optional<std::int64_t> price;  // dollars
-  std::string priceGiven;             // the price as typed, for the words ("265K")
   std::optional<std::int64_t> bedrooms;
-  std::optional<std::string> style;  // each a word or phrase the field's alternative must hold
-  std::optional<std::string> garage;
-  std::optional<std::string> land;
-  std::optional<std::string> area;
+  std::optional<std::string> style;   // a style, placed by the style table where it can be
+  std::optional<std::string> garage;  // a number of cars ("2 car") or a text
+  std::optional<std::string> land;    // a size ("1/2 acre") or a text
+  std::optional<std::string> area;    // a word or phrase the field's alternative must hold
 
   bool givesAny() const { return price || bedrooms || style || garage || land || area; }
 };
@@ -28,8 +27,10 @@ enum class Fit { Fits, Blank, NotReadable, Contradicts };
 
 struct CriterionFit {
   Fit fit = Fit::Fits;
-  // "price 265K in 250-300K", "price 265K near 250K", "bedrooms 3 in 3+", "area Keizer",
-  // "style any", "price blank", "price not readable: 'call me'", "area Salem not in 'Dallas'"
+  // "price $265,000 in $250,000-$300,000", "price $265,000 near $250,000", "bedrooms 3 in 3+",
+  // "garage 2 car in 2-3 car", "land 0.5 acre near 0.5 acre", "area Keizer", "style any",
+  // "price blank", "price not readable: 'call me'", "style unsure: 'Colonial'",
+  // "area Salem not in 'Dallas'"
   std::string words;
   bool operator==(const CriterionFit&) const = default;
 };
@@ -40,10 +41,14 @@ struct CardFit {
   bool has(Fit fit) const;
   bool fitsEvery() const { return !has(Fit::Blank) && !has(Fit::NotReadable) && !has(Fit::Contradicts); }
   int fitting() const;  // how many of the card's fields were read and fit
+  bool allBlank() const;  // no field of the criteria holds anything
 };
 
-// A text field fits when one of its alternatives holds the listing's text, letter case
-// aside (accented capitals included), or is "any"; a blank field says nothing.
+// The price, bedrooms, a garage given as a number of cars and land given as a size are read
+// as ranges (the whole field, or each alternative that reads so). The style fits an
+// alternative of its group in the style table and is unsure of one the table cannot place.
+// Another text fits when one of its alternatives holds the listing's text, letter case aside
+// (accented capitals included), or is "any". A blank field says nothing.
 CardFit fitOf(const Listing& listing, const ProspectCard& card);
 
 }  // namespace cardminder

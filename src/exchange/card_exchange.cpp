@@ -222,10 +222,12 @@ ProspectCard cardInUtf8(const ProspectCard& card) {
 
 std::vector<ProspectCard> storedCards(const CardStore& store) { return store.cards(); }
 
-std::string cardsCsv(const CardStore& store) {
+std::string cardsCsv(const CardStore& store) { return cardsCsv(storedCards(store)); }
+
+std::string cardsCsv(const std::vector<ProspectCard>& cards) {
   std::string out;
   appendCsvRecord(out, {FieldTitles.begin(), FieldTitles.end()});
-  for (const ProspectCard& card : storedCards(store)) {
+  for (const ProspectCard& card : cards) {
     const ProspectCard text = cardInUtf8(card);
     appendCsvRecord(out, {text.fields.begin(), text.fields.end()});
   }
@@ -249,9 +251,11 @@ Windows1252Csv cardsCsvInWindows1252(const CardStore& store) {
   return out;
 }
 
-std::string cardsVcards(const CardStore& store) {
+std::string cardsVcards(const CardStore& store) { return cardsVcards(storedCards(store)); }
+
+std::string cardsVcards(const std::vector<ProspectCard>& cards) {
   std::string out;
-  for (const ProspectCard& card : storedCards(store)) out += vcardOf(cardInUtf8(card));
+  for (const ProspectCard& card : cards) out += vcardOf(cardInUtf8(card));
   return out;
 }
 

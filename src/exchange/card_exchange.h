@@ -28,8 +28,10 @@ struct Windows1252Csv {
   std::vector<std::string> folded;  // the NAMEs, in UTF-8
 };
 Windows1252Csv cardsCsvInWindows1252(const CardStore& store);
+std::string cardsCsv(const std::vector<ProspectCard>& cards);
 // One vCard a card, one after another.
 std::string cardsVcards(const CardStore& store);
+std::string cardsVcards(const std::vector<ProspectCard>& cards);
 
 struct CsvCards {
   std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order

@@ -33,18 +33,7 @@ void cardSheets(Program& program) {
   Console& c = program.console;
   // Under the menu, which stays on the screen.
   askToBegin(c, "Adjust your paper to the top of form", "Then hit the <---' key to begin printing");
-
-  int onThisPage = 0;
-  printCards(c, program.store, program.store.recordCount() - 1, {"card sheet", "card sheets"}, AfterCards::Nothing,
-             [&](const ProspectCard& card) {
-               sendCardFields(c, card);
-               for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
-               // The form feed that may end the sheet's page goes in the sheet's one write.
-               if (++onThisPage == SheetsPerPage) {
-                 sendFormFeedLine(c);
-                 onThisPage = 0;
-               }
-             });
+  printCardSheets(c, cardsInSlots(program.store, program.store.recordCount() - 1));
   showCount(c, program.store.recordCount(), " RECORDS PRINTED");
 }
 
@@ -52,19 +41,33 @@ void mailingLabels(Program& program) {
   Console& c = program.console;
   c.clearScreen();
   askToBegin(c, "Adjust your label forms", "Hit the <--' key to begin printing");
-
-  printCards(c, program.store, program.store.recordCount() - 1, {"label", "labels"}, AfterCards::Nothing,
-             [&c](const ProspectCard& card) {
-               c.printerLine({card[CardField::Name]}, Ending::LineEnd);
-               c.printerLine({card[CardField::Address]}, Ending::LineEnd);
-               c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]},
-                             Ending::LineEnd);
-               for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
-             });
+  printMailingLabels(c, cardsInSlots(program.store, program.store.recordCount() - 1));
   showCount(c, program.store.recordCount(), " LABELS PRINTED");
 }
 
 }  // namespace
+
+void printCardSheets(Console& c, std::span<const ProspectCard> cards) {
+  int onThisPage = 0;
+  printCards(c, cards, CardSheetUnits, AfterCards::Nothing, [&](const ProspectCard& card) {
+    sendCardFields(c, card);
+    for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
+    // The form feed that may end the sheet's page goes in the sheet's one write.
+    if (++onThisPage == SheetsPerPage) {
+      sendFormFeedLine(c);
+      onThisPage = 0;
+    }
+  });
+}
+
+void printMailingLabels(Console& c, std::span<const ProspectCard> cards) {
+  printCards(c, cards, LabelUnits, AfterCards::Nothing, [&c](const ProspectCard& card) {
+    c.printerLine({card[CardField::Name]}, Ending::LineEnd);
+    c.printerLine({card[CardField::Address]}, Ending::LineEnd);
+    c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
+    for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
+  });
+}
 
 Step printOutMenu(Program& program) {
   static constexpr ThreeKeyMenu Menu = {

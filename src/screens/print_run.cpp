@@ -1,5 +1,5 @@
 // The print run the screens that print share: the card sheet's lines, the form feed, the
-// count of the cards to print and the close of a run a printer fault cut.
+// cards to print and the close of a run a printer fault cut.
 #include "screens/print_run.h"
 
 #include "core/glyphs.h"
@@ -17,9 +17,11 @@ void sendFormFeedLine(Console& console) {
   console.printerLine({std::string(1, static_cast<char>(control::FormFeed))}, Ending::LineEnd);
 }
 
-int cardsToPrint(const CardStore& store, int last) {
-  int cards = 0;
-  for (int slot = 0; slot <= last; ++slot) cards += store.card(slot).isEndMarker() ? 0 : 1;
+std::vector<ProspectCard> cardsInSlots(const CardStore& store, int last) {
+  std::vector<ProspectCard> cards;
+  for (int slot = 0; slot <= last; ++slot) {
+    if (!store.card(slot).isEndMarker()) cards.push_back(store.card(slot));
+  }
   return cards;
 }
 

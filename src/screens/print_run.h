@@ -2,6 +2,10 @@
 // loop over the cards it prints, and the printer lines the print-outs share.
 #pragma once
 
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "core/program_end.h"
 #include "screens/program.h"
 
@@ -18,9 +22,6 @@ struct PrintUnits {
   const char* one;   // "card sheet"
   const char* many;  // "card sheets"
 };
-
-// The cards among slots 0 to `last` that a print-out sends (an end-marker name is skipped).
-int cardsToPrint(const CardStore& store, int last);
 
 // How many of the `total` units the printer command or the port had taken when the run was
 // cut; empty when nothing but a form feed was to go out.
@@ -48,20 +49,28 @@ void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
 // What a run of cards sends after the last card.
 enum class AfterCards { Nothing, FormFeed };
 
-// The print run of every card in slots 0 to `last` (an end-marker name is skipped), each
-// card's lines sent by `sendCard(card)` as one write and counted as one unit.
+// The cards among slots 0 to `last` that a print-out sends, in slot order.
+std::vector<ProspectCard> cardsInSlots(const CardStore& store, int last);
+
+// The print run of `cards`, each card's lines sent by `sendCard(card)` as one write and
+// counted as one unit.
 template <class SendCard>
-void printCards(Console& console, const CardStore& store, int last, PrintUnits units, AfterCards after,
+void printCards(Console& console, std::span<const ProspectCard> cards, PrintUnits units, AfterCards after,
                 SendCard&& sendCard) {
-  countedPrintRun(console, units, cardsToPrint(store, last), [&](int& sent) {
-    for (int slot = 0; slot <= last; ++slot) {
-      const ProspectCard& card = store.card(slot);
-      if (card.isEndMarker()) continue;
+  countedPrintRun(console, units, static_cast<int>(cards.size()), [&](int& sent) {
+    for (const ProspectCard& card : cards) {
       console.printerBlock([&] { sendCard(card); });
       ++sent;
     }
     if (after == AfterCards::FormFeed) sendFormFeedLine(console);
   });
+}
+
+// The same for every card in slots 0 to `last` (an end-marker name is skipped).
+template <class SendCard>
+void printCards(Console& console, const CardStore& store, int last, PrintUnits units, AfterCards after,
+                SendCard&& sendCard) {
+  printCards(console, cardsInSlots(store, last), units, after, std::forward<SendCard>(sendCard));
 }
 
 }  // namespace cardminder

@@ -3,6 +3,7 @@
 // card files and drives that cannot be read named while the search goes on; the drives
 // read under their locks and nothing written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -121,12 +122,17 @@ TEST_F(FindTest, ABadCommandLineIsStatusTwo) {
 }
 
 TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
-  // Every card file: the cut one and the missing one are said, the one after them searched.
+  // Every card file: the cut one, the missing one and one that is a FIFO are said, each by
+  // its own name, the one after them searched.
+  ASSERT_EQ(::mkfifo((data / "C" / "PIPE.REC").c_str(), 0600), 0);
+  appendCatalog(drives, "C:index.key", "PIPE");
   const testing::ProgramRun all = find({"salem"});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out, "B:LEADS  Smith, John  Home phone 555-0202\nC:BUYERS  Baker\n");
   EXPECT_NE(all.err.find("cardminder: find: Input past end (C:CUT.REC ends in the middle of a card)\n"), std::string::npos) << all.err;
   EXPECT_NE(all.err.find("cardminder: find: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("cardminder: find: Disk Media Error (C:PIPE.REC: the file is a FIFO, not a card file)\n"), std::string::npos)
+      << all.err;
   EXPECT_EQ(all.err.find("BUYERS"), std::string::npos) << all.err;
 
   // A drive without its folder or catalog is said when it is named, passed over when every

@@ -4,12 +4,15 @@
 // cannot be read named and passed over; the drives read under their locks, nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 
 #include "app/commands/match.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
+#include "support/null_printer.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -24,7 +27,8 @@ using testing::folderSnapshot;
 using testing::TempFolder;
 using testing::WatchedDrives;
 
-const std::string Heading = "To check (a field blank or not readable):\n";
+const std::string Heading = "To check (a field blank, not readable or unsure):\n";
+const std::string TwoPassedOver = "2 cards with none of these fields filled were passed over\n";
 
 // Drive B lists LEADS (Smith, José Müller, Adams, Baker, Dunn) and OLD (Early); drive C
 // lists CUT (cut inside a card), GHOST (not on the drive) and BUYERS (Señor Núñez, Fox).
@@ -92,42 +96,41 @@ TEST_F(MatchTest, FittingProspectsComeFirstTheDoubtfulUnderAHeadingEachRanked) {
     std::string out;
     int status;
   } cases[] = {
+      // Adams and Early have no price range: passed over, and counted.
       {{"--price", "265K"},
-       smithCard + "  price 265K in 250-300K\n" + joseCard + "  price 265K in $250,000 to $300,000\n" + senorCard +
-           "  price 265K near 265K\n" + Heading + "B:LEADS  Adams  price blank\n" +
-           "B:LEADS  Baker  price not readable: 'call me'\n" + "B:OLD  Early  price blank\n",
+       smithCard + "  price $265,000 in $250,000-$300,000\n" + joseCard + "  price $265,000 in $250,000-$300,000\n" + senorCard +
+           "  price $265,000 near $265,000\n" + Heading + "B:LEADS  Baker  price not readable: 'call me'\n" + TwoPassedOver,
        0},
       // Baker has two of three read and fitting, Adams one: Baker first.
       {{"--price", "$265,000", "--bedrooms", "3", "--area", "keizer"},
-       smithCard + "  price $265,000 in 250-300K  bedrooms 3 in 3-4  area Keizer\n" + senorCard +
-           "  price $265,000 near 265K  bedrooms 3 in at least 3 bedrooms  area Keizer\n" + Heading +
+       smithCard + "  price $265,000 in $250,000-$300,000  bedrooms 3 in 3-4  area Keizer\n" + senorCard +
+           "  price $265,000 near $265,000  bedrooms 3 in 3+  area Keizer\n" + Heading +
            "B:LEADS  Baker  price not readable: 'call me'  bedrooms 3 in 3  area Keizer\n" +
            "B:LEADS  Adams  price blank  bedrooms blank  area Keizer\n",
        0},
       {{"--bedrooms", "5", "--tab"},
        "B:LEADS\tJos\xC3\xA9 M\xC3\xBCller\t\t555-0202\tfits\tbedrooms 5 in 3+\n"
-       "C:BUYERS\tSe\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez\t555-0404\t\tfits\tbedrooms 5 in at least 3 bedrooms\n"
-       "C:BUYERS\tFox\t\t\tfits\tbedrooms 5 in 5+\n"
-       "B:LEADS\tAdams\t\t\tcheck\tbedrooms blank\n",
+       "C:BUYERS\tSe\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez\t555-0404\t\tfits\tbedrooms 5 in 3+\n"
+       "C:BUYERS\tFox\t\t\tfits\tbedrooms 5 in 5+\n",
        0},
+      // José's split level is another style; the table does not know Dunn's colonial.
       {{"--style", "RANCH", "--money", "B:LEADS"},
-       smithCard + "  Income 60K  Cash down 20K  style Ranch\n" + Heading + "B:LEADS  Adams  style blank\n" +
-           "B:LEADS  Baker  style blank\n",
+       smithCard + "  Income 60K  Cash down 20K  style Ranch\n" + Heading + "B:LEADS  Dunn  style unsure: 'Colonial'\n" +
+           TwoPassedOver,
        0},
       {{"--tab", "--money", "--style", "ranch", "--garage", "2 CAR", "b:leads"},
-       "B:LEADS\tSmith, John\t555-0101\t555-0102\t60K\t20K\tfits\tstyle Ranch\tgarage 2 car\n"
-       "B:LEADS\tAdams\t\t\t\t\tcheck\tstyle blank\tgarage blank\n"
-       "B:LEADS\tBaker\t\t\t\t\tcheck\tstyle blank\tgarage blank\n",
+       "B:LEADS\tSmith, John\t555-0101\t555-0102\t60K\t20K\tfits\tstyle Ranch\tgarage 2 car in 2 car\n"
+       "B:LEADS\tDunn\t\t\t\t\tcheck\tstyle unsure: 'Colonial'\tgarage blank\n",
        0},
       // Only the doubtful: they are shown, and nothing fits.
-      {{"--price", "2M"},
-       Heading + "B:LEADS  Adams  price blank\nB:LEADS  Baker  price not readable: 'call me'\nB:OLD  Early  price blank\n", 1},
+      {{"--price", "2M"}, Heading + "B:LEADS  Baker  price not readable: 'call me'\n" + TwoPassedOver, 1},
       {{"--price", "265K", "--area", "nowhere", "B:OLD"}, "", 1},
       {{"--area", "SALEM", "C:", "B:LEADS"},  // card files in the order named
        senorCard + "  area Salem\n" + smithCard + "  area West Salem\n" + joseCard + "  area SALEM\n", 0},
       {{"--area", "MONT\xC3\x89 vista"}, "C:BUYERS  Fox  area Mont\xC3\xA9 Vista\n", 0},  // É is é
       {{"--area", "monte vista"}, "", 1},
-      {{"--price", "1.2M", "--bedrooms", "6", "C:BUYERS", "c:buyers.rec"}, "C:BUYERS  Fox  price 1.2M in 1-1.5M  bedrooms 6 in 5+\n", 0},
+      {{"--price", "1.2M", "--bedrooms", "6", "C:BUYERS", "c:buyers.rec"},
+       "C:BUYERS  Fox  price $1,200,000 in $1,000,000-$1,500,000  bedrooms 6 in 5+\n", 0},
       {{"--bedrooms", "3", "A:", "D:"}, "", 1},
   };
   const auto before = folderSnapshot(data);
@@ -156,6 +159,13 @@ TEST_F(MatchTest, ABadCommandLineIsStatusTwo) {
       {"--price", "265K", "E:"},
       {"--price", "265K", "LEADS"},    // a card file is named with its drive
       {"--price", "265K", "--colour"},
+      {"--price", "265K", "--bom"},  // the hand-offs take their own options only
+      {"--price", "265K", "--format", "vcard", "--bom"},
+      {"--price", "265K", "--format", "csv", "--tab"},
+      {"--price", "265K", "--format", "csv", "--money"},
+      {"--price", "265K", "--format", "csv", "--print", "labels"},
+      {"--price", "265K", "--format", "vdir"},
+      {"--price", "265K", "--print", "envelopes"},
   };
   for (const auto& args : cases) {
     const testing::ProgramRun run = match(args);
@@ -165,14 +175,23 @@ TEST_F(MatchTest, ABadCommandLineIsStatusTwo) {
   }
 }
 
-TEST_F(MatchTest, WhatCannotBeReadIsNamedAndPassedOver) {
-  const std::string fox = "C:BUYERS  Fox  price 1.2M in 1-1.5M  bedrooms 6 in 5+\n";
+TEST_F(MatchTest, WhatCannotBeReadIsNamedByItsCardFileAndPassedOver) {
+  // Entries of the drive that are no card file to read, each named by its card file.
+  ASSERT_EQ(::mkfifo((data / "C" / "PIPE.REC").c_str(), 0600), 0);
+  fs::create_directory(data / "C" / "SUB.REC");
+  for (const char* name : {"PIPE", "SUB"}) appendCatalog(drives, "C:index.key", name);
+  const std::string fox = "C:BUYERS  Fox  price $1,200,000 in $1,000,000-$1,500,000  bedrooms 6 in 5+\n";
   const testing::ProgramRun all = match({"--price", "1.2M", "--bedrooms", "6"});
   EXPECT_EQ(all.status, 0);
-  EXPECT_EQ(all.out, fox + Heading + "B:LEADS  Adams  price blank  bedrooms blank\n");
-  EXPECT_NE(all.err.find("cardminder: match: Input past end (C:CUT.REC ends in the middle of a card)\n"), std::string::npos) << all.err;
-  EXPECT_NE(all.err.find("cardminder: match: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos) << all.err;
+  EXPECT_EQ(all.out, fox + "1 card with none of these fields filled was passed over\n");  // Adams
+  for (const char* said : {"cardminder: match: Input past end (C:CUT.REC ends in the middle of a card)\n",
+                           "cardminder: match: File not found (C:GHOST.REC: there is no such file)\n",
+                           "cardminder: match: Disk Media Error (C:PIPE.REC: the file is a FIFO, not a card file)\n",
+                           "cardminder: match: Disk Media Error (C:SUB.REC: the file is a folder, not a card file)\n"}) {
+    EXPECT_NE(all.err.find(said), std::string::npos) << said << all.err;
+  }
   EXPECT_EQ(all.err.find("BUYERS"), std::string::npos) << all.err;
+  EXPECT_EQ(all.err.find("drive C"), std::string::npos) << all.err;
 
   fs::remove_all(data / "D");
   const testing::ProgramRun named = match({"--price", "1.2M", "--bedrooms", "6", "D:", "B:NOPE", "C:BUYERS"});
@@ -189,11 +208,12 @@ TEST_F(MatchTest, DrivesAreReadUnderTheirLocksAndNothingIsWritten) {
   MatchRequest request;
   request.listing.bedrooms = 5;
   request.tab = true;
-  EXPECT_EQ(runMatch(request, watched, out, err), 0);
+  testing::NullPrinter printer;
+  EXPECT_EQ(runMatch(request, watched, printer, out, err), 0);
   EXPECT_EQ(out.str(), "B:LEADS\tJos\xC3\xA9 M\xC3\xBCller\t\t555-0202\tfits\tbedrooms 5 in 3+\n"
-                       "C:BUYERS\tSe\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez\t555-0404\t\tfits\tbedrooms 5 in at least 3 bedrooms\n"
-                       "C:BUYERS\tFox\t\t\tfits\tbedrooms 5 in 5+\n"
-                       "B:LEADS\tAdams\t\t\tcheck\tbedrooms blank\n");
+                       "C:BUYERS\tSe\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez\t555-0404\t\tfits\tbedrooms 5 in 3+\n"
+                       "C:BUYERS\tFox\t\t\tfits\tbedrooms 5 in 5+\n");
+  EXPECT_NE(err.str().find("cardminder: match: 1 card with none of these fields filled was passed over\n"), std::string::npos) << err.str();
   EXPECT_GE(watched.reads, 8);  // four catalogs, four card files
   EXPECT_EQ(watched.unlockedReads, std::vector<std::string>{});
   EXPECT_EQ(watched.writes, std::vector<std::string>{});

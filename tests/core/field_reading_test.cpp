@@ -12,11 +12,25 @@ constexpr std::optional<ReadRange> between(std::int64_t low, std::int64_t high) 
 constexpr std::optional<ReadRange> near(std::int64_t low, std::int64_t high) { return ReadRange{low, high, true}; }
 constexpr std::optional<ReadRange> unreadable = std::nullopt;
 
+struct RangeCase {
+  const char* field;
+  std::optional<ReadRange> range;
+};
+
+// Each field read by `reader` to its range, or to nothing where it cannot be read.
+template <std::size_t N>
+void expectRanges(std::optional<ReadRange> (*reader)(std::string_view), const RangeCase (&cases)[N]) {
+  for (const RangeCase& c : cases) {
+    const std::optional<ReadRange> read = reader(c.field);
+    EXPECT_EQ(read.has_value(), c.range.has_value()) << "'" << c.field << "'";
+    if (read && c.range) {
+      EXPECT_EQ(*read, *c.range) << "'" << c.field << "'";
+    }
+  }
+}
+
 TEST(FieldReading, PriceRangesReadAsAgentsTypeThem) {
-  const struct {
-    const char* field;
-    std::optional<ReadRange> range;
-  } cases[] = {
+  const RangeCase cases[] = {
       {"250-300K", between(250'000, 300'000)},  // the K of the second is the first's too
       {"250K-300K", between(250'000, 300'000)},
       {"250k - 300k", between(250'000, 300'000)},
@@ -29,6 +43,9 @@ TEST(FieldReading, PriceRangesReadAsAgentsTypeThem) {
       {"250-300", between(250'000, 300'000)},  // short amounts without K or M are thousands
       {"80 - 100", between(80'000, 100'000)},
       {"250K or 300K", between(250'000, 300'000)},
+      {"250K-250K", between(250'000, 250'000)},  // both ends one amount: a range of one
+      {"$250,000 to $250,000", between(250'000, 250'000)},
+      {".5M", near(450'000, 550'000)},
       {"  250-300K  ", between(250'000, 300'000)},
       {"\t$ 250,000 to 300,000", between(250'000, 300'000)},
       {"under 300K", between(0, 299'999)},  // short of it
@@ -75,16 +92,10 @@ TEST(FieldReading, PriceRangesReadAsAgentsTypeThem) {
       {"250K (firm)", unreadable},
       {"n or n", unreadable},  // letters are words, never amounts
       {"n", unreadable},
+      {"1/2M", unreadable},  // a slash fraction is for land
+      {"250K-249,999", unreadable},
   };
-  for (const auto& c : cases) {
-    const std::optional<ReadRange> read = readPriceRange(c.field);
-    EXPECT_EQ(read.has_value(), c.range.has_value()) << "'" << c.field << "'";
-    if (read && c.range) {
-      EXPECT_EQ(read->low, c.range->low) << "'" << c.field << "'";
-      EXPECT_EQ(read->high, c.range->high) << "'" << c.field << "'";
-      EXPECT_EQ(read->approximate, c.range->approximate) << "'" << c.field << "'";
-    }
-  }
+  expectRanges(readPriceRange, cases);
 }
 
 TEST(FieldReading, AnAmountIsOneAmountInDollars) {
@@ -101,12 +112,10 @@ TEST(FieldReading, AnAmountIsOneAmountInDollars) {
 }
 
 TEST(FieldReading, BedroomsAreWholeNumbersInTheSameForms) {
-  const struct {
-    const char* field;
-    std::optional<ReadRange> range;
-  } cases[] = {
+  const RangeCase cases[] = {
       {"3", between(3, 3)},                  // one number is exactly that many
       {"3-4", between(3, 4)},
+      {"3-3", between(3, 3)},  // both ends one number
       {"3 - 4", between(3, 4)},
       {"3 to 4", between(3, 4)},
       {"3 or 4", between(3, 4)},
@@ -131,14 +140,70 @@ TEST(FieldReading, BedroomsAreWholeNumbersInTheSameForms) {
       {"bedrooms", unreadable},
       {"3 bedrooms 2 baths", unreadable},
       {"n - n bedrooms", unreadable},
+      {"3-2", unreadable},
+      {"3 1/2", unreadable},
   };
-  for (const auto& c : cases) {
-    const std::optional<ReadRange> read = readBedrooms(c.field);
-    EXPECT_EQ(read.has_value(), c.range.has_value()) << "'" << c.field << "'";
-    if (read && c.range) {
-      EXPECT_EQ(*read, *c.range) << "'" << c.field << "'";
-    }
-  }
+  expectRanges(readBedrooms, cases);
+}
+
+TEST(FieldReading, AGarageIsANumberOfCars) {
+  const RangeCase cases[] = {
+      {"2 car", between(2, 2)},
+      {"2-car", between(2, 2)},
+      {"2 Car Garage", between(2, 2)},
+      {"two car garage", between(2, 2)},
+      {"Double garage, attached", unreadable},  // the comma parts it: read by its parts where it is matched
+      {"double attached garage", between(2, 2)},
+      {"2+ car", between(2, NoUpperEnd)},
+      {"2 car+", between(2, NoUpperEnd)},
+      {"2-3 car", between(2, 3)},
+      {"2 or 3 cars", between(2, 3)},
+      {"at least 2 stalls", between(2, NoUpperEnd)},
+      {"3-3 car", between(3, 3)},
+      {"0", between(0, 0)},
+      {"", unreadable},
+      {"carport", unreadable},
+      {"2.5 car", unreadable},
+      {"3-2 car", unreadable},
+      {"2 car 2", unreadable},
+      {"car 2", unreadable},
+  };
+  expectRanges(readGarage, cases);
+}
+
+TEST(FieldReading, LandIsASizeInSquareFeet) {
+  constexpr std::int64_t Acre = SquareFeetPerAcre;
+  const RangeCase cases[] = {
+      {"1 acre", near(Acre - Acre / 10, Acre + Acre / 10)},  // one size: within 10 %, as a price
+      {"1/2 acre", near(19'602, 23'958)},
+      {"half acre lot", near(19'602, 23'958)},
+      {".5 ac", near(19'602, 23'958)},
+      {"0.5 acres", near(19'602, 23'958)},
+      {"1 1/2 acres", near(58'806, 71'874)},
+      {"10,000 sq ft", near(9'000, 11'000)},
+      {"10000 sq. ft.", near(9'000, 11'000)},
+      {"10,000 square feet", near(9'000, 11'000)},
+      {"10,000 sqft", near(9'000, 11'000)},
+      {"1-2 acres", between(Acre, 2 * Acre)},  // the first takes the last one's unit
+      {"10,000 sq ft - 1 acre", between(10'000, Acre)},
+      {"5+ acres", between(5 * Acre, NoUpperEnd)},
+      {"at least 1 acre", between(Acre, NoUpperEnd)},
+      {"under 1 acre", between(0, Acre - 1)},
+      {"1 acre-1 acre", between(Acre, Acre)},
+      {"1", unreadable},  // no unit: acres or feet?
+      {"1-2", unreadable},
+      {"2-1 acres", unreadable},
+      {"1/0 acre", unreadable},
+      {"10K sq ft", unreadable},
+      {"big yard", unreadable},
+      {"acre", unreadable},
+      {"", unreadable},
+  };
+  expectRanges(readLand, cases);
+  EXPECT_EQ(readLandSize("1/2 acre"), (LandSize{21'780, true}));
+  EXPECT_EQ(readLandSize("10,000 sq ft"), (LandSize{10'000, false}));
+  EXPECT_EQ(readLandSize("1-2 acres"), std::nullopt);  // a listing's lot has one size
+  EXPECT_EQ(readLandSize("wooded"), std::nullopt);
 }
 
 TEST(FieldReading, ATextsAlternativesArePartedBySlashCommaAndOr) {
@@ -158,6 +223,9 @@ TEST(FieldReading, ATextsAlternativesArePartedBySlashCommaAndOr) {
       {"", {}},
       {"Caf\x82 or Bor\x82", {"Caf\x82", "Bor\x82"}},  // code page 437 letters are letters
       {"\x82or\x82", {"\x82or\x82"}},
+      {"1/2 acre/wooded", {"1/2 acre", "wooded"}},  // a fraction and a thousands separator part nothing
+      {"10,000 sq ft, flat", {"10,000 sq ft", "flat"}},
+      {"2,3 car", {"2", "3 car"}},
   };
   for (const auto& c : cases) EXPECT_EQ(textAlternatives(c.field), c.alternatives) << "'" << c.field << "'";
 }

@@ -14,6 +14,14 @@
 namespace cardminder {
 namespace {
 
+// A card file's fault named by the card file ("B:LEADS.REC"), where the drive raised it
+// naming only the drive or nothing: its words, the card file and the reason.
+std::string cardFileFault(const ProgramEnd& end, const std::string& path) {
+  const std::string why = faultReason(end);
+  if (why.starts_with(path)) return end.message + " (" + why + ")";
+  return end.message + " (" + path + ": " + why + ")";
+}
+
 class Walk {
  public:
   Walk(Drives& drives, std::string_view command, std::ostream& err, const CardVisit& visit)
@@ -60,7 +68,7 @@ class Walk {
       }
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;
-      err_ << said_ << faultInBrief(end, path) << "\n";
+      err_ << said_ << cardFileFault(end, path) << "\n";
       return;
     }
     for (const ProspectCard& card : storedCards(store)) visit_(file, card);

@@ -34,6 +34,11 @@ int written(std::ostream& out, std::ostream& err, std::string_view text) {
 
 }  // namespace
 
+std::string exportedCards(ExportFormat format, bool byteOrderMark, const std::vector<ProspectCard>& cards) {
+  if (format == ExportFormat::Vcard) return cardsVcards(cards);
+  return byteOrderMark ? std::string(Utf8ByteOrderMark) + cardsCsv(cards) : cardsCsv(cards);
+}
+
 int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   try {
@@ -109,10 +114,7 @@ int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& ou
       }
       return written(out, err, csv.bytes);
     }
-    const std::string text = request.format == ExportFormat::Vcard ? cardsVcards(store)
-                             : request.byteOrderMark                 ? std::string(Utf8ByteOrderMark) + cardsCsv(store)
-                                                                     : cardsCsv(store);
-    return written(out, err, text);
+    return written(out, err, exportedCards(request.format, request.byteOrderMark, storedCards(store)));
   } catch (const ProgramEnd& end) {
     // Each step's fault names what the step was doing, the drive or file and the reason.
     return refuse(err, faultInBrief(end));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "platform/host_drives.h"
@@ -13,6 +15,10 @@ namespace cardminder {
 // Returns the exit status: 0 when every card went out (a vdir export says on `out` how many
 // files it wrote, left unchanged and removed), 1 (with the reason on `err`) when the card
 // file cannot be found or read or the output cannot be written.
+// The cards as export writes them on standard output: CSV (after UTF-8's byte-order mark
+// with `byteOrderMark`) or vCards.
+std::string exportedCards(ExportFormat format, bool byteOrderMark, const std::vector<ProspectCard>& cards);
+
 int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

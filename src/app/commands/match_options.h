@@ -35,6 +35,8 @@ class MatchCommand {
   std::string garage_;
   std::string land_;
   std::string area_;
+  std::string format_;
+  std::string printOut_;
 };
 
 }  // namespace cardminder
