@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include "app/command_drives.h"
 
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
@@ -18,6 +19,7 @@
 #include "core/card_file.h"
 #include "exchange/sync_state.h"
 #include "platform/host_drives.h"
+#include "platform/host_vcard_folder.h"
 #include "support/held_folder_lock.h"
 #include "support/host_call_watch.h"
 #include "support/planted_leftovers.h"
@@ -50,7 +52,9 @@ class SyncCommandTest : public ::testing::Test {
 
   Result syncWith(const std::string& cardFile, const fs::path& folder, Prefer prefer = Prefer::Card) {
     std::ostringstream out, err;
-    const int status = runSync({cardFile, folder.string(), prefer}, drives, out, err);
+    HostVcardFolder vcards(folder, &drives);
+    PreparedOnFirstLock started(drives, nullptr);  // each sync a start of its own
+    const int status = runSync({cardFile, folder.string(), prefer}, started, vcards, out, err);
     return {status, out.str(), err.str()};
   }
 
