@@ -14,6 +14,7 @@
 #include "platform/end_signals.h"
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
+#include "platform/host_vcard_folder.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/printer.h"
 #include "platform/scripted_terminal.h"
@@ -22,6 +23,7 @@
 #include "app/options.h"
 #include "app/quick_options.h"
 #include "app/start_notes.h"
+#include "app/command_drives.h"
 #include "app/end_of_run.h"
 #include "app/commands/export.h"
 #include "app/commands/find.h"
@@ -122,10 +124,19 @@ std::optional<int> runCommand(const Options& options) {
   if (options.exportRequest || options.importRequest || options.syncRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
     removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
-    HostDrives drives(options.dataFolder, options.driveFolders);
-    if (options.syncRequest) return runSync(*options.syncRequest, drives, standardOutput(), standardError());
-    return options.exportRequest ? runExport(*options.exportRequest, drives, standardOutput(), standardError())
-                                 : runImport(*options.importRequest, drives, standardOutput(), standardError());
+    HostDrives host(options.dataFolder, options.driveFolders);
+    // Import and sync write on a drive: a first start makes the data folder with its drives
+    // and catalogs when they come to their drive, import saying so.
+    PreparedOnFirstLock drives(host, options.importRequest ? &standardError() : nullptr);
+    if (options.syncRequest) {
+      HostVcardFolder folder(options.syncRequest->folder, &host);
+      return runSync(*options.syncRequest, drives, folder, standardOutput(), standardError());
+    }
+    if (options.exportRequest) {
+      HostVcardFolder folder(options.exportRequest->folder, &host);
+      return runExport(*options.exportRequest, host, folder, standardOutput(), standardError());
+    }
+    return runImport(*options.importRequest, drives, standardOutput(), standardError());
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include "app/command_drives.h"
 
 #include "app/commands/export.h"
 #include "app/commands/import.h"
@@ -15,6 +16,7 @@
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "platform/host_drives.h"
+#include "platform/host_vcard_folder.h"
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
@@ -66,14 +68,16 @@ class CommandsTest : public ::testing::Test {
 
   Result exportCards(const std::string& cardFile, ExportFormat format = ExportFormat::Csv) {
     std::ostringstream out, err;
-    const int status = runExport({format, cardFile, {}}, drives, out, err);
+    HostVcardFolder none({}, &drives);  // no vdir: the cards go to `out`
+    const int status = runExport({format, cardFile, {}}, drives, none, out, err);
     return {status, out.str(), err.str()};
   }
 
   Result importCards(const std::string& csv, const std::string& target, bool replace = false) {
     writeText(top / "in.csv", csv);
     std::ostringstream out, err;
-    const int status = runImport({(top / "in.csv").string(), target, replace}, drives, out, err);
+    PreparedOnFirstLock started(drives, &err);  // each import a start of its own
+    const int status = runImport({(top / "in.csv").string(), target, replace}, started, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -144,7 +148,8 @@ TEST_F(CommandsTest, ExportInWindows1252ReadsBackAsTheSameCards) {
   std::ostringstream out, err;
   ExportRequest request{ExportFormat::Csv, "B:WIN", {}};
   request.windows1252 = true;
-  ASSERT_EQ(runExport(request, drives, out, err), 0) << err.str();
+  HostVcardFolder none({}, &drives);  // no vdir: the cards go to `out`
+  ASSERT_EQ(runExport(request, drives, none, out, err), 0) << err.str();
   const std::vector<std::string> lines = testing::splitLines(out.str());
   ASSERT_EQ(lines.size(), 3u) << out.str();
   EXPECT_EQ(lines[1], "Jos\xE9 M\xFCller" + std::string(13, ',') + "\"\xBD acre, 20\xB0\",,\r");
@@ -169,18 +174,26 @@ TEST_F(CommandsTest, AFaultOfTheHostIsSaidAsItsMessageThenWhereAndWhy) {
   writeText(top / "cut.rec", "CUT\r\nline 2\r\n");
   writeText(top / "in.csv", "Name\r\nNew\r\n");
   const std::string underAFile = (top / "cut.rec" / "vdir").string();
+  HostVcardFolder none({}, &drives);
+  HostVcardFolder vcards(underAFile, &drives);
   const std::string driveB = "drive B (" + (data / "B").string() + ")";
   const struct {
     std::function<int(std::ostream&, std::ostream&)> run;
     std::string said;
   } cases[] = {
-      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, "B:OTHER", {}}, drives, out, err); },
+      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, "B:OTHER", {}}, drives, none, out, err); },
        "export: Disk Media Error (reading B:OTHER.REC: " + driveB + ": the file is a folder, not a card file)"},
-      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, (top / "cut.rec").string(), {}}, drives, out, err); },
+      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, (top / "cut.rec").string(), {}}, drives, none, out, err); },
        "export: Input past end (reading " + (top / "cut.rec").string() + ")"},
-      {[&](std::ostream& out, std::ostream& err) { return runImport({(top / "in.csv").string(), "D:NEW", false}, drives, out, err); },
+      {[&](std::ostream& out, std::ostream& err) {
+         PreparedOnFirstLock started(drives, &err);
+         return runImport({(top / "in.csv").string(), "D:NEW", false}, started, out, err);
+       },
        "import: Disk not Ready (drive D: drive D (" + (data / "D").string() + "): not a folder)"},
-      {[&](std::ostream& out, std::ostream& err) { return runSync({"B:LEADS", underAFile, Prefer::Card}, drives, out, err); },
+      {[&](std::ostream& out, std::ostream& err) {
+         PreparedOnFirstLock started(drives, nullptr);
+         return runSync({"B:LEADS", underAFile, Prefer::Card}, started, vcards, out, err);
+       },
        "sync: Disk Media Error (reading " + underAFile + ": Not a directory)"},
   };
   for (const auto& c : cases) {
@@ -345,14 +358,16 @@ TEST(Commands, ImportOnTheFirstStartMakesTheDataFolderOnlyWhenItWrites) {
   TempFolder top;
   const fs::path data = top / "data";
   writeText(top / "in.csv", "Name\r\nZZZ\r\n");
-  HostDrives drives(data, {});
+  HostDrives host(data, {});
   std::ostringstream out, err;
+  PreparedOnFirstLock drives(host, &err);  // as a command is started
   EXPECT_EQ(runImport({(top / "in.csv").string(), "A:FIRST", false}, drives, out, err), 1);
   EXPECT_FALSE(fs::exists(data));
   writeText(top / "in.csv", "Name\r\nFirst lead\r\n");
   EXPECT_EQ(runImport({(top / "in.csv").string(), "A:FIRST", false}, drives, out, err), 0) << err.str();
   EXPECT_TRUE(fs::exists(data / "A" / "FIRST.REC"));
   EXPECT_TRUE(fs::exists(data / "D" / "index.key"));
+  EXPECT_NE(err.str().find("cardminder: made the data folder " + data.string() + "\n"), std::string::npos) << err.str();
 }
 
 // Every code a card field can hold, through the built program: export, import, export, and

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include "app/command_drives.h"
 
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
@@ -24,6 +25,7 @@
 #include "exchange/sync_state.h"
 #include "platform/folder_lock.h"
 #include "platform/host_drives.h"
+#include "platform/host_vcard_folder.h"
 #include "support/held_folder_lock.h"
 #include "support/host_call_watch.h"
 #include "support/planted_leftovers.h"
@@ -56,7 +58,9 @@ class SyncCommandTest : public ::testing::Test {
 
   Result syncWith(const std::string& cardFile, const fs::path& folder, Prefer prefer = Prefer::Card) {
     std::ostringstream out, err;
-    const int status = runSync({cardFile, folder.string(), prefer}, drives, out, err);
+    HostVcardFolder vcards(folder, &drives);
+    PreparedOnFirstLock started(drives, nullptr);  // each sync a start of its own
+    const int status = runSync({cardFile, folder.string(), prefer}, started, vcards, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -414,7 +418,8 @@ TEST_F(SyncCommandTest, ASecondSyncWaitsWhileTheFirstHoldsTheFolder) {
   writeCardFile(drives, storeOf({cardNamed("Smith"), cardNamed("Jones"), cardNamed("Lee")}), "B:LEADS.REC");
   const std::map<std::string, std::string> before = TempFolder::filesUnder(vdir);
   std::ostringstream firstSaid;
-  std::unique_ptr<HostFolderLock> first = lockVdirFolder(vdir, "sync", vdir.string(), firstSaid);
+  HostVcardFolder held(vdir, &drives);
+  std::unique_ptr<VcardFolderLock> first = lockVdirFolder(held, "sync", vdir.string(), firstSaid);
   ASSERT_TRUE(first->locked());
   const int other = ::open(vdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(other, 0);

@@ -10,10 +10,12 @@
 #include <map>
 #include <sstream>
 
+#include "app/command_drives.h"
 #include "app/commands/sync.h"
 #include "core/card_file.h"
 #include "exchange/card_exchange.h"
 #include "platform/host_drives.h"
+#include "platform/host_vcard_folder.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -65,7 +67,9 @@ class SyncNoteTest : public ::testing::Test {
 
   std::string sync() {
     std::ostringstream out, err;
-    const int status = runSync({"B:LEADS", vdir.string(), Prefer::Card}, drives, out, err);
+    HostVcardFolder vcards(vdir, &drives);
+    PreparedOnFirstLock started(drives, nullptr);  // each sync a start of its own
+    const int status = runSync({"B:LEADS", vdir.string(), Prefer::Card}, started, vcards, out, err);
     EXPECT_EQ(status, 0) << err.str();
     return out.str();
   }

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include "app/command_drives.h"
 
 #include "app/commands/export.h"
 #include "app/commands/import.h"
@@ -20,6 +21,7 @@
 #include "core/card_file.h"
 #include "exchange/vcard.h"
 #include "platform/host_drives.h"
+#include "platform/host_vcard_folder.h"
 #include "support/held_folder_lock.h"
 #include "support/host_call_watch.h"
 #include "support/planted_leftovers.h"
@@ -66,13 +68,15 @@ class VdirTest : public ::testing::Test {
 
   Result exportVdir(const std::string& cardFile, const fs::path& folder) {
     std::ostringstream out, err;
-    const int status = runExport({ExportFormat::Vdir, cardFile, folder.string()}, drives, out, err);
+    HostVcardFolder vcards(folder, &drives);
+    const int status = runExport({ExportFormat::Vdir, cardFile, folder.string()}, drives, vcards, out, err);
     return {status, out.str(), err.str()};
   }
 
   Result importFrom(const fs::path& source, const std::string& target, bool replace = false) {
     std::ostringstream out, err;
-    const int status = runImport({source.string(), target, replace}, drives, out, err);
+    PreparedOnFirstLock started(drives, &err);  // each import a start of its own
+    const int status = runImport({source.string(), target, replace}, started, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -417,7 +421,8 @@ TEST_F(VdirTest, AnExportIntoAPhonesFolderFindsEachCardsVcardAsAFirstSyncDoes) {
   // and C:OTHER's card, and nothing of B:LEADS is doubled on either side.
   fs::remove(vdir / (vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"));
   std::ostringstream out, err;
-  ASSERT_EQ(runSync({"B:LEADS", vdir.string(), Prefer::Card}, drives, out, err), 0) << err.str();
+  HostVcardFolder vcards(vdir, &drives);
+  ASSERT_EQ(runSync({"B:LEADS", vdir.string(), Prefer::Card}, drives, vcards, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), "B:LEADS: 1 card added here\n") << err.str();
   EXPECT_EQ(cardsIn("B:LEADS.REC").size(), 5u);
   EXPECT_EQ(inodes(vdir).size(), 6u) << "five vCards and the state";

@@ -39,12 +39,12 @@ std::string exportedCards(ExportFormat format, bool byteOrderMark, const std::ve
   return byteOrderMark ? std::string(Utf8ByteOrderMark) + cardsCsv(cards) : cardsCsv(cards);
 }
 
-int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
+int runExport(const ExportRequest& request, Drives& drives, VcardFolder& folder, std::ostream& out, std::ostream& err) {
   const std::string argument = visibleText(request.cardFile, EchoedPathWidth);
   try {
     // Before any lock, the drive's of the card file included: the folder's lock would be a drive's.
     if (request.format == ExportFormat::Vdir) {
-      if (const std::optional<std::string> clash = drivesFolderClash(request.folder, request.folder, drives)) {
+      if (const std::optional<std::string> clash = drivesFolderClash(folder, request.folder)) {
         return refuse(err, *clash);
       }
     }
@@ -77,22 +77,14 @@ int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& ou
       cardFile = std::filesystem::absolute(argument).lexically_normal().string();
     }
     if (request.format == ExportFormat::Vdir) {
-      std::error_code error;
-      const std::filesystem::path folder = request.folder;
-      if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-        return refuse(err, request.folder + " is not a folder");
-      }
+      if (folder.notAFolder()) return refuse(err, request.folder + " is not a folder");
       const std::vector<ProspectCard> cards = storedCards(store);
       const std::optional<VdirWrite> written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
         // The folder's lock alone: the card file was read under its drive's lock, let go by now.
-        const std::unique_ptr<HostFolderLock> lock = lockVdirFolder(folder, "export", request.folder, err);
+        const std::unique_ptr<VcardFolderLock> lock = lockVdirFolder(folder, "export", request.folder, err);
         // A folder that sync keeps is sync's: an export beside it would make a second file
         // for each contact the phone made, and write over what the phone changed since.
-        std::error_code missing;
-        if (std::filesystem::symlink_status(folder / std::string(SyncStateName), missing).type() !=
-            std::filesystem::file_type::not_found) {
-          return std::optional<VdirWrite>();
-        }
+        if (folder.has(SyncStateName)) return std::optional<VdirWrite>();
         return std::optional(writeVdir(folder, cardFile, cards));
       });
       if (!written) {

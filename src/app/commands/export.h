@@ -8,17 +8,20 @@
 #include <vector>
 
 #include "app/options.h"
-#include "platform/host_drives.h"
+#include "core/host/drives.h"
+#include "core/host/vcard_folder.h"
 
 namespace cardminder {
 
-// Returns the exit status: 0 when every card went out (a vdir export says on `out` how many
-// files it wrote, left unchanged and removed), 1 (with the reason on `err`) when the card
-// file cannot be found or read or the output cannot be written.
 // The cards as export writes them on standard output: CSV (after UTF-8's byte-order mark
 // with `byteOrderMark`) or vCards.
 std::string exportedCards(ExportFormat format, bool byteOrderMark, const std::vector<ProspectCard>& cards);
 
-int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
+// Returns the exit status: 0 when every card went out (a vdir export says on `out` how many
+// files it wrote, left unchanged and removed), 1 (with the reason on `err`) when the card
+// file cannot be found or read or the output cannot be written.
+// The card file is reached through `drives`; a vdir export writes into `folder`, the folder
+// the request names.
+int runExport(const ExportRequest& request, Drives& drives, VcardFolder& folder, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

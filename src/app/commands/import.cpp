@@ -6,7 +6,6 @@
 
 #include "app/commands/card_file_argument.h"
 #include "app/commands/command_output.h"
-#include "app/start_notes.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
@@ -44,7 +43,7 @@ std::optional<int> cardsOnDisk(Drives& drives, const std::string& path) {
 
 }  // namespace
 
-int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
+int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.target);
   if (!target || !isCardFileName(target->name)) {
     return refuse(err, "import", notACardFileOnADrive(request.target));
@@ -85,12 +84,8 @@ int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& ou
       if (cards.cards.empty()) return refuse(err, "import", shownSource + " gives no card");
     }
 
-    // The checks and the writes are one step for other programs on the drive; a first
-    // start makes the data folder with its drives and catalogs.
-    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] {
-      if (drives.prepare()) sayMadeDataFolder(drives.dataFolder(), err);
-      return drives.lock(target->drive);
-    });
+    // The checks and the writes are one step for other programs on the drive.
+    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] { return drives.lock(target->drive); });
     // The look and the write are one step under the drive's lock: of two imports of one new
     // name, the second finds it taken. A drive without its catalog gives no look.
     const std::optional<CardFileSight> sight =

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "app/options.h"
-#include "platform/host_drives.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 
@@ -17,6 +17,6 @@ inline constexpr std::size_t ImportByteLimit = std::size_t{16} << 20;
 
 // Returns the exit status: 0 when the card file was written, 1 (with the reason on `err`,
 // naming the line and column of the CSV file where there is one) when it was not.
-int runImport(const ImportRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
+int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

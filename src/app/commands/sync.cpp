@@ -20,7 +20,6 @@
 #include "exchange/vcard.h"
 #include "exchange/vcard_rewrite.h"
 #include "exchange/visible_text.h"
-#include "platform/host_files.h"
 
 namespace cardminder {
 namespace {
@@ -72,10 +71,12 @@ std::string newFileName(const std::string& cardFile, const ProspectCard& card, c
 // The state the two sides last agreed on, from the folder's state file, into the merge's
 // input; the refusal when the file is not this program's state or belongs to another card
 // file. No state file: a first sync.
-std::optional<std::string> readAgreedState(const std::filesystem::path& statePath, const std::string& shownFolder,
-                                           MergeInput& input, std::optional<std::string>& bytes) {
-  bytes = readHostFile(statePath, {.limit = ImportByteLimit});
-  if (!bytes) return std::nullopt;
+std::optional<std::string> readAgreedState(VcardFolder& folder, const std::filesystem::path& statePath,
+                                           const std::string& shownFolder, MergeInput& input,
+                                           std::optional<std::string>& bytes) {
+  std::optional<StampedFile> read = folder.read(SyncStateName, {.limit = ImportByteLimit});
+  if (!read) return std::nullopt;
+  bytes = std::move(read->contents);
   std::optional<SyncState> state = syncStateOf(*bytes);
   if (!state) {
     return statePath.string() + " is not the state this program keeps; remove it to sync as for the first time";
@@ -90,7 +91,7 @@ std::optional<std::string> readAgreedState(const std::filesystem::path& statePat
 // The folder's vCards, one contact a file, into the merge's phone side, each with the stamp
 // of the file read; an entry that is no file to read, or not one readable vCard, is told by
 // its own name and left as it is. True when one was left so.
-bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::string>& names, MergeInput& input,
+bool readPhoneSide(VcardFolder& folder, const std::vector<std::string>& names, MergeInput& input,
                    std::map<std::string, VcardContact>& contacts, std::map<std::string, FileStamp>& stamps,
                    std::ostream& err) {
   std::map<std::string, ProspectCard> agreedByFile;
@@ -99,7 +100,7 @@ bool readPhoneSide(const std::filesystem::path& folder, const std::vector<std::s
   }
   bool leftApart = false;
   for (const std::string& name : names) {
-    const VcardEntry entry = readVcardEntry(folder / name);
+    const VcardEntry entry = readVcardEntry(folder, name);
     if (!entry.file && !entry.whyNot) continue;  // gone since the folder was listed
     const auto agreed = agreedByFile.find(name);
     VcardContacts vcards =
@@ -139,11 +140,11 @@ struct PhoneSide {
   std::optional<std::string> refusal;  // the state is not this program's or this card file's
 };
 
-PhoneSide readFolder(const std::filesystem::path& folder, const std::string& shownFolder,
-                     const std::filesystem::path& statePath, MergeInput& input, std::ostream& err) {
+PhoneSide readFolder(VcardFolder& folder, const std::string& shownFolder, const std::filesystem::path& statePath,
+                     MergeInput& input, std::ostream& err) {
   const FaultLead step("reading " + shownFolder);
   PhoneSide side;
-  side.refusal = readAgreedState(statePath, shownFolder, input, side.stateBytes);
+  side.refusal = readAgreedState(folder, statePath, shownFolder, input, side.stateBytes);
   if (side.refusal) return side;
   const std::vector<std::string> names = vcardFileNames(folder);
   side.taken.insert(names.begin(), names.end());
@@ -170,26 +171,23 @@ void leaveChangedMeanwhile(const std::string& file, const MergeInput& input, Pho
 // The merge's changes to the folder: files removed, rewritten and made, each new file's
 // name kept in the agreed state. A file is removed or rewritten only while it is still the
 // one the sync read. True when anything was written.
-bool writePhoneChanges(const std::filesystem::path& folder, const std::string& cardFile, const PhoneSide& phone,
+bool writePhoneChanges(VcardFolder& folder, const std::string& cardFile, const PhoneSide& phone,
                        const MergeInput& input, std::set<std::string>& taken, MergeResult& merged, std::ostream& err) {
   std::size_t created = 0;
   bool wrote = false;
   for (const PhoneChange& change : merged.changes) {
     if (change.kind == PhoneChange::Kind::Remove || change.kind == PhoneChange::Kind::Rewrite) {
-      const std::filesystem::path file = folder / change.file;
       const FileStamp& read = phone.stamps.at(change.file);
       const bool done = change.kind == PhoneChange::Kind::Remove
-                            ? removeHostFileAsRead(file, read)
-                            : replaceHostFileAsRead(file, rewrittenVcard(phone.contacts.at(change.file), change.card), read,
-                                                    FolderSync::Deferred, NewFileMode::Private);
+                            ? folder.removeAsRead(change.file, read)
+                            : folder.replaceAsRead(change.file, rewrittenVcard(phone.contacts.at(change.file), change.card), read);
       if (!done) leaveChangedMeanwhile(change.file, input, change.kind, merged, err);
       wrote = wrote || done;
     } else {
       wrote = true;
       std::string name = newFileName(cardFile, change.card, taken);
       const std::string uid = name.substr(0, name.size() - 4);
-      while (!createHostFile(folder / name, vcardOf(cardInUtf8(change.card), uid, cardFile), FolderSync::Deferred,
-                             NewFileMode::Private)) {
+      while (!folder.create(name, vcardOf(cardInUtf8(change.card), uid, cardFile))) {
         taken.insert(name);  // made by another program meanwhile
         name = newFileName(cardFile, change.card, taken);
       }
@@ -211,28 +209,21 @@ void tellOnlyThere(std::ostream& err, const std::vector<std::string>& onlyThere)
 
 // One body on purpose: it reads as the order of sync's steps under the drive's lock, the
 // reads, the merge, then the writes in the order a sync cut short can be completed from.
-int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err) {
+int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std::ostream& out, std::ostream& err) {
   const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
   if (!target || !isCardFileName(target->name)) {
     return refuse(err, "sync", notACardFileOnADrive(request.cardFile));
   }
-  const std::filesystem::path folder = request.folder;
   const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
   const std::string drive(1, target->drive);
   try {
-    std::error_code error;
-    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-      return refuse(err, "sync", shownFolder + " is not a folder");
-    }
+    if (folder.notAFolder()) return refuse(err, "sync", shownFolder + " is not a folder");
     // Before any lock: the folder's lock would be a drive's, which the sync holds itself.
-    if (const std::optional<std::string> clash = drivesFolderClash(folder, shownFolder, drives)) {
+    if (const std::optional<std::string> clash = drivesFolderClash(folder, shownFolder)) {
       return refuse(err, "sync", *clash);
     }
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
-    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] {
-      drives.prepare();
-      return drives.lock(target->drive);
-    });
+    const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] { return drives.lock(target->drive); });
     std::optional<std::string> listed;
     std::optional<CardFileSight> sight;
     {
@@ -257,11 +248,11 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     input.cards = storedCards(store);
     input.prefer = request.prefer;
     input.cardFile = cardFile;
-    const std::filesystem::path statePath = folder / std::string(SyncStateName);
+    const std::filesystem::path statePath = std::filesystem::path(request.folder) / std::string(SyncStateName);
     // The folder's own lock, held to the end, taken after the drive's: the locks are always
     // taken in this order (an export into the folder holds the folder's alone, and reads its
     // card file before), so no two programs each wait for the other's.
-    const std::unique_ptr<HostFolderLock> folderLock =
+    const std::unique_ptr<VcardFolderLock> folderLock =
         ledBy("reading " + shownFolder, [&] { return lockVdirFolder(folder, "sync", shownFolder, err); });
     PhoneSide phone = readFolder(folder, shownFolder, statePath, input, err);
     if (phone.refusal) return refuse(err, "sync", *phone.refusal);
@@ -273,7 +264,7 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     // The vCards first: a sync ended among them finds, next time, each side's change on
     // both sides (no conflict) and each card it made twice alike (one card).
     ledBy("writing the vCards of " + shownFolder, [&] {
-      if (writePhoneChanges(folder, cardFile, phone, input, phone.taken, merged, err)) syncHostFolder(folder);
+      if (writePhoneChanges(folder, cardFile, phone, input, phone.taken, merged, err)) folder.settle();
     });
 
     if (merged.cards != input.cards) {
@@ -286,7 +277,10 @@ int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, s
     // that changed nothing leaves it as it is.
     const std::string state = syncStateBytes({cardFile, merged.agreed});
     if (state != phone.stateBytes) {
-      ledBy("writing " + statePath.string(), [&] { replaceHostFile(statePath, state, {}, FolderSync::Now, NewFileMode::Private); });
+      ledBy("writing " + statePath.string(), [&] {
+        folder.replace(SyncStateName, state);
+        folder.settle();
+      });
     }
     out << closingLine(cardFile, merged.counts, request.prefer, merged.cards.size(), merged.onlyThere.size()) << "\n";
     // Contacts kept on the phone for want of room are the most a sync can do, and said;

@@ -5,7 +5,8 @@
 #include <ostream>
 
 #include "app/options.h"
-#include "platform/host_drives.h"
+#include "core/host/drives.h"
+#include "core/host/vcard_folder.h"
 
 namespace cardminder {
 
@@ -17,6 +18,7 @@ namespace cardminder {
 // Returns 0 when the sync did all it can (contacts kept on the phone for want of room in
 // the card file included, counted on the closing line), 1 when something was refused
 // (nothing was written), a fault stopped it, or an entry of the folder could not be read.
-int runSync(const SyncRequest& request, HostDrives& drives, std::ostream& out, std::ostream& err);
+// The card file is reached through `drives`, the folder the request names through `folder`.
+int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std::ostream& out, std::ostream& err);
 
 }  // namespace cardminder

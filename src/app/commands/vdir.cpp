@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <system_error>
 
 #include "app/commands/command_output.h"
 #include "app/commands/import.h"
@@ -19,7 +18,7 @@
 #include "exchange/visible_text.h"
 #include "exchange/vcard.h"
 #include "exchange/vcard_rewrite.h"
-#include "platform/host_files.h"
+#include "platform/host_vcard_folder.h"
 
 namespace cardminder {
 
@@ -37,52 +36,33 @@ std::string vcardFor(const std::optional<std::string>& old, const ProspectCard& 
   return vcardOf(cardInUtf8(card), uid, cardFile);
 }
 
-std::vector<std::string> vcardFileNames(const std::filesystem::path& folder) {
+std::vector<std::string> vcardFileNames(VcardFolder& folder) {
   std::vector<std::string> names;
-  for (std::string& name : hostFolderEntryNames(folder)) {
+  for (std::string& name : folder.names()) {
     if (name.front() != '.' && endsIgnoringCase(name, VcardExtension)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
+std::unique_ptr<VcardFolderLock> lockVdirFolder(VcardFolder& folder, std::string_view command,
                                                const std::string& shownFolder, std::ostream& err) {
   // The vCards hold the user's cards (incomes, telephone numbers): a folder made here is
   // the user's alone, as the data folder is.
-  makePrivateFolder(folder);
+  folder.make();
   bool told = false;
-  const FolderLockWait wait = [&](bool waiting) {
+  const VcardFolderWait wait = [&](bool waiting) {
     if (!waiting || told) return;
     told = true;
     tell(err, command, "waiting for another program to finish its work in " + shownFolder);
     err.flush();
   };
-  std::unique_ptr<HostFolderLock> lock = std::make_unique<HostFolderLock>(folder, wait, HeldEndSignals::EndTheWait);
-  if (lock->locked()) removeLeftoverTemporaryFiles(folder);
+  std::unique_ptr<VcardFolderLock> lock = folder.lock(wait);
+  if (lock->locked()) folder.removeLeftovers();
   return lock;
 }
 
 namespace {
-
-// Whether `inner` is `outer` or lies inside it, both made absolute with their links followed
-// (as far as they exist).
-bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-    if (o->empty()) continue;  // the empty last part of a path ending in a separator
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
-}
-
-std::filesystem::path resolved(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return path.lexically_normal();
-  std::filesystem::path real = std::filesystem::weakly_canonical(absolute, error);
-  return error ? absolute.lexically_normal() : real;
-}
 
 // A vCard file of the folder as the export found it.
 struct FoundVcard {
@@ -93,12 +73,12 @@ struct FoundVcard {
 
 }  // namespace
 
-VcardEntry readVcardEntry(const std::filesystem::path& file) {
+VcardEntry readVcardEntry(VcardFolder& folder, const std::string& name) {
   VcardEntry entry;
-  entry.whyNot = unreadableFileReason(file, ImportByteLimit);
+  entry.whyNot = folder.whyUnreadable(name, ImportByteLimit);
   if (entry.whyNot) return entry;
   try {
-    entry.file = readStampedHostFile(file, {.limit = ImportByteLimit, .what = "a vCard file"});
+    entry.file = folder.read(name, {.limit = ImportByteLimit, .what = "a vCard file"});
   } catch (const ProgramEnd& end) {
     if (!end.isHostFault()) throw;
     entry.whyNot = faultReason(end);
@@ -106,27 +86,18 @@ VcardEntry readVcardEntry(const std::filesystem::path& file) {
   return entry;
 }
 
-std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder, const std::string& shownFolder,
-                                             const HostDrives& drives) {
-  const std::filesystem::path vdir = resolved(folder);
-  for (const char drive : {'A', 'B', 'C', 'D'}) {
-    const std::optional<std::filesystem::path> driveFolder = drives.driveFolder(drive);
-    if (!driveFolder) continue;
-    const std::filesystem::path held = resolved(*driveFolder);
-    const bool inside = within(vdir, held);
-    const bool holds = within(held, vdir);
-    if (!inside && !holds) continue;
-    const std::string named = "the folder of drive " + std::string(1, drive);
-    return shownFolder + (inside && holds ? " is " + named
-                                          : (inside ? " lies inside " : " holds ") + named + " (" +
-                                                visibleText(held.string(), EchoedPathWidth) + ")") +
-           "; a vCard folder must be a folder of its own, outside the drives";
-  }
-  return std::nullopt;
+std::optional<std::string> drivesFolderClash(VcardFolder& folder, const std::string& shownFolder) {
+  const std::optional<DriveFolderClash> clash = folder.driveClash();
+  if (!clash) return std::nullopt;
+  const std::string named = "the folder of drive " + std::string(1, clash->drive);
+  return shownFolder + (clash->kind == DriveFolderClash::Kind::Is
+                            ? " is " + named
+                            : (clash->kind == DriveFolderClash::Kind::Inside ? " lies inside " : " holds ") + named +
+                                  " (" + visibleText(clash->driveFolder, EchoedPathWidth) + ")") +
+         "; a vCard folder must be a folder of its own, outside the drives";
 }
 
-VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
-                    const std::vector<ProspectCard>& cards) {
+VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::vector<ProspectCard>& cards) {
   VdirWrite result;
   std::map<std::string, FoundVcard> found;
   std::vector<const PhoneCard*> candidates;
@@ -134,7 +105,7 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     FoundVcard& vcard = found[name];
     // A link, or anything but a file of its own, is no card's file: a card named by it
     // replaces the link and never writes through it.
-    vcard.read = readStampedHostFile(folder / name, {.limit = ImportByteLimit, .passOverOthers = true});
+    vcard.read = folder.read(name, {.limit = ImportByteLimit, .passOverOthers = true});
     if (!vcard.read) continue;
     vcard.mark = exportedCardFileOf(vcard.read->contents);
     const std::optional<VcardContact> contact = soleContactOf(vcard.read->contents);
@@ -175,12 +146,12 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
     // made at a new name meanwhile, is that program's: it stays as it made it.
     bool written = true;
     if (old != nullptr) {
-      written = replaceHostFileAsRead(folder / name, bytes, old->stamp, FolderSync::Deferred, NewFileMode::Private);
+      written = folder.replaceAsRead(name, bytes, old->stamp);
     } else if (there != found.end()) {
       // A link or an entry that is no file at the name: replaced, never written through.
-      replaceHostFile(folder / name, bytes, {}, FolderSync::Deferred, NewFileMode::Private);
+      folder.replace(name, bytes);
     } else {
-      written = createHostFile(folder / name, bytes, FolderSync::Deferred, NewFileMode::Private);
+      written = folder.create(name, bytes);
     }
     if (written) {
       ++result.written;
@@ -190,17 +161,17 @@ VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFi
   }
   for (const auto& [name, vcard] : found) {
     if (kept.contains(name) || !vcard.read || vcard.mark != cardFile) continue;
-    if (removeHostFileAsRead(folder / name, vcard.read->stamp)) {
+    if (folder.removeAsRead(name, vcard.read->stamp)) {
       ++result.removed;
     } else {
       result.changedMeanwhile.push_back(name);
     }
   }
-  if (result.written + result.removed > 0) syncHostFolder(folder);
+  if (result.written + result.removed > 0) folder.settle();
   return result;
 }
 
-VcardCards cardsFromVdir(const std::filesystem::path& folder) {
+VcardCards cardsFromVdir(VcardFolder& folder, const std::string& shownFolder) {
   struct Found {
     ProspectCard card;
     std::string key;  // the NAME in capitals, for the order
@@ -209,12 +180,11 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
   VcardCards result;
   OnceEach passedOver(result.passedOver);
   const std::vector<std::string> names = vcardFileNames(folder);
-  if (names.empty()) return {{}, {}, folder.string() + " holds no .vcf file", {}};
+  if (names.empty()) return {{}, {}, shownFolder + " holds no .vcf file", {}};
   for (const std::string& name : names) {
-    const std::filesystem::path file = folder / name;
     // An entry that is no file to read (a FIFO, a device, a loop of links, one too large)
     // is named with its reason and passed over; the others still come in.
-    const VcardEntry entry = readVcardEntry(file);
+    const VcardEntry entry = readVcardEntry(folder, name);
     if (entry.whyNot) result.unreadable.push_back(name + ": " + *entry.whyNot);
     if (!entry.file) continue;  // unreadable, or gone since the folder was listed
     VcardCards cards = cardsFromVcards(entry.file->contents);
@@ -228,17 +198,22 @@ VcardCards cardsFromVdir(const std::filesystem::path& folder) {
     for (ProspectCard& card : cards.cards) found.push_back({card, upperAsciiText(card.name())});
   }
   if (found.empty()) {
-    result.refusal = folder.string() + (result.notes.empty() ? ": no .vcf file in it could be read"
+    result.refusal = shownFolder + (result.notes.empty() ? ": no .vcf file in it could be read"
                                                              : ": no .vcf file gives a card (" + result.notes.front() + ")");
     return result;
   }
   if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
-    return {{}, {}, folder.string() + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
+    return {{}, {}, shownFolder + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
                         std::to_string(MaxCardsLimit), {}};
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
   for (Found& f : found) result.cards.push_back(std::move(f.card));
   return result;
+}
+
+VcardCards cardsFromVdir(const std::filesystem::path& folder) {
+  HostVcardFolder onHost(folder);
+  return cardsFromVdir(onHost, folder.string());
 }
 
 }  // namespace cardminder

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "core/host/vcard_folder.h"
 #include "exchange/vcard_reader.h"
-#include "platform/folder_lock.h"
-#include "platform/host_drives.h"
 
 namespace cardminder {
 
 // The names in the folder that end in .vcf (letter case aside), hidden files left out, in
 // byte order.
-std::vector<std::string> vcardFileNames(const std::filesystem::path& folder);
+std::vector<std::string> vcardFileNames(VcardFolder& folder);
 
 // The one readable vCard a vdir file holds; no value for a file of none, several, or one
 // that gives no card.
@@ -48,13 +47,12 @@ struct VcardEntry {
 // Reads one entry of a vCard folder. An entry that is no file to read (a FIFO, a device,
 // a folder, a loop of links, one over the import's limit, one the host will not read) gives
 // its reason instead of ending the work, so the others are still read.
-VcardEntry readVcardEntry(const std::filesystem::path& file);
+VcardEntry readVcardEntry(VcardFolder& folder, const std::string& name);
 
-// Why `folder` cannot be a vCard folder beside `drives`: it is a drive's folder, lies
+// Why `folder` cannot be a vCard folder beside the drives: it is a drive's folder, lies
 // inside one or holds one, so its lock would be a drive's lock (which sync holds itself)
 // and its files a drive's. No value for a folder of its own.
-std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder, const std::string& shownFolder,
-                                             const HostDrives& drives);
+std::optional<std::string> drivesFolderClash(VcardFolder& folder, const std::string& shownFolder);
 
 // The folder's own lock, which sync and the vdir export hold for their whole work on it:
 // the folder (and what is missing above it) made, its lock waited for while another
@@ -65,7 +63,7 @@ std::optional<std::string> drivesFolderClash(const std::filesystem::path& folder
 // The order of the locks: a drive's lock may be held when this is taken (sync holds its
 // card file's), but no drive's lock is first taken while this is held, so no two programs
 // ever each wait for the other's.
-std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& folder, std::string_view command,
+std::unique_ptr<VcardFolderLock> lockVdirFolder(VcardFolder& folder, std::string_view command,
                                                const std::string& shownFolder, std::ostream& err);
 
 // Writes in `folder` (made by lockVdirFolder) one vCard file a card, each through a new
@@ -77,12 +75,14 @@ std::unique_ptr<HostFolderLock> lockVdirFolder(const std::filesystem::path& fold
 // `cardFile` and that no card has now is removed; every other file in the folder is never
 // touched. A file another program changed since it was read is left as that program made
 // it. Failures end the program through fatalError.
-VdirWrite writeVdir(const std::filesystem::path& folder, std::string_view cardFile,
-                    const std::vector<ProspectCard>& cards);
+VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::vector<ProspectCard>& cards);
 
 // The cards of every .vcf file in `folder`, ordered by NAME (letter case aside), then by
 // file name. A file that gives no card is named in the notes and passed over; refused: a
-// folder without a card, and more cards than a card file holds.
+// folder without a card, and more cards than a card file holds. The refusals name the folder
+// as `shownFolder`.
+VcardCards cardsFromVdir(VcardFolder& folder, const std::string& shownFolder);
+// The same for the folder at `folder` on the host.
 VcardCards cardsFromVdir(const std::filesystem::path& folder);
 
 }  // namespace cardminder
