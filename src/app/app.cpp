@@ -137,7 +137,16 @@ int runScreen(const Options& options) {
                  end.message.c_str());
     return 1;
   }
-  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
+  // The default target is a file no one chose: where the print-outs went is said at the end.
+  FilePrinter* defaultPrinter = nullptr;
+  std::unique_ptr<Printer> printer;
+  if (options.printerByDefault) {
+    auto file = std::make_unique<FilePrinter>(options.printerTarget, options.printer);
+    defaultPrinter = file.get();
+    printer = std::move(file);
+  } else {
+    printer = makePrinter(options.printerTarget, options.printer);
+  }
   // A scripted run with --clock has a clock that stands still except for {Wait N}; an
   // interactive run with --clock starts there and runs on.
   SystemClock systemClock;
@@ -165,7 +174,7 @@ int runScreen(const Options& options) {
                                 return folder ? (*folder / name).string() : name;
                               },
                               options.dataFolder, temporaryFolderOf(std::getenv("TMPDIR"))};
-  return endOfRun(
+  const int status = endOfRun(
       program, end, rescueSite,
       [&] {
         if (scripted != nullptr) scripted->writeScreen();
@@ -174,6 +183,8 @@ int runScreen(const Options& options) {
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       std::cerr);
+  if (defaultPrinter != nullptr && defaultPrinter->anyRunWritten()) sayWherePrintOutsWent(options.printerTarget, std::cerr);
+  return status;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(PrinterTest, FileTargetHoldsTheRunOnceItEnds) {
 }
 
 TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
-  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Device Timeout");
+  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Disk not Ready");
   EXPECT_EQ(fatalMessage([&] {
               const auto printer = makePrinter("|exit 3");
               printer->write("x");
@@ -111,6 +111,8 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
 struct Fault {
   std::string message;
   std::string detail;
+  bool nothingPrinted = false;  // the printer took nothing of the run
+  bool operator==(const Fault&) const = default;
 };
 
 template <class Action>
@@ -118,7 +120,8 @@ std::optional<Fault> faultOf(Action&& action) {
   try {
     action();
   } catch (const ProgramEnd& end) {
-    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail};
+    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail,
+                 end.cause == FaultCause::NothingPrinted};
   }
   return std::nullopt;
 }
@@ -127,6 +130,11 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
   const std::string f = folder_.path().string();
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   const std::string aMegabyte(1 << 20, 'x');
+  // A print system that refuses every job, as lp does with no default printer set up.
+  testing::TempFolder::write(folder_ / "lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  fs::permissions(folder_ / "lp", fs::perms::owner_all);
+  const std::string nothingQueued =
+      " - nothing was queued; print to a file with --printer FILE, or set a default printer: lpoptions -d NAME";
   const struct Case {
     const char* what;
     std::string target;
@@ -135,11 +143,13 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
     const char* message;
     std::string detail;  // "" when the case checks `detailHas` only
     std::string detailHas = {};
+    bool nothingPrinted = false;
   } cases[] = {
-      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Device Timeout",
-       "printer " + f + "/no/such/p.prn: No such file or directory"},
+      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Disk not Ready",
+       "printer " + f + "/no/such/p.prn: No such file or directory", {}, true},
+      {"a folder, not a file", f, 30, "x", "Device Fault", "printer " + f + ": Is a directory", {}, true},
       {"a FIFO that nothing reads: no wait", f + "/fifo", 30, "x", "Device Timeout",
-       "printer " + f + "/fifo: no program reads from this FIFO"},
+       "printer " + f + "/fifo: no program reads from this FIFO", {}, true},
       {"a device that is full", "/dev/full", 30, "x", "Out of Paper", "printer /dev/full: No space left on device"},
       {"a command that fails and says why",
        "|cat >/dev/null; echo 'lp: looking for the printer' >&2; printf 'lp: The printer is not ready.\\r\\n\\n' >&2; exit 1",
@@ -148,19 +158,29 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
        "Device Fault", "lp:" + std::string(77, '0')},
       {"a command that fails without a word", "|cat >/dev/null; exit 1", 30, "x", "Device Fault",
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
-      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault", "",
-       "no-such-printer-command-here"},
+      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault",
+       "sh: 1: no-such-printer-command-here: not found", {}, true},
+      {"a command that cannot be run", "|" + f + "/fifo", 30, "x", "Device Fault", "", "Permission denied", true},
+      {"a print system that queues nothing", "|" + f + "/lp -o cpi=12", 30, "x", "Device Fault",
+       "printer |" + f + "/lp -o cpi=12: lp: Error - No default destination." + nothingQueued, {}, true},
+      {"a print system that fails without a word", "|" + f + "/lp -d x 2>/dev/null; exit 4", 30, "x", "Device Fault", "",
+       "the print system refused the job (status 4)" + nothingQueued, true},
       {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
        "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
       {"a command that never exits", "|cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60", 1, "x", "Device Timeout",
-       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: still running 1 second after the print run"},
+       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after "
+       "its print run was sent"},
+      {"a command that never reads a run its pipe holds", "|echo $$ >" + f + "/pid; exec sleep 60", 1, "x",
+       "Device Timeout",
+       "printer |echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after its print run was "
+       "sent"},
       {"a command that never reads", "|echo $$ >" + f + "/pid; exec sleep 60", 1, aMegabyte, "Device Timeout",
        "printer |echo $$ >" + f + "/pid; exec sleep 60: took no input for 1 second"},
       {"a command that only talks on its standard error", "|exec yes chatter >&2", 1, aMegabyte, "Device Timeout",
        "printer |exec yes chatter >&2: took no input for 1 second"},
       // SIGTERM does not end it, nor the child it waits for: SIGKILL to the group does.
       {"a command that will not end", "|trap '' TERM; cat >/dev/null; sleep 60 & echo $! >" + f + "/pid; wait", 1, "x",
-       "Device Timeout", "", "still running 1 second after the print run"},
+       "Device Timeout", "", "the command did not end within 1 second after its print run was sent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +197,7 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
       EXPECT_EQ(fault->detail, c.detail);
     }
     EXPECT_NE(fault->detail.find(c.detailHas), std::string::npos) << fault->detail;
+    EXPECT_EQ(fault->nothingPrinted, c.nothingPrinted) << "no count of what went out is said where nothing did";
     EXPECT_EQ(faultOf([&] { printer->endRun(); }), std::nullopt) << "the fault left no job open";
     // (A command ended before it could write its number is ended all the same.)
     if (const std::string written = fs::exists(folder_ / "pid") ? contents(folder_ / "pid") : ""; !written.empty()) {
