@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/printer.h"
 #include "core/program_end.h"
@@ -343,22 +346,112 @@ TEST_F(PrinterTest, APortInItsUsualTerminalModeGetsTheBytesAsWrittenAndKeepsItsM
   ::close(side);
 }
 
-TEST_F(PrinterTest, ACommandThatTakesALongRunSlowlyButSteadilyIsNotTimedOut) {
-  // A quarter second between reads of 16 KB: the run takes far longer than the timeout,
-  // while no wait for the command to take more is as long.
+// The reading end of a FIFO that takes `chunk` bytes every `pause`, on a thread of its
+// own, until every writer has closed it: a printer port that prints at a steady pace.
+class SteadyFifoReader {
+ public:
+  SteadyFifoReader(const fs::path& fifo, std::size_t chunk, std::chrono::milliseconds pause) {
+    read_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    // Held open until the run is over, so that the reader sees the end only after it.
+    holder_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    thread_ = std::thread([this, chunk, pause] {
+      std::string buffer(chunk, '\0');
+      for (;;) {
+        std::size_t taken = 0;
+        while (taken < chunk) {
+          pollfd readable{read_, POLLIN, 0};
+          ::poll(&readable, 1, 100);
+          const ssize_t got = ::read(read_, buffer.data(), chunk - taken);
+          if (got == 0) return;
+          if (got < 0) continue;
+          const std::lock_guard<std::mutex> lock(mutex_);
+          received_.append(buffer.data(), static_cast<std::size_t>(got));
+          taken += static_cast<std::size_t>(got);
+        }
+        std::this_thread::sleep_for(pause);
+      }
+    });
+  }
+  ~SteadyFifoReader() {
+    finish();
+    ::close(read_);
+  }
+  SteadyFifoReader(const SteadyFifoReader&) = delete;
+  SteadyFifoReader& operator=(const SteadyFifoReader&) = delete;
+  bool opened() const { return read_ >= 0 && holder_ >= 0; }
+  // The run is over: what the FIFO received, once the reader has read to its end.
+  std::string finish() {
+    if (holder_ >= 0) ::close(holder_);
+    holder_ = -1;
+    if (thread_.joinable()) thread_.join();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  int read_ = -1;
+  int holder_ = -1;
+  std::mutex mutex_;
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST_F(PrinterTest, ATargetThatTakesARunSteadilyIsNotTimedOutUntilTheWholeRunsBound) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path out = folder_ / "out";
   const fs::path chunk = folder_ / "chunk";
-  const auto printer = makePrinter("|while :; do dd bs=16384 count=1 status=none > '" + chunk.string() + "'; [ -s '" +
-                                       chunk.string() + "' ] || exit 0; cat '" + chunk.string() + "' >> '" +
-                                       out.string() + "'; sleep 0.25; done",
-                                   PrinterSettings{PrinterEncoding::ByTarget, 1});
-  const std::string run(1 << 18, 's');
-  EXPECT_EQ(faultOf([&] {
-              printer->write(run);
-              printer->endRun();
-            }),
-            std::nullopt);
-  EXPECT_TRUE(contents(out) == run) << contents(out).size() << " of " << run.size() << " bytes printed";
+  // A command that takes `bytes` at a time with a pause of `pause` after each.
+  const auto steadyCommand = [&](int bytes, const char* pause) {
+    return "|while :; do dd bs=" + std::to_string(bytes) + " count=1 status=none > '" + chunk.string() + "'; [ -s '" +
+           chunk.string() + "' ] || exit 0; cat '" + chunk.string() + "' >> '" + out.string() + "'; sleep " + pause +
+           "; done";
+  };
+  const struct Case {
+    const char* what;
+    std::string target;  // "" for the FIFO
+    std::size_t chunk;
+    std::chrono::milliseconds pause;
+    int runLimit;
+    std::size_t bytes;
+    std::string detail;  // "" when no fault may come
+  } cases[] = {
+      // 16 kB every quarter second: the run takes far longer than the 1 second timeout,
+      // while no wait for the target to take more is as long.
+      {"a FIFO drained steadily", "", 16384, std::chrono::milliseconds(250), 60, 1 << 18, ""},
+      {"a command that reads steadily", steadyCommand(16384, "0.25"), 16384, {}, 60, 1 << 18, ""},
+      // A trickle that renews the timeout for ever still meets the run's bound.
+      {"a FIFO that trickles", "", 4096, std::chrono::milliseconds(100), 2, 1 << 20,
+       "printer " + fifo.string() + ": the print run was not done in 2 seconds"},
+      {"a command that trickles", steadyCommand(4096, "0.1"), 4096, {}, 2, 1 << 20,
+       "printer " + steadyCommand(4096, "0.1") + ": the print run was not done in 2 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(out);
+    std::optional<SteadyFifoReader> reader;
+    if (c.target.empty()) {
+      reader.emplace(fifo, c.chunk, c.pause);
+      ASSERT_TRUE(reader->opened());
+    }
+    const auto printer = makePrinter(c.target.empty() ? fifo.string() : c.target,
+                                     PrinterSettings{PrinterEncoding::ByTarget, 1, c.runLimit});
+    const std::string run(c.bytes, 's');
+    const std::optional<Fault> fault = faultOf([&] {
+      printer->write(run);
+      printer->endRun();
+    });
+    const std::string printed = reader ? reader->finish() : contents(out);
+    if (c.detail.empty()) {
+      EXPECT_EQ(fault, std::nullopt);
+      EXPECT_TRUE(printed == run) << printed.size() << " of " << run.size() << " bytes printed";
+      continue;
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->message, "Device Timeout");
+    EXPECT_EQ(fault->detail, c.detail);
+    EXPECT_FALSE(fault->nothingPrinted) << "the printer took part of the run";
+  }
 }
 
 }  // namespace
