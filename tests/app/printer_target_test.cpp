@@ -98,6 +98,37 @@ TEST(PrinterTarget, EachPrintRunIsOneJobOfThePipedCommand) {
   EXPECT_EQ(TempFolder::contents(all), filedRuns[0] + filedRuns[1] + filedRuns[2]);
 }
 
+TEST(PrinterTarget, TheDefaultPrinterFileIsNamedAtTheEndOfARunThatPrintedToIt) {
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", someCards());
+  const std::string file = (temp / "data" / "printer.prn").string();
+  const std::string named = "cardminder: the print-outs were added to the end of " + file +
+                            " (no --printer given): print that file with lp " + file +
+                            ", or print straight to a printer with --printer '|lp'\n";
+  const struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> printer;  // the printer options
+    bool saysWhere;
+  } cases[] = {
+      {"two print runs to the default file", std::string(LoadCards) + PrintSheets + ScanToPrinter, {}, true},
+      {"no print run", LoadCards, {}, false},
+      {"a printer file chosen", std::string(LoadCards) + PrintSheets, {"--printer", (temp / "chosen.prn").string()}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--keys", "-", "--data", (temp / "data").string()};
+    args.insert(args.end(), c.printer.begin(), c.printer.end());
+    const ProgramRun run = runCardminder(args, "{Enter}n" + c.keys, [] { ::unsetenv("CARDMINDER_PRINTER"); });
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::size_t at = run.err.find(named);
+    EXPECT_EQ(at != std::string::npos, c.saysWhere) << run.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.err.find(named, at + 1), std::string::npos) << "said once";
+    }
+  }
+}
+
 TEST(PrinterTarget, PrintOutsOfAnEmptyStoreStartNoJob) {
   const TempFolder temp;
   const fs::path started = temp / "started";
