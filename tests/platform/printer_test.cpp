@@ -412,18 +412,20 @@ TEST_F(PrinterTest, ATargetThatTakesARunSteadilyIsNotTimedOutUntilTheWholeRunsBo
     std::string target;  // "" for the FIFO
     std::size_t chunk;
     std::chrono::milliseconds pause;
+    int timeout;
     int runLimit;
     std::size_t bytes;
     std::string detail;  // "" when no fault may come
   } cases[] = {
       // 16 kB every quarter second: the run takes far longer than the 1 second timeout,
       // while no wait for the target to take more is as long.
-      {"a FIFO drained steadily", "", 16384, std::chrono::milliseconds(250), 60, 1 << 18, ""},
-      {"a command that reads steadily", steadyCommand(16384, "0.25"), 16384, {}, 60, 1 << 18, ""},
-      // A trickle that renews the timeout for ever still meets the run's bound.
-      {"a FIFO that trickles", "", 4096, std::chrono::milliseconds(100), 2, 1 << 20,
+      {"a FIFO drained steadily", "", 16384, std::chrono::milliseconds(250), 1, 60, 1 << 18, ""},
+      {"a command that reads steadily", steadyCommand(16384, "0.25"), 16384, {}, 1, 60, 1 << 18, ""},
+      // A trickle that renews the timeout for ever still meets the run's bound (set here
+      // below the timeout, so that only the bound can end the run).
+      {"a FIFO that trickles", "", 4096, std::chrono::milliseconds(100), 5, 2, 1 << 20,
        "printer " + fifo.string() + ": the print run was not done in 2 seconds"},
-      {"a command that trickles", steadyCommand(4096, "0.1"), 4096, {}, 2, 1 << 20,
+      {"a command that trickles", steadyCommand(4096, "0.1"), 4096, {}, 5, 2, 1 << 20,
        "printer " + steadyCommand(4096, "0.1") + ": the print run was not done in 2 seconds"},
   };
   for (const Case& c : cases) {
@@ -435,7 +437,7 @@ TEST_F(PrinterTest, ATargetThatTakesARunSteadilyIsNotTimedOutUntilTheWholeRunsBo
       ASSERT_TRUE(reader->opened());
     }
     const auto printer = makePrinter(c.target.empty() ? fifo.string() : c.target,
-                                     PrinterSettings{PrinterEncoding::ByTarget, 1, c.runLimit});
+                                     PrinterSettings{PrinterEncoding::ByTarget, c.timeout, c.runLimit});
     const std::string run(c.bytes, 's');
     const std::optional<Fault> fault = faultOf([&] {
       printer->write(run);
