@@ -105,6 +105,23 @@ bool startTerminal(std::optional<KeyScript>& script, ProgramClock& clock, RunTer
   return true;
 }
 
+// The printer of a run. The default target is a file no one chose: where the print-outs
+// went is said at the end of a run that printed to it.
+struct RunPrinter {
+  std::unique_ptr<Printer> printer;
+  FilePrinter* byDefault = nullptr;
+  void sayWhereTheyWent(const Options& options) const {
+    if (byDefault != nullptr && byDefault->anyRunWritten()) sayWherePrintOutsWent(options.printerTarget, standardError());
+  }
+};
+
+RunPrinter makeRunPrinter(const Options& options) {
+  if (!options.printerByDefault) return {makePrinter(options.printerTarget, options.printer)};
+  auto file = std::make_unique<FilePrinter>(options.printerTarget, options.printer);
+  FilePrinter* byDefault = file.get();
+  return {std::move(file), byDefault};
+}
+
 // The commands run without a screen: the exit status of the one the command line names, or
 // nothing when it names none.
 std::optional<int> runCommand(const Options& options) {
@@ -118,8 +135,10 @@ std::optional<int> runCommand(const Options& options) {
     // A print run's waits end on Ctrl-C and the other end signals, as on the screen.
     if (options.matchRequest->printOut) installEndSignals();
     HostDrives drives(options.dataFolder, options.driveFolders);
-    const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
-    return runMatch(*options.matchRequest, drives, *printer, standardOutput(), standardError());
+    const RunPrinter runPrinter = makeRunPrinter(options);
+    const int status = runMatch(*options.matchRequest, drives, *runPrinter.printer, standardOutput(), standardError());
+    runPrinter.sayWhereTheyWent(options);
+    return status;
   }
   if (options.exportRequest || options.importRequest || options.syncRequest) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
@@ -156,7 +175,8 @@ int runScreen(const Options& options) {
                  end.message.c_str());
     return 1;
   }
-  const std::unique_ptr<Printer> printer = makePrinter(options.printerTarget, options.printer);
+  const RunPrinter runPrinter = makeRunPrinter(options);
+  const std::unique_ptr<Printer>& printer = runPrinter.printer;
   // A scripted run with --clock has a clock that stands still except for {Wait N}; an
   // interactive run with --clock starts there and runs on.
   SystemClock systemClock;
@@ -184,7 +204,7 @@ int runScreen(const Options& options) {
                                 return folder ? (*folder / name).string() : name;
                               },
                               options.dataFolder, temporaryFolderOf(std::getenv("TMPDIR"))};
-  return endOfRun(
+  const int status = endOfRun(
       program, end, rescueSite,
       [&] {
         if (scripted != nullptr) scripted->writeScreen();
@@ -193,6 +213,8 @@ int runScreen(const Options& options) {
         terminal.reset();  // gives the real terminal back before anything goes to standard error
       },
       standardError());
+  runPrinter.sayWhereTheyWent(options);
+  return status;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "app/rescue.h"
 #include "core/program_end.h"
@@ -18,5 +19,9 @@ namespace cardminder {
 // drawn over).
 int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSite,
              const std::function<void()>& giveTerminalBack, std::ostream& err);
+
+// "cardminder: the print-outs were added to the end of FILE ...": said once, at the end of a
+// run that printed to the default target, a file that no option or variable chose.
+void sayWherePrintOutsWent(const std::string& file, std::ostream& err);
 
 }  // namespace cardminder

@@ -26,6 +26,7 @@ constexpr const char* AltKeysLine =
 struct Chosen {
   std::string value;
   std::string by;
+  bool byDefault = false;  // chosen by no option or variable
 };
 
 Chosen chosenDataFolder(const std::optional<std::string>& option, const Environment& environment) {
@@ -58,7 +59,7 @@ Chosen chosenPrinterTarget(const std::optional<std::string>& option, const Envir
                            const std::filesystem::path& dataFolder) {
   if (option) return {*option, "--printer"};
   if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return {*printer, "$CARDMINDER_PRINTER"};
-  return {(dataFolder / "printer.prn").string(), "the default, printer.prn in the data folder"};
+  return {(dataFolder / "printer.prn").string(), "the default, printer.prn in the data folder", true};
 }
 
 // What the program would use, with the options given beside --help, for the end of the help.
@@ -190,7 +191,9 @@ struct ProgramOptions {
         ->type_name("cp437|utf-8");
     app.add_option("--printer-timeout", printerTimeout,
                    "the longest wait for the printer to take more bytes, and for a printer command to end "
-                   "after its print run; past it the run is a Device Timeout (default 30; 0 waits for ever)")
+                   "after its print run; a whole print run may take 60 times as long, however steadily the "
+                   "printer takes it (30 minutes by default); past either the run is a Device Timeout "
+                   "(default 30; 0 waits for ever)")
         ->type_name("SECONDS");
     app.add_option("--keys", keys, "scripted run: read the keys from FILE (- is standard input)")->type_name("FILE");
     app.add_option("--clock", clock, "start the program's clock at this time")->type_name("\"MM-DD-YYYY HH:MM:SS\"");
@@ -443,7 +446,9 @@ std::optional<std::string> takeGivenOptions(const GivenOptions& given, const Env
   }
   if (Problem problem = takeDrives(given.drives, options)) return problem;
   if (given.printer && !isPrinterTarget(*given.printer)) return "--printer needs a file or |COMMAND";
-  options.printerTarget = chosenPrinterTarget(given.printer, environment, options.dataFolder).value;
+  const Chosen printer = chosenPrinterTarget(given.printer, environment, options.dataFolder);
+  options.printerTarget = printer.value;
+  options.printerByDefault = printer.byDefault;
   if (!isPrinterTarget(options.printerTarget)) return "CARDMINDER_PRINTER needs a file or |COMMAND";
   if (given.printerEncoding) {
     if (Problem problem = takeEncoding(*given.printerEncoding, "--printer-encoding", options.printer)) return problem;
@@ -454,6 +459,7 @@ std::optional<std::string> takeGivenOptions(const GivenOptions& given, const Env
     const std::optional<int> seconds = timeoutSeconds(*given.printerTimeout);
     if (!seconds) return "--printer-timeout takes whole seconds, 0 to 86400: " + *given.printerTimeout;
     options.printer.timeoutSeconds = *seconds;
+    options.printer.runLimitSeconds = *seconds * RunLimitPerTimeout;
   }
   if (given.keys) {
     if (given.keys->empty()) return "--keys needs a file";

@@ -73,6 +73,7 @@ struct Options {
   std::filesystem::path dataFolder;
   std::map<char, std::filesystem::path> driveFolders;  // --drive X=DIR, X in A..D
   std::string printerTarget;                           // a path, or "|COMMAND"
+  bool printerByDefault = false;                       // printerTarget is DATA/printer.prn, chosen by no one
   PrinterSettings printer;                             // --printer-encoding, --printer-timeout
   std::optional<std::string> keysFile;                 // "-" is standard input
   std::optional<std::int64_t> clockStart;              // centiseconds, local time

@@ -28,16 +28,11 @@ class PrinterChannel final : private ItemOutput {
   // Forgets the held lines unsent (a block that did not end as it should).
   void dropHeld();
   // The end of a print run (a piped printer command is closed). The column stays as it is.
-  void endRun() {
-    sendHeld();
-    printer_.endRun();
-  }
+  // To a printer command, the line end after the run's last form feed is not sent: a
+  // print system would put it on a sheet of its own.
+  void endRun();
   // The program ends: the open run is given up, a printer command ended.
-  void abandonRun() {
-    pending_.clear();
-    holding_ = false;
-    printer_.abandonRun();
-  }
+  void abandonRun();
   bool feedsACommand() const { return printer_.feedsACommand(); }
   // What every wait on the printer calls between its slices (see Printer::setWaitWatch).
   void watchWaits(std::function<void()> watch) { printer_.setWaitWatch(std::move(watch)); }
@@ -53,6 +48,7 @@ class PrinterChannel final : private ItemOutput {
   Printer& printer_;
   std::string pending_;
   bool holding_ = false;
+  bool lineEndHeldBack_ = false;  // the line end of a form-feed line, not yet sent to a command
   int column_ = 0;
 };
 

@@ -12,8 +12,11 @@ namespace cardminder {
 enum class EndKind { Normal, Fatal, Break, KeysExhausted, Signal };
 
 // What the program acts on about a fault apart from its words: a drive without its disk, a
-// file that is not there, data that ran out. Code tells faults apart by this, never by text.
-enum class FaultCause { Other, NoDrive, NoFile, PastEnd };
+// file that is not there, data that ran out, a print run of which the printer took
+// nothing (its target never opened, its command never ran, its print system queued
+// nothing), so that no count of what went out is said. Code tells faults apart by this,
+// never by text.
+enum class FaultCause { Other, NoDrive, NoFile, PastEnd, NothingPrinted };
 
 // A fatal message and its cause, fixed where the fault is raised.
 struct FaultWords {

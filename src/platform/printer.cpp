@@ -9,6 +9,9 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -38,7 +41,7 @@ constexpr std::size_t ReasonWidth = 80;
 constexpr std::size_t ErrorTailBytes = 4096;
 // Between the request to end and the kill of a command that is still there.
 constexpr long long KillGraceMilliseconds = 2000;
-// The same while the program itself is ending on a signal.
+// The same while the program itself is ending: it was asked to end at once.
 constexpr long long EndingGraceMilliseconds = 300;
 // Where the host cannot tell when a child ends, how often the wait looks.
 constexpr int ExitLookMilliseconds = 20;
@@ -89,6 +92,15 @@ std::string lastErrorLine(const std::string& tail) {
   hostFaultAt(error == ENOSPC ? "Out of Paper" : "Device Fault", printerPlace(target), hostReason(error));
 }
 
+// A file target that cannot be opened has taken nothing of the run. A folder that is not
+// there is a disk that is not ready, as for a drive.
+[[noreturn]] void openFault(int error, const std::string& target) {
+  const bool noFolder = error == ENOENT || error == ENOTDIR;
+  hostFaultAt(FaultWords(error == ENOSPC ? "Out of Paper" : noFolder ? "Disk not Ready" : "Device Fault",
+                         FaultCause::NothingPrinted),
+              printerPlace(target), hostReason(error));
+}
+
 // The shell answers 127 for a command it cannot find and 126 for one it cannot run; its
 // own words on standard error say which command.
 constexpr int CommandNotFound = 127;
@@ -96,13 +108,31 @@ constexpr int CommandNotRunnable = 126;
 
 // A command's fault: its own last words where it left any (they name what failed), else
 // the command and why it is reported so.
-[[noreturn]] void commandFault(std::string_view message, const std::string& place, const std::string& errorLine,
+[[noreturn]] void commandFault(FaultWords message, const std::string& place, const std::string& errorLine,
                                const std::string& ownWords) {
   if (!errorLine.empty()) hostFaultWith(message, errorLine);
   hostFaultAt(message, place, ownWords);
 }
 
+// Whether the command hands its input to the print system's spooler (lp or lpr as its
+// first word), which queues a job only once it has read the whole of it: when it fails,
+// nothing was queued.
+bool spoolsToPrintSystem(std::string_view command) {
+  const std::size_t start = command.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  command.remove_prefix(start);
+  std::string_view word = command.substr(0, command.find_first_of(" \t;|&<>()"));
+  if (const std::size_t slash = word.rfind('/'); slash != std::string_view::npos) word.remove_prefix(slash + 1);
+  return word == "lp" || word == "lpr";
+}
+
 std::string secondsText(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
+
+// "30 minutes", "90 seconds": a run's bound as the user reads it.
+std::string durationText(int seconds) {
+  if (seconds >= 120 && seconds % 60 == 0) return std::to_string(seconds / 60) + " minutes";
+  return secondsText(seconds);
+}
 
 long long millisecondsUntil(SteadyClock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
@@ -116,7 +146,23 @@ std::optional<SteadyClock::time_point> deadlineAfter(int seconds) {
 
 }  // namespace
 
-int HostPrinter::waitFor(pollfd* watched, int count, const std::optional<SteadyClock::time_point>& deadline) {
+void HostPrinter::startRunClock(const PrinterSettings& settings) {
+  runLimitSeconds_ = settings.runLimitSeconds;
+  runEnd_ = deadlineAfter(runLimitSeconds_);
+}
+
+HostPrinter::Deadline HostPrinter::withinRun(const Deadline& deadline) const {
+  if (!runEnd_) return deadline;
+  return deadline ? std::min(*deadline, *runEnd_) : runEnd_;
+}
+
+bool HostPrinter::runTooLong() const { return runEnd_ && millisecondsUntil(*runEnd_) == 0; }
+
+std::string HostPrinter::runTooLongReason() const {
+  return "the print run was not done in " + durationText(runLimitSeconds_);
+}
+
+int HostPrinter::waitFor(pollfd* watched, int count, const Deadline& deadline) {
   for (;;) {
     endOnPendingSignal();
     if (waitWatch()) waitWatch()();
@@ -156,10 +202,13 @@ void FilePrinter::open() {
     const int error = errno;
     struct stat info {};
     if (error == ENXIO && ::stat(path_.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      hostFaultAt("Device Timeout", printerPlace(path_), "no program reads from this FIFO");
+      hostFaultAt(FaultWords("Device Timeout", FaultCause::NothingPrinted), printerPlace(path_),
+                  "no program reads from this FIFO");
     }
-    hostFaultAt("Device Timeout", printerPlace(path_), hostReason(error));
+    openFault(error, path_);
   }
+  startRunClock(settings_);
+  ++runsOpened_;
   struct stat info {};
   const bool device = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
   const PrinterEncoding encoding = settings_.encoding;
@@ -177,7 +226,7 @@ void FilePrinter::open() {
 // number of a failed write, or 0. A write that a signal cuts short goes on, unless the
 // signal asked the program to end: then the run ends as that signal.
 int FilePrinter::sendAll(std::string_view bytes) {
-  std::optional<SteadyClock::time_point> deadline = deadlineAfter(settings_.timeoutSeconds);
+  Deadline deadline = deadlineAfter(settings_.timeoutSeconds);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written > 0) {
@@ -192,12 +241,30 @@ int FilePrinter::sendAll(std::string_view bytes) {
     }
     if (error != EAGAIN) return error;
     pollfd watched{fd_, POLLOUT, 0};
-    if (waitFor(&watched, 1, deadline) == 0) {
+    if (waitFor(&watched, 1, withinRun(deadline)) == 0) {
       close(true);
-      hostFaultAt("Device Timeout", printerPlace(path_), "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
+      hostFaultAt("Device Timeout", printerPlace(path_),
+                  runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
     }
   }
   return 0;
+}
+
+void FilePrinter::waitUntilDrained() {
+  if (!terminalModes_) return;
+  Deadline deadline = deadlineAfter(settings_.timeoutSeconds);
+  for (int left = 0; ::ioctl(fd_, TIOCOUTQ, &left) == 0 && left > 0;) {
+    const auto slice = SteadyClock::now() + std::chrono::milliseconds(ExitLookMilliseconds);
+    waitFor(nullptr, 0, withinRun(deadline ? std::min(*deadline, slice) : slice));
+    int now = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &now) == 0 && now < left) {
+      deadline = deadlineAfter(settings_.timeoutSeconds);
+    } else if (runTooLong() || (deadline && millisecondsUntil(*deadline) == 0)) {
+      close(true);
+      hostFaultAt("Device Timeout", printerPlace(path_),
+                  runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
+    }
+  }
 }
 
 void FilePrinter::write(std::string_view bytes) {
@@ -209,19 +276,61 @@ void FilePrinter::write(std::string_view bytes) {
 }
 
 void FilePrinter::endRun() {
+  if (fd_ >= 0) waitUntilDrained();
   if (const int error = close(false)) writeFault(error, path_);
 }
 
 PipePrinter::~PipePrinter() { abandonRun(); }
 
+namespace {
+
+// Reaps the members of `group` that have ended; whether any is left. Its members are
+// children of this program, which takes in the orphans of its printer commands, so the
+// group's number stays theirs while one is left and cannot name another program's group.
+bool groupLeft(pid_t group) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(-group, &status, WNOHANG);
+    if (done > 0) continue;
+    if (done < 0 && errno == EINTR) continue;
+    return done == 0;
+  }
+}
+
+// Ends what is left of a process group whose command has ended: SIGTERM, and SIGKILL to
+// what is still there `graceMilliseconds` later.
+void endGroup(pid_t group, long long graceMilliseconds) {
+  if (!groupLeft(group)) return;
+  ::kill(-group, SIGTERM);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(graceMilliseconds);
+  while (groupLeft(group) && millisecondsUntil(deadline) > 0) ::poll(nullptr, 0, ExitLookMilliseconds);
+  if (!groupLeft(group)) return;
+  ::kill(-group, SIGKILL);
+  int status = 0;
+  while (::waitpid(-group, &status, 0) > 0 || errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 void PipePrinter::abandonRun() {
-  if (pid_ > 0) endCommand();
+  if (pid_ > 0) endCommand(EndingGraceMilliseconds);
   forget();
+  // The commands of earlier runs have ended; what they started in their groups ends now.
+  for (const pid_t group : groups_) endGroup(group, EndingGraceMilliseconds);
+  groups_.clear();
 }
 
 void PipePrinter::start() {
   // A command that stops reading must show as a Device Fault, not end the program.
   ::signal(SIGPIPE, SIG_IGN);
+#ifdef PR_SET_CHILD_SUBREAPER
+  // What a command leaves running when its shell ends becomes a child of this program,
+  // not of init, so that the program's end can still end it.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+  // The groups of earlier runs that have nothing left are forgotten.
+  std::erase_if(groups_, [](pid_t group) { return !groupLeft(group); });
   const std::string place = printerPlace("|" + command_);
   int input[2];
   int errors[2];
@@ -264,6 +373,8 @@ void PipePrinter::start() {
     hostFaultAt("Device Timeout", place, hostReason(error));
   }
   pid_ = pid;
+  groups_.push_back(pid);
+  startRunClock(settings_);
   input_ = input[1];
   errors_ = errors[0];
   ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
@@ -311,20 +422,33 @@ int PipePrinter::unreadInput() const {
 // each read it makes starts the wait afresh, as each write it takes does.
 void PipePrinter::waitUntilInputTaken() {
   const int timeoutSeconds = settings_.timeoutSeconds;
-  std::optional<SteadyClock::time_point> deadline = deadlineAfter(timeoutSeconds);
+  Deadline deadline = deadlineAfter(timeoutSeconds);
   for (int left = unreadInput(); left > 0 && !exited();) {
     pollfd watched[2] = {{exitWatch_, POLLIN, 0}, {errors_, POLLIN, 0}};
     const auto slice = SteadyClock::now() + std::chrono::milliseconds(WaitSliceMilliseconds);
-    waitFor(watched, 2, deadline ? std::min(*deadline, slice) : slice);
+    waitFor(watched, 2, withinRun(deadline ? std::min(*deadline, slice) : slice));
     drainErrors();
     if (const int now = unreadInput(); now < left) {
       left = now;
       deadline = deadlineAfter(timeoutSeconds);
+    } else if (runTooLong()) {
+      runTooSlow();
     } else if (deadline && millisecondsUntil(*deadline) == 0) {
-      endCommand();
-      hostFaultAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
+      // The whole run is in the pipe: it is the command's end that has not come.
+      endNeverCame();
     }
   }
+}
+
+void PipePrinter::endNeverCame() {
+  endCommand(KillGraceMilliseconds);
+  hostFaultAt("Device Timeout", printerPlace("|" + command_),
+              "the command did not end within " + secondsText(settings_.timeoutSeconds) + " after its print run was sent");
+}
+
+void PipePrinter::runTooSlow() {
+  endCommand(KillGraceMilliseconds);
+  hostFaultAt("Device Timeout", printerPlace("|" + command_), runTooLongReason());
 }
 
 void PipePrinter::forget() {
@@ -341,18 +465,19 @@ void PipePrinter::forget() {
 void PipePrinter::sendAll(std::string_view bytes) {
   const int timeoutSeconds = settings_.timeoutSeconds;
   const long long timeout = static_cast<long long>(timeoutSeconds) * 1000;
-  std::optional<SteadyClock::time_point> deadline = deadlineAfter(timeoutSeconds);
+  Deadline deadline = deadlineAfter(timeoutSeconds);
   while (!bytes.empty()) {
     pollfd watched[2] = {{input_, POLLOUT, 0}, {errors_, POLLIN, 0}};
-    const int ready = waitFor(watched, 2, deadline);
+    const int ready = waitFor(watched, 2, withinRun(deadline));
     if (ready < 0) {
       const int error = errno;
-      endCommand();
+      endCommand(KillGraceMilliseconds);
       hostFaultAt("Device Fault", printerPlace("|" + command_), hostReason(error));
     }
+    if (runTooLong()) runTooSlow();
     // A command that only talks on its standard error is not taking the run either.
     if (ready == 0 || (deadline && millisecondsUntil(*deadline) == 0)) {
-      endCommand();
+      endCommand(KillGraceMilliseconds);
       hostFaultAt("Device Timeout", printerPlace("|" + command_), "took no input for " + secondsText(timeoutSeconds));
     }
     if (watched[1].revents != 0) drainErrors();
@@ -368,7 +493,7 @@ void PipePrinter::sendAll(std::string_view bytes) {
     ::close(input_);
     input_ = -1;
     const std::optional<int> status = waitForExit(timeout > 0 ? timeout : -1, true);
-    judge(status ? *status : endCommand(), false);
+    judge(status ? *status : endCommand(KillGraceMilliseconds), false);
   }
 }
 
@@ -399,31 +524,30 @@ std::optional<int> PipePrinter::waitForExit(long long millisecondsLeft, bool wat
   }
 }
 
-// Ends a command that does not end by itself: SIGTERM to its process group, SIGKILL when
-// it is still there a little later. Its status.
-int PipePrinter::endCommand() {
+// Ends a command that does not end by itself, and what it started: SIGTERM to its process
+// group, SIGKILL when it is still there a little later. Its status. The group is signalled
+// while its shell is not yet reaped, ended or not, so the group's number is still its own;
+// and after the shell, what is left in the group goes too.
+int PipePrinter::endCommand(long long graceMilliseconds) {
   if (input_ >= 0) {
     ::close(input_);
     input_ = -1;
   }
+  const pid_t group = pid_;
+  // While the program ends on a signal it waits a moment only: it was asked to end at once.
+  const long long grace = pendingEndSignal() == 0 ? graceMilliseconds : EndingGraceMilliseconds;
+  ::kill(-group, SIGTERM);
   int status = 0;
-  if (reap(status)) {
-    forget();
-    return status;
-  }
-  ::kill(-pid_, SIGTERM);
-  // The program's end waits a moment only: it was asked to end at once.
-  const long long grace = pendingEndSignal() == 0 ? KillGraceMilliseconds : EndingGraceMilliseconds;
   if (const std::optional<int> ended = waitForExit(grace, false)) {
-    // What the command started may outlive it in the group: those go too.
-    ::kill(-pid_, SIGKILL);
-    forget();
-    return *ended;
-  }
-  ::kill(-pid_, SIGKILL);
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    status = *ended;
+  } else {
+    ::kill(-group, SIGKILL);
+    while (::waitpid(group, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   forget();
+  endGroup(group, grace);
+  std::erase(groups_, group);
   return status;
 }
 
@@ -439,9 +563,17 @@ void PipePrinter::judge(int status, bool allSent) {
   forget();
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
-    if (code == CommandNotFound) commandFault("Device Fault", place, errorLine, "the command was not found");
-    if (code == CommandNotRunnable) {
-      commandFault("Device Fault", place, errorLine, "the command could not be run");
+    // Nothing ran, or the print system queued nothing: nothing was printed, whatever the
+    // pipe took.
+    constexpr FaultWords NothingPrintedFault("Device Fault", FaultCause::NothingPrinted);
+    if (code == CommandNotFound) commandFault(NothingPrintedFault, place, errorLine, "the command was not found");
+    if (code == CommandNotRunnable) commandFault(NothingPrintedFault, place, errorLine, "the command could not be run");
+    if (code != 0 && spoolsToPrintSystem(command_)) {
+      const std::string why = errorLine.empty() ? "the print system refused the job (status " + std::to_string(code) + ")"
+                                                : errorLine;
+      hostFaultAt(NothingPrintedFault, place,
+                  why + " - nothing was queued; print to a file with --printer FILE, or set a default printer: "
+                        "lpoptions -d NAME");
     }
     if (code != 0) {
       commandFault("Device Fault", place, errorLine, "the command exited with status " + std::to_string(code));
@@ -465,11 +597,11 @@ void PipePrinter::endRun() {
   ::close(input_);
   input_ = -1;
   const int timeout = settings_.timeoutSeconds;
-  const std::optional<int> status = waitForExit(timeout > 0 ? static_cast<long long>(timeout) * 1000 : -1, true);
+  const Deadline endBy = withinRun(deadlineAfter(timeout));
+  const std::optional<int> status = waitForExit(endBy ? millisecondsUntil(*endBy) : -1, true);
   if (!status) {
-    endCommand();
-    hostFaultAt("Device Timeout", printerPlace("|" + command_), "still running " +
-                                         secondsText(timeout) + " after the print run");
+    if (runTooLong()) runTooSlow();
+    endNeverCame();
   }
   judge(*status, true);
 }

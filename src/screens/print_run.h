@@ -31,17 +31,21 @@ std::string takenBeforeFault(const Console& console, int sent, int total, PrintU
 void closeCutRun(Console& console);
 
 // Runs a print run, `run(sent)` counting each unit as it goes out, and ends it. A printer
-// fault's reason starts with how many of the `total` units the printer had taken (a lead
-// the fault takes as it is raised), and the job is closed.
+// fault's reason then says how many of the `total` units the printer had taken, unless it
+// took nothing of the run (a target never opened, a command that never ran, a print
+// system that queued nothing), and the job is closed.
 template <class Run>
 void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
   int sent = 0;
   try {
-    const FaultLead taken([&] { return takenBeforeFault(console, sent, total, units); }, "; ");
     run(sent);
     console.endPrintRun();
-  } catch (const ProgramEnd& end) {
-    if (end.kind == EndKind::Fatal) closeCutRun(console);
+  } catch (ProgramEnd& end) {
+    if (end.kind != EndKind::Fatal) throw;
+    closeCutRun(console);
+    if (end.isHostFault() && end.cause != FaultCause::NothingPrinted) {
+      if (const std::string taken = takenBeforeFault(console, sent, total, units); !taken.empty()) end.addPlace(taken, "; ");
+    }
     throw;
   }
 }

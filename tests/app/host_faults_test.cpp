@@ -119,16 +119,16 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        "Is a directory", &afterDelete},
       // A print run's reason says how many cards the port or the command had taken (as many
       // as the command took before it died, which the host's timing decides, so only the
-      // words and the path are checked); a command's own last line on its standard error is
-      // its reason (here Debian's sh).
+      // words and the path are checked), unless it took nothing (a file never opened, a
+      // command that never ran); a command's own last line on its standard error is its
+      // reason (here Debian's sh).
       {"a printer file in a folder that is not there", nullptr, ScanToTheFaultyPrinter, "DATA/no-such-folder/p.prn",
-       "Device Timeout", "0 of 4 cards were written to the port before it stopped taking them; printer DATA/no-such-folder/p.prn: No such file or directory",
-       "No such file or directory", &allCards},
+       "Disk not Ready", "printer DATA/no-such-folder/p.prn: No such file or directory", "No such file or directory",
+       &allCards},
       {"a printer command that fails", nullptr, ScanToTheFaultyPrinter, "|cat >/dev/null; echo no printer >&2; exit 1",
        "Device Fault", "4 of 4 cards were handed to the printer command before it failed; no printer", "no printer", &allCards},
       {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Fault",
-       "N of 4 cards were handed to the printer command before it failed; sh: 1: no-such-printer-command-here: not found",
-       "sh: 1: no-such-printer-command-here: not found", &allCards},
+       "sh: 1: no-such-printer-command-here: not found", "sh: 1: no-such-printer-command-here: not found", &allCards},
       {"a printer command that is killed", nullptr, ScanToTheFaultyPrinter, "|kill -9 $$", "Device Fault",
        "N of 4 cards were handed to the printer command before it failed; printer |kill -9 $$: the command was ended by signal 9",
        "the command was ended by signal 9", &allCards},

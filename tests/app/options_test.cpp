@@ -237,6 +237,8 @@ TEST(CommandOptions, PrinterEncodingAndTimeoutFromTheOptionOrTheEnvironment) {
     ASSERT_TRUE(r.options.has_value()) << r.err;
     EXPECT_EQ(r.options->printer.encoding, c.encoding) << r.err;
     EXPECT_EQ(r.options->printer.timeoutSeconds, c.timeout);
+    // A whole run's bound follows the timeout: none where the timeout waits for ever.
+    EXPECT_EQ(r.options->printer.runLimitSeconds, 60 * c.timeout);
   }
   const struct Bad {
     std::vector<std::string> args;

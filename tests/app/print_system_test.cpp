@@ -201,12 +201,14 @@ struct Jobs {
   std::string sheets, labels;
 };
 
-// The card sheets and then the labels of the cards in `folder`/data, printed in one run of
-// the program with "lp `options`" through a scheduler of the test's own under
-// `folder`/cups (its queue with `ppd`, if given): the two jobs as the socket printer
-// received them; nothing, and the failure said, when they did not come.
-std::optional<Jobs> printedThroughCups(const fs::path& folder, const std::string& options,
-                                       const std::optional<fs::path>& ppd = std::nullopt) {
+// The print runs that `runs` start (keys typed at the main menu after the cards in
+// `folder`/data are loaded), printed in one run of the program with "lp `options`" through
+// a scheduler of the test's own under `folder`/cups (its queue with `ppd`, if given): the
+// jobs as the socket printer received them, one a run; nothing, and the failure said,
+// when they did not come.
+std::optional<std::vector<std::string>> jobsThroughCups(const fs::path& folder, const std::string& options,
+                                                        const std::vector<std::string>& runs,
+                                                        const std::optional<fs::path>& ppd = std::nullopt) {
   const Listener printer;
   const Scheduler scheduler(folder / "cups", printer.port(), ppd);
   if (!scheduler.waitUntilReady()) {
@@ -215,19 +217,33 @@ std::optional<Jobs> printedThroughCups(const fs::path& folder, const std::string
     return std::nullopt;
   }
   const std::string lp = "|lp -h 127.0.0.1:" + std::to_string(scheduler.port()) + " -d " + Queue + " " + options;
-  const ProgramRun run = printRun(folder / "data", std::string(LoadCards) + PrintSheets + PrintLabels, lp);
+  std::string keys = LoadCards;
+  for (const std::string& run : runs) keys += run;
+  const ProgramRun run = printRun(folder / "data", keys, lp);
   if (run.status != 3) {
     ADD_FAILURE() << "the program ended with " << run.status << "\n" << run.err;
     return std::nullopt;
   }
   const auto deadline = Clock::now() + JobLimit;
-  std::optional<std::string> sheets = printer.nextConnection(deadline);
-  std::optional<std::string> labels = printer.nextConnection(deadline);
-  if (!sheets || !labels) {
-    ADD_FAILURE() << "two jobs expected at the printer\n" << TempFolder::contents(folder / "cups" / "log" / "error_log");
-    return std::nullopt;
+  std::vector<std::string> jobs;
+  while (jobs.size() < runs.size()) {
+    std::optional<std::string> job = printer.nextConnection(deadline);
+    if (!job) {
+      ADD_FAILURE() << runs.size() << " jobs expected at the printer, " << jobs.size() << " came\n"
+                    << TempFolder::contents(folder / "cups" / "log" / "error_log");
+      return std::nullopt;
+    }
+    jobs.push_back(std::move(*job));
   }
-  return Jobs{std::move(*sheets), std::move(*labels)};
+  return jobs;
+}
+
+// The card sheets and then the labels, as jobsThroughCups prints them.
+std::optional<Jobs> printedThroughCups(const fs::path& folder, const std::string& options,
+                                       const std::optional<fs::path>& ppd = std::nullopt) {
+  std::optional<std::vector<std::string>> jobs = jobsThroughCups(folder, options, {PrintSheets, PrintLabels}, ppd);
+  if (!jobs) return std::nullopt;
+  return Jobs{std::move((*jobs)[0]), std::move((*jobs)[1])};
 }
 
 TEST(PrintSystem, CardSheetsAndLabelsReachANetworkPrinterThroughCups) {
@@ -427,6 +443,50 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
                 (std::vector<std::string>{"Zo\u00eb \u00d1\u00fa\u00f1" "ez", "Zo\u00eb \u00d1\u00fa\u00f1" "ez-field2",
                                           "Montr\u00e9al, Zo\u00eb \u00d1\u00fa\u00f1" "ez-field4  Zo\u00eb \u00d1\u00fa\u00f1" "ez-field5"}));
     }
+  }
+}
+
+// Where the PDF printer of the print system and its text filter are missing, the test that
+// needs them is skipped, or fails under CI.
+bool pdfPrinterMissing(const fs::path& ppd) {
+  return !fs::exists("/usr/sbin/cupsd") || !onPath("lp") || !fs::exists(ppd) || !onPath("pdfinfo") ||
+         !fs::exists("/usr/lib/cups/filter/texttopdf");
+}
+
+TEST(PrintSystem, NoPrintOutEndsInABlankSheet) {
+  const fs::path ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+  if (pdfPrinterMissing(ppd)) {
+    if (std::getenv("CI") != nullptr) FAIL() << "cupsd, lp, the PDF printer or pdfinfo is missing";
+    GTEST_SKIP() << "cupsd, lp, cups-filters or pdfinfo is not installed";
+  }
+  const TempFolder temp;
+  fs::permissions(temp.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  // Six cards: the card sheets end in a page's form feed, as one card's sheet and the
+  // quick scan's run do.
+  std::vector<ProspectCard> cards;
+  for (const char* name : {"ADAMS", "BAKER", "CRUZ", "DIAZ", "EVANS", "FOX"}) cards.push_back(cardNamed(name));
+  writeCardsFolder(temp / "data", cards);
+  const struct Run {
+    const char* what;
+    std::string keys;
+    int pages;
+  } runs[] = {
+      {"6 card sheets", PrintSheets, 2},
+      {"one card", "{F2}1{Enter}CRUZ{Enter}{F6}{Enter}{F5}", 1},
+      {"a quick scan of 6 cards", ScanToPrinter, 1},
+  };
+  std::vector<std::string> keys;
+  for (const Run& run : runs) keys.push_back(run.keys);
+  const std::optional<std::vector<std::string>> jobs = jobsThroughCups(temp.path(), SheetPageOptions, keys, ppd);
+  ASSERT_TRUE(jobs);
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    SCOPED_TRACE(runs[i].what);
+    const std::string& received = (*jobs)[i];
+    const std::size_t start = received.find("%PDF-");
+    ASSERT_NE(start, std::string::npos) << "a PDF from the PDF printer";
+    const fs::path pdf = temp / ("job" + std::to_string(i) + ".pdf");
+    TempFolder::write(pdf, received.substr(start));
+    EXPECT_EQ(pdfPageCount(pdf), runs[i].pages);
   }
 }
 

@@ -71,14 +71,20 @@ TEST(PrinterTarget, EachPrintRunIsOneJobOfThePipedCommand) {
   const ProgramRun piped = printRun(temp / "data", keys, command);
   ASSERT_EQ(piped.status, 3) << piped.err;
 
-  // The same runs one at a time to a file give what each job must hold.
+  // The same runs one at a time to a file give what each job must hold, every byte, but
+  // for the line end after a run's last form feed, which would start a blank sheet.
+  std::vector<std::string> filedRuns;
   std::vector<std::string> expected;
   for (const char* run : {PrintSheets, PrintLabels, ScanToPrinter}) {
     const fs::path file = temp / ("file" + std::to_string(expected.size()));
     printRun(temp / "data", std::string(LoadCards) + run, file.string());
-    expected.push_back(TempFolder::contents(file));
-    ASSERT_FALSE(expected.back().empty());
+    filedRuns.push_back(TempFolder::contents(file));
+    ASSERT_FALSE(filedRuns.back().empty());
+    std::string job = filedRuns.back();
+    if (job.ends_with("\x0c\r\n")) job.resize(job.size() - 2);
+    expected.push_back(job);
   }
+  ASSERT_TRUE(filedRuns[2].ends_with("\r\n\x0c\r\n")) << "the scan's run ends in its form-feed line";
   std::vector<std::string> jobs;
   for (int n = 0; fs::exists(temp / "jobs" / ("job" + std::to_string(n))); ++n) {
     jobs.push_back(TempFolder::contents(temp / "jobs" / ("job" + std::to_string(n))));
@@ -89,7 +95,38 @@ TEST(PrinterTarget, EachPrintRunIsOneJobOfThePipedCommand) {
   const ProgramRun filed = printRun(temp / "data", keys, all.string());
   EXPECT_EQ(piped.out, filed.out) << "the screens are the same whatever the printer target";
   EXPECT_EQ(piped.err, filed.err);
-  EXPECT_EQ(TempFolder::contents(all), expected[0] + expected[1] + expected[2]);
+  EXPECT_EQ(TempFolder::contents(all), filedRuns[0] + filedRuns[1] + filedRuns[2]);
+}
+
+TEST(PrinterTarget, TheDefaultPrinterFileIsNamedAtTheEndOfARunThatPrintedToIt) {
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", someCards());
+  const std::string file = (temp / "data" / "printer.prn").string();
+  const std::string named = "cardminder: the print-outs were added to the end of " + file +
+                            " (no --printer given): print that file with lp " + file +
+                            ", or print straight to a printer with --printer '|lp'\n";
+  const struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> printer;  // the printer options
+    bool saysWhere;
+  } cases[] = {
+      {"two print runs to the default file", std::string(LoadCards) + PrintSheets + ScanToPrinter, {}, true},
+      {"no print run", LoadCards, {}, false},
+      {"a printer file chosen", std::string(LoadCards) + PrintSheets, {"--printer", (temp / "chosen.prn").string()}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--keys", "-", "--data", (temp / "data").string()};
+    args.insert(args.end(), c.printer.begin(), c.printer.end());
+    const ProgramRun run = runCardminder(args, "{Enter}n" + c.keys, [] { ::unsetenv("CARDMINDER_PRINTER"); });
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::size_t at = run.err.find(named);
+    EXPECT_EQ(at != std::string::npos, c.saysWhere) << run.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.err.find(named, at + 1), std::string::npos) << "said once";
+    }
+  }
 }
 
 TEST(PrinterTarget, PrintOutsOfAnEmptyStoreStartNoJob) {
@@ -107,7 +144,8 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
     std::string target;
     const char* message;
   } cases[] = {
-      {(temp / "no-such-folder" / "printer.prn").string(), "Device Timeout"},
+      {(temp / "no-such-folder" / "printer.prn").string(), "Disk not Ready"},
+      {temp.path().string(), "Device Fault"},  // a folder, not a file
       {"|no-such-printer-command-here", "Device Fault"},
       {"|" + (temp / "not-a-program").string(), "Device Fault"},
       {"|cat > /dev/null; exit 3", "Device Fault"},
@@ -130,21 +168,30 @@ TEST(PrinterTarget, FaultsAreShownWithTheirMessageAndEndNothing) {
 TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
   const TempFolder temp;
   writeCardsFolder(temp / "data", someCards());
+  const std::string missing = (temp / "no-such-folder" / "p.prn").string();
   const struct Case {
     std::string keys;
     std::string target;
     std::vector<std::string> more;
     const char* message;
     std::string reason;  // the row below the message: why first, then the run and the device
-    std::string below{};  // the row below that, where the reason runs on
+    std::string below;   // the row below that, where the reason runs on
   } cases[] = {
       {PrintSheets, "/dev/full", {}, "Out of Paper",
        "No space left on device - 0 of 4 card sheets were written to the port before it", "stopped taking them; printer /dev/full"},
-      {PrintLabels, "|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", {},
-       "Device Fault", "lp: Error - no default destination available. - 4 of 4 labels were handed to", "the printer command before it failed"},
-      // The fault comes as the run ends, before the scan's return prompt.
+      {PrintLabels, "|cat >/dev/null; echo 'sort: Error - out of room.' >&2; exit 1", {},
+       "Device Fault", "sort: Error - out of room. - 4 of 4 labels were handed to the printer command", "before it failed"},
+      // A file never opened took nothing: no count.
+      {PrintSheets, missing, {}, "Disk not Ready", "No such file or directory - printer", missing},
+      // The fault comes as the run ends, before the scan's return prompt: the command took
+      // the run, and it is its end that did not come (the device is shortened in its middle).
       {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
-       "still running 1 second after the print run - 4 of 4 cards were handed to the", "printer command before it failed; printer |cat >/dev/null; exec sleep 60"},
+       "the command did not end within 1 second after its print run was sent - 4 of 4",
+       "cards were handed to the printer co...d; printer |cat >/dev/null; exec sleep 60"},
+      // Nor is it a command that never read: its pipe holds the whole run.
+      {"{F3}{F2}", "|exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
+       "the command did not end within 1 second after its print run was sent - 4 of 4",
+       "cards were handed to the printer co... before it failed; printer |exec sleep 60"},
   };
   for (const Case& c : cases) {
     if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
@@ -152,10 +199,40 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
     EXPECT_EQ(run.status, 3) << c.target << ": the program goes on until the keys run out";
     const ShownFaultRows shown = faultOn(run.out);
     EXPECT_EQ(shown.message, c.message) << run.out;
-    std::string cut = c.reason.substr(0, 79);  // cut to the screen row, and its trailing blanks
-    cut.erase(cut.find_last_not_of(' ') + 1);
-    EXPECT_EQ(shown.reason, cut);
+    EXPECT_EQ(shown.reason, c.reason);
     EXPECT_EQ(shown.below, c.below);
+  }
+}
+
+TEST(PrinterTarget, ACommandThatNeverRanOrAPrintSystemThatQueuedNothingSaysSoWithItsOwnWords) {
+  const TempFolder temp;
+  writeCardsFolder(temp / "data", someCards());
+  // A print system stands in as "lp" on the PATH: it refuses every job, as lp does with no
+  // default printer set up.
+  fs::create_directories(temp / "bin");
+  TempFolder::write(temp / "bin" / "lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  fs::permissions(temp / "bin" / "lp", fs::perms::owner_all);
+  const std::string path = (temp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  const struct Case {
+    std::string target;
+    std::string words;  // all the reason rows say, from their start
+  } cases[] = {
+      {"|lp -o cpi=12", "lp: Error - No default destination. - nothing was queued; print to a file with --printer FILE, "
+                        "or set a default printer: lpoptions -d NAME"},
+      {"|no-such-printer-command-here", "sh: 1: no-such-printer-command-here: not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const ProgramRun run = runCardminder({"--keys", "-", "--data", (temp / "data").string(), "--printer", c.target},
+                                         std::string("{Enter}n") + LoadCards + PrintSheets + "{Screen}",
+                                         [&path] { ::setenv("PATH", path.c_str(), 1); });
+    const ShownFaultRows shown = faultOn(run.out);
+    EXPECT_EQ(shown.message, "Device Fault") << run.out;
+    const std::string both = shown.reason + " " + shown.below;
+    EXPECT_TRUE(both.starts_with(c.words.substr(0, 60))) << both;
+    EXPECT_EQ(both.find(" of 4 "), std::string::npos) << "no count of what went out: " << both;
+    // Said in full on standard error at the end.
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
   }
 }
 

@@ -86,6 +86,41 @@ TEST(PrinterChannelAlone, HeldLinesGoOutInOneWriteByTheSameRules) {
       << "the end of the run sends what is held";
 }
 
+TEST(PrinterChannelAlone, ToACommandTheLineEndAfterTheRunsLastFormFeedIsNotSent) {
+  const std::string ff = "\x0c";
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::string toCommand;  // the job a printer command gets; a port or a file gets every byte
+    std::string toPort;
+  } cases[] = {
+      {"the run's last line is a form feed", {{{"card"}, Ending::LineEnd}, {{ff}, Ending::LineEnd}},
+       "card\r\n\x0c", "card\r\n\x0c\r\n"},
+      {"a form feed inside the run keeps its line end",
+       {{{ff}, Ending::LineEnd}, {{"next page"}, Ending::LineEnd}, {{ff}, Ending::LineEnd}},
+       "\x0c\r\nnext page\r\n\x0c", "\x0c\r\nnext page\r\n\x0c\r\n"},
+      {"an empty line after the form feed still goes out",
+       {{{ff}, Ending::LineEnd}, {{}, Ending::LineEnd}}, "\x0c\r\n\r\n", "\x0c\r\n\r\n"},
+      {"a run that ends without a form feed keeps its last line end", {{{"label"}, Ending::LineEnd}},
+       "label\r\n", "label\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool command : {true, false}) {
+      MemoryPrinter printer;
+      printer.command = command;
+      PrinterChannel channel(printer);
+      for (const Line& line : c.lines) channel.line(line.items, line.ending);
+      channel.endRun();
+      // The next run starts afresh: nothing held back from the last one reaches it.
+      channel.line({{"second run"}}, Ending::LineEnd);
+      channel.endRun();
+      const std::vector<std::string> jobs = {command ? c.toCommand : c.toPort, "second run\r\n"};
+      EXPECT_EQ(printer.jobs, jobs) << c.what << (command ? " (a command)" : " (a port)");
+      EXPECT_EQ(channel.column(), 0) << c.what;
+    }
+  }
+}
+
 TEST(PrinterChannelAlone, TheRunEndsAtThePrinterAndTheColumnStays) {
   MemoryPrinter printer;
   PrinterChannel channel(printer);

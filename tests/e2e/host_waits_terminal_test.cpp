@@ -5,9 +5,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -132,6 +139,150 @@ TEST(HostWaitsTerminal, CtrlCEndsTheWaitForAPrinterCommandAsABreakAndEndsTheComm
   EXPECT_EQ(session.waitForExit(), 130) << session.allRows();
   EXPECT_TRUE(testing::processGoneSoon(std::stoi(testing::TempFolder::contents(pid))))
       << "the printer command is ended with the program";
+}
+
+// A FIFO as the printer port, opened for reading by the test before the program prints:
+// it holds one page, far less than a print run, and its reader takes `bytes` every tenth
+// of a second (none: the printer is stalled) on a thread of its own.
+class FifoPrinter {
+ public:
+  explicit FifoPrinter(std::size_t bytes) {
+    ::mkfifo(path().c_str(), 0600);
+    read_ = ::open(path().c_str(), O_RDONLY | O_NONBLOCK);
+    ::fcntl(read_, F_SETPIPE_SZ, 4096);
+    if (bytes == 0) return;
+    thread_ = std::thread([this, bytes] {
+      std::string buffer(bytes, '\0');
+      while (!stop_) {
+        if (const ssize_t got = ::read(read_, buffer.data(), bytes); got > 0) taken_ += static_cast<std::size_t>(got);
+        std::this_thread::sleep_for(100ms);
+      }
+    });
+  }
+  ~FifoPrinter() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(read_);
+  }
+  FifoPrinter(const FifoPrinter&) = delete;
+  FifoPrinter& operator=(const FifoPrinter&) = delete;
+  fs::path path() const { return folder_ / "port"; }
+  bool opened() const { return read_ >= 0; }
+  // The bytes the printer holds, not yet taken by its reader.
+  int held() const {
+    int bytes = 0;
+    return ::ioctl(read_, FIONREAD, &bytes) == 0 ? bytes : 0;
+  }
+  std::size_t taken() const { return taken_; }
+
+ private:
+  testing::TempFolder folder_;
+  int read_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::atomic<std::size_t> taken_ = 0;
+  std::thread thread_;
+};
+
+// Drive A holds BIG, 58 cards of sixteen 255-character fields: card sheets of about 250 kB.
+void putBigCardFile(VtermSession& session) {
+  const fs::path drive = fs::path(session.dataFolder()) / "data" / "A";
+  const auto padded = [](std::string bytes) {
+    bytes += '\x1a';
+    return bytes + std::string((128 - bytes.size() % 128) % 128, '\0');
+  };
+  std::string cards;
+  for (int card = 0; card < 58; ++card) {
+    for (int field = 0; field < 16; ++field) cards += std::string(255, static_cast<char>('A' + (card + field) % 26)) + "\r\n";
+  }
+  cards += "ZZZ\r\n";
+  for (int field = 2; field <= 16; ++field) cards += "\r\n";
+  testing::TempFolder::write(drive / "BIG.REC", padded(cards));
+  testing::TempFolder::write(drive / "index.key", padded("BIG\r\n"));
+}
+
+TEST(HostWaitsTerminal, CtrlCEndsAPrintRunThatAFifoStallsOrTricklesAsABreakWithTheCardsKept) {
+  const struct Case {
+    const char* what;
+    std::size_t bytesATenth;
+  } cases[] = {{"a reader that takes nothing", 0}, {"a reader that trickles", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FifoPrinter printer(c.bytesATenth);
+    ASSERT_TRUE(printer.opened());
+    // The timeout is far away: only the Break can end the wait.
+    VtermSession session({"--printer-timeout", "3600", "--printer", printer.path().string()});
+    ASSERT_TRUE(reachMainMenu(session));
+    putBigCardFile(session);
+    press(session, 6);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); }));
+    session.send("A\r");
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which file to Load"); }));
+    session.send("BIG\r");
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("BIG") && session.screenContains("MAIN MENU"); }));
+    // A card added since the load: the one the rescue must keep.
+    press(session, 1);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("NAME"); }));
+    session.send("NEWCARD\r");
+    for (int field = 2; field <= 16; ++field) session.send("\r");
+    session.send("\r");
+    ASSERT_TRUE(reachMainMenu(session)) << session.allRows();
+    press(session, 4);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("PRINT-OUT  MENU"); }));
+    press(session, 1);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Adjust your paper to the top of form"); }));
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(12, 30, "P R I N T I N G . . .")) << session.allRows();
+    // The port is full, and its reader, if any, has taken more than it holds: the program
+    // is waiting on it.
+    ASSERT_TRUE(session.waitUntil([&] { return printer.held() > 0 && printer.taken() >= c.bytesATenth * 10; }));
+    session.send("\x03");
+    EXPECT_EQ(session.waitForExit(), 130) << session.allRows();
+    const fs::path rescue = fs::path(session.dataFolder()) / "data" / "A" / "RESCUE01.REC";
+    EXPECT_NE(testing::TempFolder::contents(rescue).find("NEWCARD\r\n"), std::string::npos) << "the cards are kept";
+    EXPECT_NE(session.output().find("*Break*"), std::string::npos);
+  }
+}
+
+TEST(HostWaitsTerminal, WhatAPrinterCommandLeftRunningEndsWithTheProgramHoweverItEnds) {
+  const struct Case {
+    const char* what;
+    std::function<void(VtermSession&)> end;
+    int status;
+  } cases[] = {
+      {"the end through F5",
+       [](VtermSession& session) {
+         press(session, 5);
+         ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("QUIT (Y/N)"); }));
+         session.send("y\r");
+         ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Thankyou for using CARDMINDER"); }));
+         session.send("x");
+       },
+       0},
+      {"a request to stop", [](VtermSession& session) { ::kill(session.pid(), SIGTERM); }, 128 + SIGTERM},
+      {"a hang-up", [](VtermSession& session) { session.hangUp(); }, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempFolder folder;
+    const fs::path pid = folder / "pid";
+    // The command's shell ends with its run; what it started in the background runs on.
+    VtermSession session({"--printer", "|(sleep 600 & echo $! > '" + pid.string() + ".tmp'; mv '" + pid.string() +
+                                           ".tmp' '" + pid.string() + "'); cat >/dev/null"});
+    ASSERT_TRUE(reachMainMenu(session));
+    press(session, 3);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); }));
+    press(session, 2);
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("PRESS <--' TO RETURN TO MAIN MENU"); }))
+        << session.allRows();
+    ASSERT_TRUE(session.waitUntil([&] { return fs::exists(pid); }));
+    const pid_t leftOver = std::stoi(testing::TempFolder::contents(pid));
+    session.send("\r");
+    ASSERT_TRUE(reachMainMenu(session)) << session.allRows();
+    EXPECT_TRUE(testing::processRunning(leftOver)) << "the run's end leaves it be";
+    c.end(session);
+    EXPECT_EQ(session.waitForExit(), c.status) << session.allRows();
+    EXPECT_TRUE(testing::processGoneSoon(leftOver)) << "the program's end ends what is left of the command's group";
+  }
 }
 
 TEST(HostWaitsTerminal, DeletesWorkingScreenIsUpWhileTheDriveIsHeld) {

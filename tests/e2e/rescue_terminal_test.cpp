@@ -75,10 +75,11 @@ TEST(RescueTerminal, APrinterThatCannotBeOpenedIsShownAndTheCardStaysInMemory) {
   session.send("\r");
   // The fault is a message on the full screen, not an end.
   ASSERT_TRUE(session.waitUntil([&] {
-    return session.screenContains("Device Timeout at address") && session.screenContains("Hit ENTER to Continue");
+    return session.screenContains("Disk not Ready at address") && session.screenContains("Hit ENTER to Continue");
   })) << session.output();
   // The host's words first, the printer file after them on the row below.
-  EXPECT_TRUE(session.screenContains("No such file or directory - 0 of 1 card sheet was written to the port before"));
+  EXPECT_TRUE(session.screenContains("No such file or directory - printer /nonexistent-folder/printer.prn"));
+  EXPECT_FALSE(session.screenContains("0 of 1 card sheet")) << "a file never opened took nothing";
   EXPECT_TRUE(session.screenContains("/nonexistent-folder/printer.prn"));
   EXPECT_TRUE(session.alternateScreen()) << "the terminal stays in full-screen mode";
   session.send("\r");

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/printer.h"
 #include "core/program_end.h"
@@ -72,7 +75,7 @@ TEST_F(PrinterTest, FileTargetHoldsTheRunOnceItEnds) {
 }
 
 TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
-  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Device Timeout");
+  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Disk not Ready");
   EXPECT_EQ(fatalMessage([&] {
               const auto printer = makePrinter("|exit 3");
               printer->write("x");
@@ -111,6 +114,8 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
 struct Fault {
   std::string message;
   std::string detail;
+  bool nothingPrinted = false;  // the printer took nothing of the run
+  bool operator==(const Fault&) const = default;
 };
 
 template <class Action>
@@ -118,7 +123,8 @@ std::optional<Fault> faultOf(Action&& action) {
   try {
     action();
   } catch (const ProgramEnd& end) {
-    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail};
+    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail,
+                 end.cause == FaultCause::NothingPrinted};
   }
   return std::nullopt;
 }
@@ -127,6 +133,11 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
   const std::string f = folder_.path().string();
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   const std::string aMegabyte(1 << 20, 'x');
+  // A print system that refuses every job, as lp does with no default printer set up.
+  testing::TempFolder::write(folder_ / "lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  fs::permissions(folder_ / "lp", fs::perms::owner_all);
+  const std::string nothingQueued =
+      " - nothing was queued; print to a file with --printer FILE, or set a default printer: lpoptions -d NAME";
   const struct Case {
     const char* what;
     std::string target;
@@ -135,11 +146,13 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
     const char* message;
     std::string detail;  // "" when the case checks `detailHas` only
     std::string detailHas = {};
+    bool nothingPrinted = false;
   } cases[] = {
-      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Device Timeout",
-       "printer " + f + "/no/such/p.prn: No such file or directory"},
+      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Disk not Ready",
+       "printer " + f + "/no/such/p.prn: No such file or directory", {}, true},
+      {"a folder, not a file", f, 30, "x", "Device Fault", "printer " + f + ": Is a directory", {}, true},
       {"a FIFO that nothing reads: no wait", f + "/fifo", 30, "x", "Device Timeout",
-       "printer " + f + "/fifo: no program reads from this FIFO"},
+       "printer " + f + "/fifo: no program reads from this FIFO", {}, true},
       {"a device that is full", "/dev/full", 30, "x", "Out of Paper", "printer /dev/full: No space left on device"},
       {"a command that fails and says why",
        "|cat >/dev/null; echo 'lp: looking for the printer' >&2; printf 'lp: The printer is not ready.\\r\\n\\n' >&2; exit 1",
@@ -148,19 +161,29 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
        "Device Fault", "lp:" + std::string(77, '0')},
       {"a command that fails without a word", "|cat >/dev/null; exit 1", 30, "x", "Device Fault",
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
-      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault", "",
-       "no-such-printer-command-here"},
+      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault",
+       "sh: 1: no-such-printer-command-here: not found", {}, true},
+      {"a command that cannot be run", "|" + f + "/fifo", 30, "x", "Device Fault", "", "Permission denied", true},
+      {"a print system that queues nothing", "|" + f + "/lp -o cpi=12", 30, "x", "Device Fault",
+       "printer |" + f + "/lp -o cpi=12: lp: Error - No default destination." + nothingQueued, {}, true},
+      {"a print system that fails without a word", "|" + f + "/lp -d x 2>/dev/null; exit 4", 30, "x", "Device Fault", "",
+       "the print system refused the job (status 4)" + nothingQueued, true},
       {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
        "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
       {"a command that never exits", "|cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60", 1, "x", "Device Timeout",
-       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: still running 1 second after the print run"},
+       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after "
+       "its print run was sent"},
+      {"a command that never reads a run its pipe holds", "|echo $$ >" + f + "/pid; exec sleep 60", 1, "x",
+       "Device Timeout",
+       "printer |echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after its print run was "
+       "sent"},
       {"a command that never reads", "|echo $$ >" + f + "/pid; exec sleep 60", 1, aMegabyte, "Device Timeout",
        "printer |echo $$ >" + f + "/pid; exec sleep 60: took no input for 1 second"},
       {"a command that only talks on its standard error", "|exec yes chatter >&2", 1, aMegabyte, "Device Timeout",
        "printer |exec yes chatter >&2: took no input for 1 second"},
       // SIGTERM does not end it, nor the child it waits for: SIGKILL to the group does.
       {"a command that will not end", "|trap '' TERM; cat >/dev/null; sleep 60 & echo $! >" + f + "/pid; wait", 1, "x",
-       "Device Timeout", "", "still running 1 second after the print run"},
+       "Device Timeout", "", "the command did not end within 1 second after its print run was sent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +200,7 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
       EXPECT_EQ(fault->detail, c.detail);
     }
     EXPECT_NE(fault->detail.find(c.detailHas), std::string::npos) << fault->detail;
+    EXPECT_EQ(fault->nothingPrinted, c.nothingPrinted) << "no count of what went out is said where nothing did";
     EXPECT_EQ(faultOf([&] { printer->endRun(); }), std::nullopt) << "the fault left no job open";
     // (A command ended before it could write its number is ended all the same.)
     if (const std::string written = fs::exists(folder_ / "pid") ? contents(folder_ / "pid") : ""; !written.empty()) {
@@ -322,22 +346,114 @@ TEST_F(PrinterTest, APortInItsUsualTerminalModeGetsTheBytesAsWrittenAndKeepsItsM
   ::close(side);
 }
 
-TEST_F(PrinterTest, ACommandThatTakesALongRunSlowlyButSteadilyIsNotTimedOut) {
-  // A quarter second between reads of 16 KB: the run takes far longer than the timeout,
-  // while no wait for the command to take more is as long.
+// The reading end of a FIFO that takes `chunk` bytes every `pause`, on a thread of its
+// own, until every writer has closed it: a printer port that prints at a steady pace.
+class SteadyFifoReader {
+ public:
+  SteadyFifoReader(const fs::path& fifo, std::size_t chunk, std::chrono::milliseconds pause) {
+    read_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    // Held open until the run is over, so that the reader sees the end only after it.
+    holder_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    thread_ = std::thread([this, chunk, pause] {
+      std::string buffer(chunk, '\0');
+      for (;;) {
+        std::size_t taken = 0;
+        while (taken < chunk) {
+          pollfd readable{read_, POLLIN, 0};
+          ::poll(&readable, 1, 100);
+          const ssize_t got = ::read(read_, buffer.data(), chunk - taken);
+          if (got == 0) return;
+          if (got < 0) continue;
+          const std::lock_guard<std::mutex> lock(mutex_);
+          received_.append(buffer.data(), static_cast<std::size_t>(got));
+          taken += static_cast<std::size_t>(got);
+        }
+        std::this_thread::sleep_for(pause);
+      }
+    });
+  }
+  ~SteadyFifoReader() {
+    finish();
+    ::close(read_);
+  }
+  SteadyFifoReader(const SteadyFifoReader&) = delete;
+  SteadyFifoReader& operator=(const SteadyFifoReader&) = delete;
+  bool opened() const { return read_ >= 0 && holder_ >= 0; }
+  // The run is over: what the FIFO received, once the reader has read to its end.
+  std::string finish() {
+    if (holder_ >= 0) ::close(holder_);
+    holder_ = -1;
+    if (thread_.joinable()) thread_.join();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  int read_ = -1;
+  int holder_ = -1;
+  std::mutex mutex_;
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST_F(PrinterTest, ATargetThatTakesARunSteadilyIsNotTimedOutUntilTheWholeRunsBound) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path out = folder_ / "out";
   const fs::path chunk = folder_ / "chunk";
-  const auto printer = makePrinter("|while :; do dd bs=16384 count=1 status=none > '" + chunk.string() + "'; [ -s '" +
-                                       chunk.string() + "' ] || exit 0; cat '" + chunk.string() + "' >> '" +
-                                       out.string() + "'; sleep 0.25; done",
-                                   PrinterSettings{PrinterEncoding::ByTarget, 1});
-  const std::string run(1 << 18, 's');
-  EXPECT_EQ(faultOf([&] {
-              printer->write(run);
-              printer->endRun();
-            }),
-            std::nullopt);
-  EXPECT_TRUE(contents(out) == run) << contents(out).size() << " of " << run.size() << " bytes printed";
+  // A command that takes `bytes` at a time with a pause of `pause` after each.
+  const auto steadyCommand = [&](int bytes, const char* pause) {
+    return "|while :; do dd bs=" + std::to_string(bytes) + " count=1 status=none > '" + chunk.string() + "'; [ -s '" +
+           chunk.string() + "' ] || exit 0; cat '" + chunk.string() + "' >> '" + out.string() + "'; sleep " + pause +
+           "; done";
+  };
+  const struct Case {
+    const char* what;
+    std::string target;  // "" for the FIFO
+    std::size_t chunk;
+    std::chrono::milliseconds pause;
+    int timeout;
+    int runLimit;
+    std::size_t bytes;
+    std::string detail;  // "" when no fault may come
+  } cases[] = {
+      // 16 kB every quarter second: the run takes far longer than the 1 second timeout,
+      // while no wait for the target to take more is as long.
+      {"a FIFO drained steadily", "", 16384, std::chrono::milliseconds(250), 1, 60, 1 << 18, ""},
+      {"a command that reads steadily", steadyCommand(16384, "0.25"), 16384, {}, 1, 60, 1 << 18, ""},
+      // A trickle that renews the timeout for ever still meets the run's bound (set here
+      // below the timeout, so that only the bound can end the run).
+      {"a FIFO that trickles", "", 4096, std::chrono::milliseconds(100), 5, 2, 1 << 20,
+       "printer " + fifo.string() + ": the print run was not done in 2 seconds"},
+      {"a command that trickles", steadyCommand(4096, "0.1"), 4096, {}, 5, 2, 1 << 20,
+       "printer " + steadyCommand(4096, "0.1") + ": the print run was not done in 2 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(out);
+    std::optional<SteadyFifoReader> reader;
+    if (c.target.empty()) {
+      reader.emplace(fifo, c.chunk, c.pause);
+      ASSERT_TRUE(reader->opened());
+    }
+    const auto printer = makePrinter(c.target.empty() ? fifo.string() : c.target,
+                                     PrinterSettings{PrinterEncoding::ByTarget, c.timeout, c.runLimit});
+    const std::string run(c.bytes, 's');
+    const std::optional<Fault> fault = faultOf([&] {
+      printer->write(run);
+      printer->endRun();
+    });
+    const std::string printed = reader ? reader->finish() : contents(out);
+    if (c.detail.empty()) {
+      EXPECT_EQ(fault, std::nullopt);
+      EXPECT_TRUE(printed == run) << printed.size() << " of " << run.size() << " bytes printed";
+      continue;
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->message, "Device Timeout");
+    EXPECT_EQ(fault->detail, c.detail);
+    EXPECT_FALSE(fault->nothingPrinted) << "the printer took part of the run";
+  }
 }
 
 }  // namespace

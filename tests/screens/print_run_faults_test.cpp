@@ -38,9 +38,10 @@ std::unique_ptr<Harness> harnessFor(const PrintOut& out) {
   return h;
 }
 
-// Each write of the print-out on a printer that does not fail.
-std::vector<std::string> writesOf(const PrintOut& out) {
+// Each write of the print-out on a printer (a command's or a port's) that does not fail.
+std::vector<std::string> writesOf(const PrintOut& out, bool command = false) {
   const auto h = harnessFor(out);
+  h->printer().command = command;
   h->run(out.step);
   return h->printer().written;
 }
@@ -85,7 +86,7 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyThePrinterTook) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.out.what) + " failing at write " + std::to_string(c.failingWrite));
-    const std::vector<std::string> clean = writesOf(c.out);
+    const std::vector<std::string> clean = writesOf(c.out, c.command);
     const auto h = harnessFor(c.out);
     h->printer().failingWrite = c.failingWrite;
     h->printer().failAtEnd = c.failingWrite == 0;
@@ -107,6 +108,19 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyThePrinterTook) {
     EXPECT_EQ(h->printer().unfinished, "") << "the job is closed";
     EXPECT_GE(h->printer().runsEnded, 1);
   }
+}
+
+TEST(PrintRunFaults, AFaultOfARunThePrinterTookNothingOfSaysNoCount) {
+  // A target that never opened, a command that never ran: whatever was handed over, none
+  // of it was printed, so no count is said.
+  const auto h = harnessFor(Sheets);
+  h->printer().failingWrite = 2;
+  h->printer().faultCause = FaultCause::NothingPrinted;
+  ASSERT_TRUE(h->run(Sheets.step).has_value());
+  const auto shown = h->shownFault();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->reason, MemoryPrinter::FaultReason);
+  EXPECT_EQ(h->printer().unfinished, "") << "the job is closed";
 }
 
 TEST(PrintRunFaults, AFaultWithNothingToCountKeepsItsReason) {

@@ -48,6 +48,7 @@ class MemoryPrinter final : public Printer {
   int failingWrite = 0;
   bool failAtEnd = false;
   bool command = false;  // stands for a printer command rather than a port
+  FaultCause faultCause = FaultCause::Other;  // NothingPrinted: the fault of a run the printer took nothing of
   static constexpr const char* FaultReason = "the printer in memory failed";
 
  private:
@@ -60,7 +61,7 @@ class MemoryPrinter final : public Printer {
     failAtEnd = false;
     failingWrite = 0;
     closeJob();
-    hostFaultWith("Device Fault", FaultReason);
+    hostFaultWith(FaultWords("Device Fault", faultCause), FaultReason);
   }
 };
 

@@ -13,12 +13,19 @@ namespace cardminder {
 // the bytes as they are). Only the codes 128 to 255 differ between the two.
 enum class PrinterEncoding { ByTarget, Cp437, Utf8 };
 
+// A whole print run may take this many times the printer timeout.
+inline constexpr int RunLimitPerTimeout = 60;
+
 struct PrinterSettings {
   PrinterEncoding encoding = PrinterEncoding::ByTarget;
   // The longest wait, in seconds, for the printer to take more bytes (every write it takes
   // starts the wait afresh), and for a printer command to end after its print run was
   // sent; past it the printer is reported as not answering. 0 waits for ever.
   int timeoutSeconds = 30;
+  // The longest a whole print run may take, in seconds, from its first byte to its end,
+  // however steadily the printer takes it: a printer that trickles cannot hold the
+  // program for ever. 0 sets no bound.
+  int runLimitSeconds = RunLimitPerTimeout * 30;
 };
 
 // A printer fault leaves no print run open: the file is closed or the command reaped
