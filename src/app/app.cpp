@@ -16,7 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/host_vcard_folder.h"
 #include "platform/ncurses_terminal.h"
-#include "platform/printer.h"
+#include "platform/host_printers.h"
 #include "platform/scripted_terminal.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"

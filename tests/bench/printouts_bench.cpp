@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "core/clock.h"
 #include "platform/host_drives.h"
-#include "platform/printer.h"
+#include "platform/host_printers.h"
 #include "platform/scripted_terminal.h"
 #include "screens/main_menu.h"
 #include "screens/print_outs.h"

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/printer.h"
+#include "platform/host_printers.h"
 #include "core/program_end.h"
 #include "support/fatal_message.h"
 #include "support/processes.h"

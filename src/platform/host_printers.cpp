@@ -1,7 +1,7 @@
 // The host side of the printer: a file that print runs are appended to, or a command
 // each print run is piped to, watched so that it can neither hang the program nor fail
 // without saying why.
-#include "platform/printer.h"
+#include "platform/host_printers.h"
 
 #include <fcntl.h>
 #include <poll.h>
