@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/card_store.h"
+#include "core/card_view.h"
 
 namespace cardminder {
 
@@ -44,6 +44,10 @@ struct CardFit {
 
 // A text field fits when one of its alternatives holds the listing's text, letter case
 // aside (accented capitals included), or is "any"; a blank field says nothing.
-CardFit fitOf(const Listing& listing, const ProspectCard& card);
+CardFit fitOf(const Listing& listing, const CardView& card);
+
+// True when fitOf would find a field that asks for something else (Fit::Contradicts),
+// told without the words, for the many cards a match passes over.
+bool contradicts(const Listing& listing, const CardView& card);
 
 }  // namespace cardminder

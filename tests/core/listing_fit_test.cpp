@@ -75,6 +75,8 @@ TEST(ListingFit, EachCriterionFitsIsBlankIsNotReadableOrAsksOtherwise) {
     ASSERT_EQ(fit.criteria.size(), 1u) << c.fit.words;
     EXPECT_EQ(fit.criteria[0].fit, c.fit.fit) << c.fit.words;
     EXPECT_EQ(fit.criteria[0].words, c.fit.words);
+    // The quick look a match passes cards over by tells the same.
+    EXPECT_EQ(contradicts(c.listing, cardWith(c.fields)), c.fit.fit == Fit::Contradicts) << c.fit.words;
   }
 }
 
@@ -94,14 +96,18 @@ TEST(ListingFit, EveryGivenCriterionIsToldInFieldOrderAndCounted) {
   EXPECT_TRUE(all.fitsEvery());
   EXPECT_EQ(all.fitting(), 4);
 
-  const CardFit doubtful = fitOf(listing, cardWith({{CardField::PriceRange, "call me"}, {CardField::AreaDesired, "Keizer"}}));
+  const ProspectCard doubtfulCard = cardWith({{CardField::PriceRange, "call me"}, {CardField::AreaDesired, "Keizer"}});
+  const CardFit doubtful = fitOf(listing, doubtfulCard);
+  EXPECT_FALSE(contradicts(listing, doubtfulCard));
   EXPECT_FALSE(doubtful.fitsEvery());
   EXPECT_FALSE(doubtful.has(Fit::Contradicts));
   EXPECT_TRUE(doubtful.has(Fit::NotReadable));
   EXPECT_TRUE(doubtful.has(Fit::Blank));
   EXPECT_EQ(doubtful.fitting(), 1);
 
-  const CardFit against = fitOf(listing, cardWith({{CardField::PriceRange, "call me"}, {CardField::Bedrooms, "4+"}}));
+  const ProspectCard againstCard = cardWith({{CardField::PriceRange, "call me"}, {CardField::Bedrooms, "4+"}});
+  const CardFit against = fitOf(listing, againstCard);
+  EXPECT_TRUE(contradicts(listing, againstCard));  // the second criterion asks for something else
   EXPECT_TRUE(against.has(Fit::Contradicts));
   EXPECT_FALSE(against.fitsEvery());
   EXPECT_EQ(against.fitting(), 0);

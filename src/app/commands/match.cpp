@@ -39,9 +39,9 @@ void writeLines(std::ostream& out, const std::vector<Prospect>& prospects, std::
 int runMatch(const MatchRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   std::vector<Prospect> fitting;
   std::vector<Prospect> doubtful;
-  walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const ProspectCard& card) {
+  walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const CardView& card) {
+    if (contradicts(request.listing, card)) return;
     CardFit fit = fitOf(request.listing, card);
-    if (fit.has(Fit::Contradicts)) return;
     (fit.fitsEvery() ? fitting : doubtful).push_back({cardParts(file, card, request.money), std::move(fit)});
   });
   rank(fitting);
