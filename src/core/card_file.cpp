@@ -96,18 +96,19 @@ bool endsLinesWithLineFeed(std::string_view data) {
 }
 
 // The data of a card file or catalog as the whole-line and item reads take them. A file
-// written with LF line ends has each LF end a line, so it is read as if each were CR LF.
-// Elsewhere an LF is a character of its field (or, in a catalog, dropped from its name).
-std::string withLineFeedsAsLineEnds(std::string_view fileBytes) {
+// written with LF line ends has each LF end a line, so it is read as if each were CR LF:
+// that form is made in `converted`, and read there. Elsewhere the bytes are read where
+// they are, and an LF is a character of its field (or, in a catalog, dropped from its name).
+std::string_view linesToRead(std::string_view fileBytes, std::string& converted) {
   const std::string_view data = dataOf(fileBytes);
-  if (!endsLinesWithLineFeed(data)) return std::string(fileBytes);
-  std::string lines;
-  lines.reserve(data.size() + data.size() / 8);
+  if (!endsLinesWithLineFeed(data)) return fileBytes;
+  converted.clear();
+  converted.reserve(data.size() + data.size() / 8);
   for (const char c : data) {
-    if (c == '\n') lines.push_back('\r');
-    lines.push_back(c);
+    if (c == '\n') converted.push_back('\r');
+    converted.push_back(c);
   }
-  return lines;
+  return converted;
 }
 
 std::string cutLinesNote(const TextReader& reader) {
@@ -118,11 +119,10 @@ std::string cutLinesNote(const TextReader& reader) {
 
 }  // namespace
 
-CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd) {
-  // The cards are gathered first and put into the store only once the whole file has
-  // been read, so a file that fails leaves the store as it was.
-  TextReader reader(withLineFeedsAsLineEnds(fileBytes), pastEnd);
-  std::vector<ProspectCard> cards;
+namespace {
+
+// The cards of a card file's data as views into them, up to the end marker.
+CardFileRead readCardViews(TextReader& reader, std::vector<CardView>& cards) {
   std::string shortfall;
   for (;;) {
     // A file cut between two cards (a copy or a download broken off): the cards before
@@ -131,9 +131,8 @@ CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, con
       shortfall = "the file is cut short after card " + std::to_string(cards.size());
       break;
     }
-    ProspectCard card;
-    card.name() = reader.readWholeLine();
-    if (card.isEndMarker()) break;
+    const std::string_view name = reader.lookAtWholeLine();
+    if (name == EndMarker) break;
     // A file cut right after a NAME line, or one with more cards than the store has
     // slots: the store still ends with its end marker, in the slot reached.
     if (reader.atEnd()) {
@@ -144,23 +143,85 @@ CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, con
       shortfall = "more than 60 cards: a card file holds at most 60";
       break;
     }
-    for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.readWholeLine();
-    cards.push_back(std::move(card));
+    CardView& card = cards.emplace_back();
+    card.fields.front() = name;
+    for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.lookAtWholeLine();
   }
-  // Only the NAME of the end-marker record is read; the slot's other fields stay.
-  const int count = static_cast<int>(cards.size());
-  store.assign(std::move(cards));
+  // Only the NAME of the end-marker record is read.
   if (reader.cutLines() > 0) shortfall = shortfall.empty() ? cutLinesNote(reader) : shortfall + "; " + cutLinesNote(reader);
-  return CardFileRead{count, std::move(shortfall)};
+  return CardFileRead{static_cast<int>(cards.size()), std::move(shortfall)};
 }
 
-bool holdsNoCard(std::string_view fileBytes) { return TextReader(fileBytes).atEnd(); }
+// The bytes of the card file and their stamp, read for `purpose`: a file that is not
+// there, or that holds not even the end record, fails.
+StampedFile cardFileRead(Drives& drives, const DriveFile& file, DriveRead purpose) {
+  std::optional<StampedFile> read = drives.read(file, purpose);
+  if (!read) notFound(file);
+  // Not even the end record: nothing here was written as a card file.
+  if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, drivePath(file) + " holds no card");
+  return std::move(*read);
+}
+
+TextReader::PastEnd endsInsideACard(const DriveFile& file) {
+  return [file] { hostFaultWith(InputPastEnd, drivePath(file) + " ends in the middle of a card"); };
+}
+
+}  // namespace
+
+CardFileView::CardFileView(std::string fileBytes, const TextReader::PastEnd& pastEnd)
+    : bytes_(std::move(fileBytes)), reader_(linesToRead(bytes_, lines_), pastEnd) {
+  cards_.reserve(static_cast<std::size_t>(LastSlot));
+  read_ = readCardViews(reader_, cards_);
+}
+
+CardFileView::CardFileView(Drives& drives, std::string_view path) : CardFileView(drives, fileOf(path)) {}
+
+CardFileView::CardFileView(Drives& drives, const DriveFile& file)
+    : CardFileView(cardFileRead(drives, file, DriveRead::Contents).contents, endsInsideACard(file)) {}
+
+void CardFileView::eachCardHolding(const LetterCaseAsideSearch& search, int field,
+                                   const std::function<void(const CardView&)>& take) const {
+  // The text is looked for in the data as a whole first: a card it does not stand in
+  // cannot hold it in a field, so only the cards it stands in are looked at field by field.
+  const std::string_view data = reader_.data();
+  const auto offsetOf = [&data](std::string_view line) { return static_cast<std::size_t>(line.data() - data.data()); };
+  std::size_t next = search.in(data);  // where the text next stands, at the card looked at or after
+  for (const CardView& card : cards_) {
+    const std::size_t start = offsetOf(card.fields.front());
+    if (next < start) next = search.in(data, start);
+    if (next == std::string_view::npos) return;
+    if (next > offsetOf(card.fields.back()) + card.fields.back().size()) continue;
+    const auto holds = [&](int f) { return (field == 0 || field == f) && search.heldBy(card.fields[static_cast<std::size_t>(f - 1)]); };
+    bool held = false;
+    for (int f = 1; f <= FieldCount && !held; ++f) held = holds(f);
+    if (held) take(card);
+  }
+}
+
+CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd) {
+  // The cards are gathered first and put into the store only once the whole file has
+  // been read, so a file that fails leaves the store as it was. The slots behind the end
+  // marker keep their other fields.
+  const CardFileView view{std::string(fileBytes), pastEnd};
+  std::vector<ProspectCard> cards;
+  cards.reserve(view.cards().size());
+  for (const CardView& card : view.cards()) cards.push_back(card.card());
+  store.assign(std::move(cards));
+  return view.read();
+}
+
+bool holdsNoCard(std::string_view fileBytes) {
+  // No data: the first byte that is not a zero byte (which readers drop) is the end mark.
+  const std::size_t first = fileBytes.find_first_not_of('\0');
+  return first == std::string_view::npos || fileBytes[first] == EndOfFileMark;
+}
 
 void readCatalogBytes(std::string_view fileBytes, const std::function<bool(const std::string&)>& take,
                       const TextReader::PastEnd& pastEnd) {
   // A catalog written by a Unix tool ("ONE\nTWO\n") lists its names one a line, as a card
   // file with LF line ends holds its fields; a catalog with any CR in it is read as it is.
-  TextReader reader(withLineFeedsAsLineEnds(fileBytes), pastEnd);
+  std::string converted;
+  TextReader reader(linesToRead(fileBytes, converted), pastEnd);
   while (!reader.atEnd()) {
     if (!take(reader.readItem())) return;
   }
@@ -230,14 +291,9 @@ void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::str
 
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
   const DriveFile file = fileOf(path);
-  const std::optional<StampedFile> read = drives.read(file, DriveRead::Looking);
-  if (!read) notFound(file);
-  // Not even the end record: nothing here was written as a card file.
-  if (holdsNoCard(read->contents)) hostFaultWith(InputPastEnd, drivePath(file) + " holds no card");
-  CardFileRead result = readCardFileBytes(store, read->contents, [&file] {
-    hostFaultWith(InputPastEnd, drivePath(file) + " ends in the middle of a card");
-  });
-  result.stamp = read->stamp;
+  const StampedFile read = cardFileRead(drives, file, DriveRead::Looking);
+  CardFileRead result = readCardFileBytes(store, read.contents, endsInsideACard(file));
+  result.stamp = read.stamp;
   return result;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "core/card_view.h"
+#include "core/cp437.h"
 #include "core/drive_files.h"
 #include "core/glyphs.h"
 #include "core/text_file.h"
@@ -124,6 +126,37 @@ std::string cardFileBytes(const CardStore& store);
 // out are said in the shortfall. A read past the data raises `pastEnd` ("Input past end"
 // without one).
 CardFileRead readCardFileBytes(CardStore& store, std::string_view fileBytes, const TextReader::PastEnd& pastEnd = {});
+
+// The cards of a card file as views into its bytes, for a look through them (find, match)
+// that copies no field it only compares. Read by the rules of readCardFileBytes, which
+// reads through it: the same cards, the same shortfall, the same faults.
+class CardFileView {
+ public:
+  explicit CardFileView(std::string fileBytes, const TextReader::PastEnd& pastEnd = {});
+  // The card file at `path`, read as readCardFile reads it and with its faults; no stamp.
+  CardFileView(Drives& drives, std::string_view path);
+  // The views look into the bytes this view holds.
+  CardFileView(const CardFileView&) = delete;
+  CardFileView& operator=(const CardFileView&) = delete;
+
+  const std::vector<CardView>& cards() const { return cards_; }
+  // The count of cards and the shortfall (no stamp).
+  const CardFileRead& read() const { return read_; }
+
+  // Hands `take`, in file order, each card whose field `field` (1 to 16; 0 for any field)
+  // holds the text `search` looks for. A text never runs on from one field into the next.
+  void eachCardHolding(const LetterCaseAsideSearch& search, int field, const std::function<void(const CardView&)>& take) const;
+
+ private:
+  CardFileView(Drives& drives, const DriveFile& file);
+
+  std::string bytes_;
+  std::string lines_;  // the data with their LF line ends read as CR LF, where they have them
+  TextReader reader_;
+  std::vector<CardView> cards_;
+  CardFileRead read_;
+};
+
 // True when the data hold no line at all (0 bytes, or only zero bytes before the first 26).
 bool holdsNoCard(std::string_view fileBytes);
 // A catalog with no CR at all is read with LF as its line end, as a card file is.

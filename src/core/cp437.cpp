@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace cardminder {
@@ -120,18 +121,79 @@ std::optional<std::string> cp437FromUtf8(std::string_view utf8) {
   return codes;
 }
 
-std::string smallLetters(std::string_view codes) {
-  static const std::array<char, 256> small = [] {
-    std::array<char, 256> table{};
+namespace {
+
+// Each code's small letter (the code itself where it has none): the one table behind every
+// comparison letter case aside. And the other way, each small letter's capital (the code
+// itself where no other code has it for its small letter): a capital has one small letter
+// and a small letter at most one capital.
+struct LetterTables {
+  std::array<char, 256> small{};
+  std::array<char, 256> capital{};
+};
+
+const LetterTables& letterTables() {
+  static const LetterTables tables = [] {
+    LetterTables made;
     for (int code = 0; code <= 255; ++code) {
       const std::optional<std::uint8_t> letter = cp437FromUnicode(smallLetterOf(cp437ToUnicode(static_cast<std::uint8_t>(code))));
-      table[static_cast<std::size_t>(code)] = static_cast<char>(code > 0 && letter ? *letter : code);
+      made.small[static_cast<std::size_t>(code)] = static_cast<char>(code > 0 && letter ? *letter : code);
+      made.capital[static_cast<std::size_t>(code)] = static_cast<char>(code);
     }
-    return table;
+    for (std::size_t code = 0; code < made.small.size(); ++code) {
+      const auto small = static_cast<std::uint8_t>(made.small[code]);
+      if (small != code) made.capital[small] = static_cast<char>(code);
+    }
+    return made;
   }();
+  return tables;
+}
+
+const std::array<char, 256>& smallLetterTable() { return letterTables().small; }
+
+char smallOf(const std::array<char, 256>& table, char code) { return table[static_cast<std::uint8_t>(code)]; }
+
+}  // namespace
+
+std::string smallLetters(std::string_view codes) {
+  const std::array<char, 256>& table = smallLetterTable();
   std::string out(codes);
-  for (char& c : out) c = small[static_cast<std::uint8_t>(c)];
+  for (char& c : out) c = smallOf(table, c);
   return out;
+}
+
+LetterCaseAsideSearch::LetterCaseAsideSearch(std::string_view text) : small_(smallLetters(text)), table_(smallLetterTable()) {
+  if (small_.empty()) return;
+  starts_.push_back(small_.front());
+  const char capital = letterTables().capital[static_cast<std::uint8_t>(small_.front())];
+  if (capital != small_.front()) starts_.push_back(capital);
+}
+
+std::size_t LetterCaseAsideSearch::in(std::string_view codes, std::size_t from) const {
+  if (small_.empty()) return from <= codes.size() ? from : std::string_view::npos;
+  if (codes.size() < small_.size() || from > codes.size() - small_.size()) return std::string_view::npos;
+  // The text can start at `from` up to `last`; the bytes that can start it are looked for
+  // with memchr, each on its own, and the nearest of them is compared.
+  const std::size_t last = codes.size() - small_.size();
+  const auto nextStart = [&codes, last](char start, std::size_t at) {
+    if (at > last) return std::string_view::npos;
+    const void* found = std::memchr(codes.data() + at, start, last + 1 - at);
+    return found == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(found) - codes.data());
+  };
+  std::array<std::size_t, 2> next;  // for each start, where it next stands
+  for (std::size_t s = 0; s < starts_.size(); ++s) next[s] = nextStart(starts_[s], from);
+  for (;;) {
+    std::size_t nearest = 0;
+    for (std::size_t s = 1; s < starts_.size(); ++s) {
+      if (next[s] < next[nearest]) nearest = s;
+    }
+    const std::size_t at = next[nearest];
+    if (at == std::string_view::npos) return at;
+    std::size_t same = 1;
+    while (same < small_.size() && smallOf(table_, codes[at + same]) == small_[same]) ++same;
+    if (same == small_.size()) return at;
+    next[nearest] = nextStart(starts_[nearest], at + 1);
+  }
 }
 
 std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {

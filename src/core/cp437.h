@@ -2,6 +2,7 @@
 // terminals, the screen dumps of scripted runs and the cards exported and imported.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,23 @@ std::optional<std::string> cp437FromUtf8(std::string_view utf8);
 // capitals (É to é, Ñ to ñ, Ä to ä, ...) and the Greek capitals whose small letter the
 // code page also has (Σ to σ, Φ to φ), so texts can be compared letter case aside.
 std::string smallLetters(std::string_view codes);
+
+// Looks for a text in codes letter case aside, as smallLetters makes them alike, without
+// making a copy of the codes: the few codes that can start the text are looked for first.
+class LetterCaseAsideSearch {
+ public:
+  explicit LetterCaseAsideSearch(std::string_view text);
+
+  // Where the text first stands in `codes` at `from` or after; npos when it does not. The
+  // empty text stands everywhere.
+  std::size_t in(std::string_view codes, std::size_t from = 0) const;
+  bool heldBy(std::string_view codes) const { return in(codes) != std::string_view::npos; }
+
+ private:
+  std::string small_;   // the text made small
+  const std::array<char, 256>& table_;  // each code's small letter
+  std::string starts_;  // the codes whose small letter is the text's first: itself, and its capital
+};
 
 // The UTF-8 character that starts at `at`, moving `at` past it; no value (and `at` past
 // the first byte) for bytes that are not UTF-8: a stray or missing continuation byte, an

@@ -18,7 +18,7 @@ std::string backupNameOf(std::string_view name) {
 }
 
 std::optional<std::string> readFile(Drives& drives, const DriveFile& file) {
-  return contentsOf(drives.read(file, DriveRead::Looking));
+  return contentsOf(drives.read(file, DriveRead::Contents));
 }
 
 std::optional<std::string> readFileToChange(Drives& drives, const DriveFile& file) {

@@ -151,7 +151,7 @@ bool CardFit::allBlank() const {
   return std::all_of(criteria.begin(), criteria.end(), [](const CriterionFit& each) { return each.fit == Fit::Blank; });
 }
 
-CardFit fitOf(const Listing& listing, const ProspectCard& card) {
+CardFit fitOf(const Listing& listing, const CardView& card) {
   CardFit fit;
   if (listing.price) fit.criteria.push_back(rangeFit("price", *listing.price, card[CardField::PriceRange], readPriceRange, Dollars));
   if (listing.bedrooms) fit.criteria.push_back(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts));

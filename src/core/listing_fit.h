@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/card_store.h"
+#include "core/card_view.h"
 
 namespace cardminder {
 
@@ -49,6 +50,6 @@ struct CardFit {
 // alternative of its group in the style table and is unsure of one the table cannot place.
 // Another text fits when one of its alternatives holds the listing's text, letter case aside
 // (accented capitals included), or is "any". A blank field says nothing.
-CardFit fitOf(const Listing& listing, const ProspectCard& card);
+CardFit fitOf(const Listing& listing, const CardView& card);
 
 }  // namespace cardminder

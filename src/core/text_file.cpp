@@ -2,6 +2,9 @@
 #include "core/text_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/program_end.h"
@@ -15,6 +18,27 @@ constexpr char Blank = ' ';
 constexpr char Tab = '\t';
 constexpr char Quote = '"';
 constexpr char Comma = ',';
+
+// The first CR from `from` on, or `end` when there is none. Lines are short (a dozen
+// bytes), too short for memchr to pay: the bytes are looked at eight at a time, a byte
+// being a CR where the word with CR taken away from each byte has a zero byte.
+const char* nextCarriageReturn(const char* from, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t Highs = Ones << 7;
+    while (end - from >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, from, sizeof word);
+      const std::uint64_t others = word ^ (Ones * static_cast<std::uint8_t>(CR));
+      // The lowest high bit set marks the first zero byte exactly.
+      const std::uint64_t zeros = (others - Ones) & ~others & Highs;
+      if (zeros != 0) return from + std::countr_zero(zeros) / 8;
+      from += 8;
+    }
+  }
+  while (from != end && *from != CR) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -31,9 +55,12 @@ std::string TextWriter::close() && {
   return std::move(bytes_);
 }
 
-TextReader::TextReader(std::string_view fileBytes, PastEnd pastEnd) : pastEnd_(std::move(pastEnd)) {
-  data_.assign(fileBytes.substr(0, fileBytes.find(EndOfFileMark)));
-  std::erase(data_, '\0');
+TextReader::TextReader(std::string_view fileBytes, PastEnd pastEnd)
+    : data_(fileBytes.substr(0, fileBytes.find(EndOfFileMark))), pastEnd_(std::move(pastEnd)) {
+  if (data_.find('\0') == std::string_view::npos) return;
+  withoutZeros_.assign(data_);
+  std::erase(withoutZeros_, '\0');
+  data_ = withoutZeros_;
 }
 
 void TextReader::skipBlanks() {
@@ -51,37 +78,29 @@ void TextReader::readPastEnd() const {
   fatalError(InputPastEnd);
 }
 
-std::string TextReader::readWholeLine() {
+std::string_view TextReader::lookAtWholeLine() {
   if (atEnd()) readPastEnd();
-  std::string line;
-  bool cut = false;
-  const auto take = [&line, &cut](std::string_view text) {
-    const std::size_t room = MaxTextLength - line.size();
-    cut = cut || text.size() > room;
-    line.append(text.substr(0, room));
-  };
-  const std::string_view data = data_;
+  // The line runs to the first CR that does not follow an LF inside it: a bare LF stays in
+  // the line, and so does LF CR, after which the line goes on.
+  const char* const data = data_.data();
+  const char* const end = data + data_.size();
+  const char* const start = data + next_;
+  const char* stop = start;
   for (;;) {
-    const auto end = std::find_if(data.begin() + static_cast<std::ptrdiff_t>(next_), data.end(),
-                                  [](char c) { return c == CR || c == LF; });
-    const std::size_t stop = static_cast<std::size_t>(end - data.begin());
-    take(data.substr(next_, stop - next_));
-    next_ = stop;
-    if (!nextIs(LF)) break;
-    // A bare LF stays in the line; LF followed by CR keeps both, and the line goes on.
-    ++next_;
-    if (nextIs(CR)) {
-      ++next_;
-      take("\n\r");
-    } else {
-      take("\n");
-    }
+    stop = nextCarriageReturn(stop, end);
+    if (stop == end || stop == start || stop[-1] != LF) break;
+    ++stop;
   }
-  const bool endedByData = atEnd();
-  consumeLineEnd();
+  const auto length = static_cast<std::size_t>(stop - start);
+  const bool cut = length > MaxTextLength;
+  std::string_view line(start, std::min(length, MaxTextLength));
+  const bool endedByData = stop == end;
+  // The line end: the CR, and an LF right after it.
+  if (!endedByData && ++stop != end && *stop == LF) ++stop;
+  next_ = static_cast<std::size_t>(stop - data);
   // A cut line, or one the data end in, must not end in an LF: written out again, an LF
   // there would join the line end that follows it and the line would run on into the next.
-  while ((cut || endedByData) && !line.empty() && line.back() == LF) line.pop_back();
+  while ((cut || endedByData) && !line.empty() && line.back() == LF) line.remove_suffix(1);
   ++linesRead_;
   if (cut) {
     ++cutLines_;

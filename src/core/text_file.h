@@ -32,6 +32,8 @@ class TextWriter {
 };
 
 // Reads the data of a text file: everything before its first byte 26, zero bytes dropped.
+// The bytes are read where they stand (a copy is made only of data that hold zero bytes),
+// so they must outlive the reader, and the lines it looks at.
 class TextReader {
  public:
   // Raises the fault of a read past the data. Given by a reader that knows where the data
@@ -39,6 +41,11 @@ class TextReader {
   using PastEnd = std::function<void()>;
 
   explicit TextReader(std::string_view fileBytes, PastEnd pastEnd = {});
+  // Bytes that would be gone before the reader are refused when it is made.
+  explicit TextReader(std::string&& fileBytes, PastEnd pastEnd = {}) = delete;
+  // The data may be the reader's own copy: a copy of the reader would look into the old one.
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
   // The end-of-file test: no data remain.
   bool atEnd() const { return next_ >= data_.size(); }
@@ -48,7 +55,12 @@ class TextReader {
   // A line longer than 255 characters gives its first 255, less any LFs at their end; the
   // rest of it is passed over (cutLines says so). Ends the program with "Input past end"
   // when no data remain.
-  std::string readWholeLine();
+  std::string readWholeLine() { return std::string(lookAtWholeLine()); }
+  // The same line as a view into the data, for a reader that only looks at it.
+  std::string_view lookAtWholeLine();
+
+  // The data read: the lines looked at are parts of these.
+  std::string_view data() const { return data_; }
 
   // How many whole-line reads were cut to 255 characters, and the number (from 1) of the
   // first read that was (0 when none was).
@@ -71,7 +83,8 @@ class TextReader {
 
   [[noreturn]] void readPastEnd() const;
 
-  std::string data_;
+  std::string withoutZeros_;  // the data, where they hold zero bytes, without them
+  std::string_view data_;
   PastEnd pastEnd_;
   std::size_t next_ = 0;
   int linesRead_ = 0;

@@ -47,16 +47,6 @@ std::optional<std::string> spellingIn(const std::filesystem::path& folder, std::
   return found;
 }
 
-// The same, for a read: a file that has the exact name is read without listing the folder,
-// so reading every card file of a drive costs one look a file, not one listing a file. On
-// a file system that ignores letter case the exact name opens the same file the listing
-// would have named.
-std::optional<std::string> spellingToRead(const std::filesystem::path& folder, std::string_view name) {
-  struct stat status {};
-  if (::lstat((folder / name).c_str(), &status) == 0) return std::string(name);
-  return spellingIn(folder, name);
-}
-
 // The base names of the card files in a folder (NAME.REC, the extension in any case), in
 // byte order: what a catalog made for the folder lists, so files put there by hand can be
 // loaded. A name that could not have been saved is left out, as Load could not reach it.
@@ -179,13 +169,27 @@ HostReadRules HostDrives::readRules(const DriveFile& file, DriveRead purpose) {
 }
 
 std::optional<StampedFile> HostDrives::read(const DriveFile& file, DriveRead purpose) {
-  return onDrive(
-      file,
-      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) -> std::optional<StampedFile> {
-        if (!spelling) return std::nullopt;
-        return readStampedHostFile(folder / *spelling, readRules(file, purpose));
-      },
-      spellingToRead);
+  const FaultLead lead(drivePlace(file.drive));
+  refuseUnsafeName(file.name);
+  // A drive this program holds the lock of was ready when the lock was taken: the reads of
+  // a step under it (every card file a drive lists) do not look at its folder again.
+  const auto held = locks_.find(file.drive);
+  const bool locked = held != locks_.end() && held->second.depth > 0;
+  const std::filesystem::path folder = locked ? *driveFolder(file.drive) : readyFolder(file.drive);
+  const auto readAs = [&](const std::string& name) -> std::optional<StampedFile> {
+    if (purpose != DriveRead::Contents) return readStampedHostFile(folder / name, readRules(file, purpose));
+    std::optional<std::string> contents = readHostFile(folder / name, readRules(file, purpose));
+    if (!contents) return std::nullopt;
+    return StampedFile{std::move(*contents), {}};
+  };
+  // A file that has the exact name is read without listing the folder, so reading every
+  // card file of a drive costs one open a file, not one listing a file. On a file system
+  // that ignores letter case the exact name opens the same file the listing would have
+  // named.
+  if (std::optional<StampedFile> read = readAs(file.name)) return read;
+  const std::optional<std::string> other = spellingIn(folder, file.name);
+  if (!other || *other == file.name) return std::nullopt;
+  return readAs(*other);
 }
 
 FolderSync HostDrives::folderSync(char drive) {

@@ -67,7 +67,7 @@ class HostDrives final : public Drives {
   std::string drivePlace(char drive) const;
   // Runs `action(folder, spelling)` for a file of a drive that is there: the drive's
   // folder and the spelling of the file's checked name in it (none when no file has it).
-  // A failure names the drive. A read looks for the exact spelling first.
+  // A failure names the drive.
   using SpellingLookup = std::optional<std::string> (*)(const std::filesystem::path& folder, std::string_view name);
   template <typename Action>
   auto onDrive(const DriveFile& file, Action action, SpellingLookup spelling);

@@ -125,20 +125,29 @@ class TemporaryFile {
 
 // Everything from the descriptor's position to the end of the file, but never more than
 // `limit` bytes and one more (a file that grows while it is read is seen to be too large).
-std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1) {
+// The bytes are read straight into the text. A regular file of `size` bytes (its size at
+// the open) is read whole when a read that had room for more gave them all: no read more
+// is made to be told so.
+std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1, std::size_t size = 0) {
+  constexpr std::size_t Step = 16384;
   std::string bytes;
-  char buffer[16384];
+  std::size_t filled = 0;
   for (;;) {
-    const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
-    if (room == 0) return bytes;
-    const ssize_t got = ::read(fd, buffer, room);
+    const std::size_t most = limit + 1 - filled;
+    if (most == 0) break;
+    if (filled == bytes.size()) bytes.resize(filled + std::min(most, std::max(Step, size + 1 - std::min(size, filled))));
+    const std::size_t room = bytes.size() - filled;
+    const ssize_t got = ::read(fd, bytes.data() + filled, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       hostFileFailure(errno, FileAccess::Read);
     }
-    if (got == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+    if (size != 0 && filled == size && static_cast<std::size_t>(got) < room) break;
   }
+  bytes.resize(filled);
+  return bytes;
 }
 
 // A new file gets the usual permissions for the user's umask, or the user's alone.
@@ -235,7 +244,7 @@ std::optional<std::string> readByRules(const std::filesystem::path& file, const 
     hostFaultWith("Disk Media Error", why);
   }
   if (tooBig) tooLarge(rules.limit);
-  std::string bytes = readAll(fd.get(), rules.limit);
+  std::string bytes = readAll(fd.get(), rules.limit, static_cast<std::size_t>(status.st_size));
   if (bytes.size() > rules.limit) {
     if (rules.passOverOthers) return std::nullopt;
     tooLarge(rules.limit);

@@ -71,7 +71,7 @@ TEST(WholeLineRead, TakesLinesByTheLineEndRules) {
 }
 
 TEST(WholeLineRead, PastTheEndOfDataEndsTheProgram) {
-  TextReader reader("only\r\n\x1a" "more\r\n");
+  TextReader reader(std::string_view("only\r\n\x1a" "more\r\n"));
   EXPECT_EQ(reader.readWholeLine(), "only");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(fatalMessage([&] { reader.readWholeLine(); }), "Input past end");

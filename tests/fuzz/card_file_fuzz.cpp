@@ -1,13 +1,16 @@
 // Fuzz target for the card-file reader: any bytes either load to a store that ends with
 // its end marker (and writes back to a file that loads the same cards) or end the program
-// with "Input past end", leaving the store as it was.
+// with "Input past end", leaving the store as it was; and a search through the bytes in
+// place finds the cards Load read that hold the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program_end.h"
 #include "core/card_file.h"
+#include "core/cp437.h"
 #include "support/fuzz_require.h"
 
 namespace {
@@ -45,6 +48,27 @@ void checkRoundTrip(const CardStore& store) {
   require(again.recordCount() == named);
 }
 
+// Some bytes of the file itself, so that the text is found now and then, in one field or
+// any (by the file's length): the view's search gives the cards whose fields, made small,
+// hold the text made small.
+void checkSearch(std::string_view bytes, const CardStore& store) {
+  const std::string text(bytes.substr(bytes.size() / 2, 1 + bytes.size() % 4));
+  const int field = static_cast<int>(bytes.size() % (FieldCount + 1));
+  std::vector<ProspectCard> byView;
+  const CardFileView view{std::string(bytes)};
+  view.eachCardHolding(LetterCaseAsideSearch(text), field, [&byView](const CardView& card) { byView.push_back(card.card()); });
+  std::vector<ProspectCard> byLoad;
+  for (int i = 0; i < store.recordCount(); ++i) {
+    for (int f = 1; f <= FieldCount; ++f) {
+      if ((field == 0 || field == f) && smallLetters(store.card(i)[static_cast<CardField>(f)]).find(smallLetters(text)) != std::string::npos) {
+        byLoad.push_back(store.card(i));
+        break;
+      }
+    }
+  }
+  require(byView == byLoad);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkLoadedStore(store);
   checkRoundTrip(store);
+  checkSearch(bytes, store);
   return 0;
 }

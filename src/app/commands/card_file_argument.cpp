@@ -3,6 +3,7 @@
 #include "app/commands/card_file_argument.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/card_file.h"
 #include "core/cp437.h"
@@ -26,9 +27,9 @@ std::optional<DriveCardFile> driveCardFile(std::string_view text) {
 
 std::vector<std::string> listedCardFiles(Drives& drives, char drive) {
   std::vector<std::string> names;
-  readCatalog(drives, catalogPath(drive), [&names](const std::string& item) {
-    const bool again = std::any_of(names.begin(), names.end(), [&item](const std::string& name) { return sameFileName(name, item); });
-    if (isCardFileName(item) && !again) names.push_back(item);
+  std::set<std::string> capitals;  // the names listed so far, in capitals: a second spelling is the same file
+  readCatalog(drives, catalogPath(drive), [&](const std::string& item) {
+    if (isCardFileName(item) && capitals.insert(upperAsciiText(item)).second) names.push_back(item);
     return true;
   });
   return names;

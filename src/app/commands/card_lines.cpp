@@ -7,7 +7,7 @@
 
 namespace cardminder {
 
-std::vector<LinePart> cardParts(const CardFileRef& file, const ProspectCard& card, bool money) {
+std::vector<LinePart> cardParts(const CardFileRef& file, const CardView& card, bool money) {
   std::vector<LinePart> parts = {{"", drivePath(file.drive, cp437ToUtf8(file.name))},
                                  {"", cp437ToUtf8(card.name())},
                                  {"Business phone", cp437ToUtf8(card[CardField::BusPhone])},

@@ -19,7 +19,7 @@ struct LinePart {
 
 // "B:LEADS", the NAME, the business and the home phone; with `money` the income and the
 // cash down after them.
-std::vector<LinePart> cardParts(const CardFileRef& file, const ProspectCard& card, bool money = false);
+std::vector<LinePart> cardParts(const CardFileRef& file, const CardView& card, bool money = false);
 
 // One line with its line end. For a reader the parts are parted by two blanks, each titled
 // one as "Business phone 555-0101" and left out when empty; for a script (`tab`) every

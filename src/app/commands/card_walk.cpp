@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "app/commands/card_file_argument.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/program_end.h"
 
@@ -24,7 +25,7 @@ std::string cardFileFault(const ProgramEnd& end, const std::string& path) {
 
 class Walk {
  public:
-  Walk(Drives& drives, std::string_view command, std::ostream& err, const CardVisit& visit)
+  Walk(Drives& drives, std::string_view command, std::ostream& err, const CardFileVisit& visit)
       : drives_(drives), said_("cardminder: " + std::string(command) + ": "), err_(err), visit_(visit) {}
 
   // Every card file drive `drive` lists, or only `name` among them. A drive that is not
@@ -52,16 +53,14 @@ class Walk {
 
  private:
   void walkCardFile(const CardFileRef& file) {
-    const auto same = [&file](const CardFileRef& done) { return done.drive == file.drive && sameFileName(done.name, file.name); };
-    if (std::any_of(walked_.begin(), walked_.end(), same)) return;
-    walked_.push_back(file);
-    CardStore store;
-    initialiseStore(store);
+    // Names alike but for letter case name one card file.
+    if (!walked_.emplace(file.drive, upperAsciiText(file.name)).second) return;
     const std::string path = cardFilePath(file.drive, file.name);
+    std::optional<CardFileView> cards;
     try {
       // A card file read in part (LF line ends, more than 60 cards) is walked as far as
       // Load would take it, and said.
-      const CardFileRead read = readCardFile(drives_, store, path);
+      const CardFileRead& read = cards.emplace(drives_, path).read();
       if (!read.shortfall.empty()) {
         err_ << said_ << path << ": " << read.cards << (read.cards == 1 ? " card" : " cards") << " read: " << read.shortfall
              << "\n";
@@ -71,20 +70,27 @@ class Walk {
       err_ << said_ << cardFileFault(end, path) << "\n";
       return;
     }
-    for (const ProspectCard& card : storedCards(store)) visit_(file, card);
+    visit_(file, *cards);
   }
 
   Drives& drives_;
   std::string said_;  // "cardminder: find: "
   std::ostream& err_;
-  const CardVisit& visit_;
-  std::vector<CardFileRef> walked_;
+  const CardFileVisit& visit_;
+  std::set<std::pair<char, std::string>> walked_;  // drive and name in capitals
 };
 
 }  // namespace
 
 void walkCards(Drives& drives, const std::vector<std::string>& scopes, std::string_view command, std::ostream& err,
                const CardVisit& visit) {
+  walkCardFiles(drives, scopes, command, err, [&visit](const CardFileRef& file, const CardFileView& cards) {
+    for (const CardView& card : cards.cards()) visit(file, card);
+  });
+}
+
+void walkCardFiles(Drives& drives, const std::vector<std::string>& scopes, std::string_view command, std::ostream& err,
+                   const CardFileVisit& visit) {
   Walk walk(drives, command, err, visit);
   if (scopes.empty()) {
     for (const char drive : DriveLetters) walk.walkDrive(drive, std::nullopt, true);

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/card_store.h"
+#include "core/card_file.h"
+#include "core/card_view.h"
 #include "core/host/drives.h"
 
 namespace cardminder {
@@ -18,7 +19,8 @@ struct CardFileRef {
   std::string name;  // as the catalog lists it
 };
 
-using CardVisit = std::function<void(const CardFileRef& file, const ProspectCard& card)>;
+using CardVisit = std::function<void(const CardFileRef& file, const CardView& card)>;
+using CardFileVisit = std::function<void(const CardFileRef& file, const CardFileView& cards)>;
 
 // Calls `visit` for each card, card file by card file in the catalogs' order, each card
 // file once. `scopes` are "B:" or "B:LEADS" (already checked), none for every card file.
@@ -26,5 +28,8 @@ using CardVisit = std::function<void(const CardFileRef& file, const ProspectCard
 // and the walk goes on; a drive without its folder or catalog is said only when named.
 void walkCards(Drives& drives, const std::vector<std::string>& scopes, std::string_view command, std::ostream& err,
                const CardVisit& visit);
+// The same a card file at a time: `visit` is given each card file read whole or in part.
+void walkCardFiles(Drives& drives, const std::vector<std::string>& scopes, std::string_view command, std::ostream& err,
+                   const CardFileVisit& visit);
 
 }  // namespace cardminder

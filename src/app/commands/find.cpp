@@ -7,17 +7,6 @@
 #include "core/cp437.h"
 
 namespace cardminder {
-namespace {
-
-bool matches(const FindRequest& request, const std::string& text, const ProspectCard& card) {
-  for (int f = 1; f <= FieldCount; ++f) {
-    if (request.field != 0 && request.field != f) continue;
-    if (smallLetters(card[static_cast<CardField>(f)]).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 int runFind(const FindRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = cp437FromUtf8(request.text);
@@ -25,12 +14,13 @@ int runFind(const FindRequest& request, Drives& drives, std::ostream& out, std::
     err << "cardminder: find: " << request.text << " holds a character that no card can hold\n";
     return 2;
   }
-  const std::string small = smallLetters(*text);
+  const LetterCaseAsideSearch search(*text);
   bool matched = false;
-  walkCards(drives, request.scopes, "find", err, [&](const CardFileRef& file, const ProspectCard& card) {
-    if (!matches(request, small, card)) return;
-    matched = true;
-    out << lineOf(cardParts(file, card), request.tab);
+  walkCardFiles(drives, request.scopes, "find", err, [&](const CardFileRef& file, const CardFileView& cards) {
+    cards.eachCardHolding(search, request.field, [&](const CardView& card) {
+      matched = true;
+      out << lineOf(cardParts(file, card), request.tab);
+    });
   });
   return statusAfterLines(out, err, "find", matched);
 }

@@ -40,7 +40,7 @@ struct Prospect {
 
 // One prospect however its copies are typed: the NAME, letter case and blanks aside, and
 // the digits of the phones ("555-0102" is "555 0102").
-std::string identityOf(const ProspectCard& card) {
+std::string identityOf(const CardView& card) {
   std::string identity;
   for (const char c : smallLetters(card.name())) {
     if (c != ' ' && c != '\t') identity.push_back(c);
@@ -56,7 +56,7 @@ std::string identityOf(const ProspectCard& card) {
 
 class Prospects {
  public:
-  void take(const CardFileRef& file, const ProspectCard& card, CardFit fit) {
+  void take(const CardFileRef& file, const CardView& card, CardFit fit) {
     const auto [at, isNew] = index_.try_emplace(identityOf(card), all_.size());
     if (isNew) all_.emplace_back();
     Prospect& prospect = all_[at->second];
@@ -65,7 +65,7 @@ class Prospects {
     if (std::none_of(prospect.files.begin(), prospect.files.end(), same)) prospect.files.push_back(file);
     const Group group = groupOf(fit);
     if (isNew || group < prospect.group || (group == prospect.group && fit.fitting() > prospect.fit.fitting())) {
-      prospect.card = card;
+      prospect.card = card.card();
       prospect.fit = std::move(fit);
       prospect.group = group;
     }
@@ -122,7 +122,7 @@ std::string counted(int count, std::string_view one, std::string_view many) {
 
 int runMatch(const MatchRequest& request, Drives& drives, Printer& printer, std::ostream& out, std::ostream& err) {
   Prospects prospects;
-  walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const ProspectCard& card) {
+  walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const CardView& card) {
     prospects.take(file, card, fitOf(request.listing, card));
   });
   const std::vector<const Prospect*> fitting = prospects.of(Group::Fitting);

@@ -56,8 +56,10 @@ struct StampedFile {
 // What a read of a drive file is for. Looking: the file may be a link to a plain file
 // elsewhere. Changing: the program writes a changed copy of it next (the catalog it
 // appends to), so it must be a file of its own on the drive: a link there, or anything but
-// a plain file, ends the program instead of being read.
-enum class DriveRead { Looking, Changing };
+// a plain file, ends the program instead of being read. Contents: a look, at the
+// bytes alone: nobody keeps the stamp, so the drive may leave out what costs a pass over
+// them (the digest).
+enum class DriveRead { Looking, Changing, Contents };
 
 // Held while other programs on the same data folder must keep out of a drive's shared
 // files (its catalog, the delete's temporary card file); released when destroyed.
