@@ -62,7 +62,9 @@ class Prospects {
     Prospect& prospect = all_[at->second];
     ++prospect.cards;
     const auto same = [&file](const CardFileRef& each) { return each.drive == file.drive && each.name == file.name; };
-    if (std::none_of(prospect.files.begin(), prospect.files.end(), same)) prospect.files.push_back(file);
+    // The walk reads each card file once, all its cards together: a file already named is
+    // the last one named.
+    if (prospect.files.empty() || !same(prospect.files.back())) prospect.files.push_back(file);
     const Group group = groupOf(fit);
     if (isNew || group < prospect.group || (group == prospect.group && fit.fitting() > prospect.fit.fitting())) {
       prospect.card = card.card();
