@@ -118,7 +118,7 @@ std::optional<Fault> faultOf(Action&& action) {
   try {
     action();
   } catch (const ProgramEnd& end) {
-    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail};
+    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail()};
   }
   return std::nullopt;
 }
