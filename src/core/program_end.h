@@ -51,8 +51,9 @@ struct ProgramEnd {
   // Said on standard error, never on the screen.
   std::string detail() const;
   // Puts `lead` in front of the place, joined by `joint`; the place of an end without a
-  // reason leads to its message. A fault is led where it is raised (FaultLead); only what is known after it, as a print run's
-  // count of what went out, is added to a caught fault this way.
+  // reason leads to its message. A fault is led where it is raised (FaultLead); only what
+  // is known after it, as a print run's count of what went out, is added to a caught fault
+  // this way.
   void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
