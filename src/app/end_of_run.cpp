@@ -47,7 +47,7 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
   if (program.faultsShown.more > 0) err << "cardminder: and " << program.faultsShown.more << " more faults\n";
   if (end.kind == EndKind::Fatal) {
     err << faultHeadline(end) << '\n';
-    if (!end.detail.empty()) err << "cardminder: " << visibleText(end.detail) << '\n';
+    if (const std::string detail = end.detail(); !detail.empty()) err << "cardminder: " << visibleText(detail) << '\n';
   } else if (end.kind == EndKind::Break) {
     err << "*Break*\n";
   } else if (end.kind == EndKind::KeysExhausted) {

@@ -70,7 +70,6 @@ class Console {
   // typed meanwhile wait for the next poll or entry.
   void pause(std::chrono::milliseconds duration);
   void setSoftKey(int n, std::string_view text) { keyboard_.setSoftKey(n, text); }
-  void hideSoftKeys() {}  // the soft-key line is never shown
   Keyboard& keyboard() { return keyboard_; }
 
   // --- colours ---

@@ -285,10 +285,6 @@ void writeCardFile(Drives& drives, const CardStore& store, std::string_view path
   replaceFile(drives, fileOf(path), cardFileBytes(store));
 }
 
-void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path) {
-  replaceFileKeepingBackup(drives, fileOf(path), cardFileBytes(store));
-}
-
 CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view path) {
   const DriveFile file = fileOf(path);
   const StampedFile read = cardFileRead(drives, file, DriveRead::Looking);

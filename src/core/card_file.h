@@ -42,10 +42,6 @@ constexpr bool cardFileCarries(char c) {
 // including the end-marker record.
 void writeCardFile(Drives& drives, const CardStore& store, std::string_view path);
 
-// writeCardFile for Save: the card file it replaces stays beside it as NAME.BAK (one
-// generation), so saving a wrong store over a good file can be undone.
-void writeCardFileKeepingBackup(Drives& drives, const CardStore& store, std::string_view path);
-
 // "B:index.key", "B:LEADS.REC": the paths of a drive's catalog and of its card file `base`.
 std::string catalogPath(char drive);
 std::string cardFilePath(char drive, std::string_view base);

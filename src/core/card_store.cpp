@@ -45,7 +45,7 @@ void initialiseStore(CardStore& store) {
 namespace cardminder {
 
 long freeBytes(const CardStore& store, const AppState& app) {
-  const std::size_t used = store.textBytes() + app.dataDrive.size() + app.workFileName.size();
+  const std::size_t used = store.textBytes() + (app.dataDrive ? 1u : 0u) + app.workFileName.size();
   return TextPoolBytes - static_cast<long>(used);
 }
 

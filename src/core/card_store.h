@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,9 @@ class CardStore {
 };
 
 struct AppState {
-  std::string dataDrive;     // DataDrive
+  // DataDrive: the capital letter the last drive answer named; none before the first answer
+  // and after one that named no drive.
+  std::optional<char> dataDrive;
   std::string workFileName;  // WorkFileName
   int letteringColor = 0;
   int backgroundColor = 0;

@@ -47,7 +47,7 @@ std::vector<std::string> faultReasonRows(const ProgramEnd& fault, std::size_t wi
   // Without a place apart, the detail is the place: it loses its middle the same way.
   const bool apart = !fault.reason.empty() && !fault.place.empty();
   const std::string lead = apart ? fault.reason + std::string(Between) : std::string();
-  const std::string& place = apart ? fault.place : fault.detail;
+  const std::string place = apart ? fault.place : fault.detail();
   for (std::size_t keep = place.size();; --keep) {
     std::vector<std::string> laid = brokenRows(lead + shortened(place, keep), width, rows);
     if (laid.size() <= rows || keep == 0) {

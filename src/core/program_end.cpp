@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/digest.h"
+
 namespace cardminder {
 
 int ProgramEnd::exitStatus() const {
@@ -19,23 +21,32 @@ int ProgramEnd::exitStatus() const {
 }
 
 void ProgramEnd::addPlace(std::string_view lead, std::string_view joint) {
-  // Without a detail the message, shown on its own row already, is what the place leads to.
-  if (detail.empty()) detail = message;
-  detail = std::string(lead) + std::string(joint) + detail;
-  place = place.empty() ? std::string(lead) : std::string(lead) + std::string(joint) + place;
+  if (place.empty()) {
+    place = std::string(lead);
+    placeJoint = std::string(joint);
+  } else {
+    place = std::string(lead) + std::string(joint) + place;
+  }
+}
+
+std::string ProgramEnd::detail() const {
+  if (place.empty()) return reason;
+  // Without a reason the message, shown on its own row already, is what the place leads to.
+  return place + placeJoint + (reason.empty() ? message : reason);
 }
 
 std::string faultHeadline(const ProgramEnd& fault) { return fault.message + " at address " + fault.location; }
 
 std::string faultInFull(const ProgramEnd& fault) {
   const std::string headline = faultHeadline(fault);
-  return fault.detail.empty() ? headline : headline + ": " + fault.detail;
+  const std::string detail = fault.detail();
+  return detail.empty() ? headline : headline + ": " + detail;
 }
 
 std::string faultInBrief(const ProgramEnd& fault, std::string_view metAt) {
   // Without a reason of its own the detail is the place and the message again: the place
   // alone says it.
-  const std::string& said = fault.reason.empty() && !fault.place.empty() ? fault.place : fault.detail;
+  const std::string said = fault.reason.empty() && !fault.place.empty() ? fault.place : fault.detail();
   if (!said.empty()) return fault.message + " (" + said + ")";
   return metAt.empty() ? fault.message : fault.message + " (" + std::string(metAt) + ")";
 }
@@ -48,20 +59,6 @@ void fatalError(FaultWords message, const char* file, unsigned line) {
 
 void fatalErrorWith(FaultWords message, std::string detail, const char* file, unsigned line) {
   throw fatalEnd(message, std::move(detail), file, line);
-}
-
-namespace {
-
-ProgramEnd placedEnd(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
-  ProgramEnd end = fatalEnd(message, std::move(reason), file, line);
-  if (!place.empty()) end.addPlace(place);
-  return end;
-}
-
-}  // namespace
-
-void fatalErrorAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
-  throw placedEnd(message, std::move(place), std::move(reason), file, line);
 }
 
 namespace {
@@ -87,7 +84,8 @@ void leadFault(ProgramEnd& end) {
 }
 
 void hostFaultAt(FaultWords message, std::string place, std::string reason, const char* file, unsigned line) {
-  ProgramEnd end = placedEnd(message, std::move(place), std::move(reason), file, line);
+  ProgramEnd end = fatalEnd(message, std::move(reason), file, line);
+  if (!place.empty()) end.addPlace(place);
   end.hostFault = true;
   leadFault(end);
   throw end;
@@ -101,18 +99,15 @@ void hostFaultWith(FaultWords message, std::string detail, const char* file, uns
 }
 
 ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file, unsigned line) {
-  // FNV-1a over the file name and line: stable for a given build of the source.
-  std::uint32_t hash = 2166136261u;
-  auto mix = [&hash](unsigned char c) {
-    hash ^= c;
-    hash *= 16777619u;
-  };
-  for (const char* p = file; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
-  for (std::uint32_t rest = line; rest != 0; rest >>= 8) mix(static_cast<unsigned char>(rest & 0xff));
+  // The digest of the file name and line, folded to 32 bits: stable for a given build of
+  // the source.
+  std::string where(file);
+  for (std::uint32_t rest = line; rest != 0; rest >>= 8) where += static_cast<char>(rest & 0xff);
+  const std::uint64_t digest = bytesDigest(where);
+  const auto hash = static_cast<std::uint32_t>(digest ^ (digest >> 32));
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
   ProgramEnd end{EndKind::Fatal, std::string(message.text), text, 0, std::move(detail)};
-  end.reason = end.detail;
   end.cause = message.cause;
   return end;
 }

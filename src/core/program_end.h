@@ -35,15 +35,13 @@ struct ProgramEnd {
   std::string message;   // the fatal message ("File not found", ...)
   std::string location;  // "XXXX:XXXX" for a fatal error
   int signal = 0;        // for EndKind::Signal
-  // A fatal end in plain words: the file or device and the host's reason, where known
-  // ("B:JUNK.REC ends in the middle of a card"). Said on standard error, never on the screen.
-  std::string detail{};
-  // The detail in its two parts: the words of why, as the host or the failing program gave
+  // A fatal end in its two parts: the words of why, as the host or the failing program gave
   // them ("Read-only file system"), and the file or device and what was being done, where
-  // known ("drive B (/x/B)"). The detail is the place, ": ", then the reason. The fault
-  // screen shows the reason first, so that a long path never hides it.
+  // known ("drive B (/x/B)"). The fault screen shows the reason first, so that a long path
+  // never hides it.
   std::string reason{};
   std::string place{};
+  std::string placeJoint{": "};  // what stands between the place and the reason
   // A fault of the host (a disk, a file or the printer) met by one operation: the program
   // shows it and goes on from the main menu instead of ending. Set only where the fault is
   // raised (hostFaultWith, hostFaultAt), never afterwards.
@@ -51,10 +49,14 @@ struct ProgramEnd {
   FaultCause cause = FaultCause::Other;
 
   int exitStatus() const;
-  // Puts `lead` in front of the place (and of the detail), joined by `joint`; an end
-  // without a detail yet takes its message as the detail, with no reason apart. A fault is
-  // led where it is raised (FaultLead); only what is known after it, as a print run's
-  // count of what went out, is added to a caught fault this way.
+  // A fatal end in plain words: the place, then the reason (the message where the place has
+  // no reason of its own), or the reason alone ("B:JUNK.REC ends in the middle of a card").
+  // Said on standard error, never on the screen.
+  std::string detail() const;
+  // Puts `lead` in front of the place, joined by `joint`; the place of an end without a
+  // reason leads to its message. A fault is led where it is raised (FaultLead); only what
+  // is known after it, as a print run's count of what went out, is added to a caught fault
+  // this way.
   void addPlace(std::string_view lead, std::string_view joint = ": ");
   bool isHostFault() const { return kind == EndKind::Fatal && hostFault; }
 };
@@ -87,9 +89,6 @@ std::string faultReason(const ProgramEnd& fault);
 // The fatal end fatalErrorWith throws, made without throwing it.
 ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                     unsigned line = __builtin_LINE());
-// The same, with the file or device apart from the reason.
-[[noreturn]] void fatalErrorAt(FaultWords message, std::string place, std::string reason,
-                               const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // A fatal end that a fault of the host caused (a disk, a file or the printer).
 [[noreturn]] void hostFaultWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                 unsigned line = __builtin_LINE());

@@ -24,11 +24,6 @@ struct Cell {
 constexpr std::uint8_t makeAttr(int foreground, int background) {
   return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | ((background % 8) << 4) | (foreground % 16));
 }
-// The parts of an attribute: the shown foreground 0 to 15, the shown background 0 to 7,
-// and whether the character blinks.
-constexpr int attrForeground(std::uint8_t attr) { return attr & 0x0F; }
-constexpr int attrBackground(std::uint8_t attr) { return (attr >> 4) & 0x07; }
-constexpr bool attrBlinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
 // A place on the screen: row 1 to 25, column 1 to 80.
 struct Position {

@@ -20,53 +20,10 @@ namespace cardminder {
 namespace {
 
 
-std::string hexCodePoint(char32_t codePoint) {
-  constexpr std::string_view Digits = "0123456789ABCDEF";
-  std::string hex;
-  for (int shift = codePoint > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) hex += Digits[(codePoint >> shift) & 0xF];
-  return "U+" + hex;
-}
-
-// The field's text in code page 437, or why it has none.
-struct Converted {
-  std::string text;
-  std::optional<std::string> problem;
-};
-
 // A file read as UTF-8 by its mark or by --encoding; spreadsheets on Windows save CSV in
 // the code page of the computer unless told otherwise.
 constexpr std::string_view NotUtf8 =
     "the bytes are not UTF-8 text: --encoding windows-1252 (or latin-1) reads it as Windows saves it";
-
-Converted toCp437(std::string_view utf8) {
-  Converted out;
-  out.text.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    if (const unsigned char c = static_cast<unsigned char>(utf8[at]); c >= 32 && c < 127) {  // most text is plain ASCII
-      out.text += static_cast<char>(c);
-      ++at;
-      continue;
-    }
-    const std::optional<char32_t> codePoint = nextUtf8(utf8, at);
-    if (!codePoint) return {{}, std::string(NotUtf8)};
-    if (*codePoint < 32 || *codePoint == 127) {
-      return {{}, "the control character " + hexCodePoint(*codePoint) + " (a line break or tab among them) cannot stand in a card field"};
-    }
-    std::string shown;
-    appendUtf8(shown, *codePoint);
-    const std::optional<std::uint8_t> code = cp437FromUnicode(*codePoint);
-    if (!code) return {{}, shown + " (" + hexCodePoint(*codePoint) + ") has no code page 437 form"};
-    // These codes end a line or the file inside a card file, so a field cannot keep them.
-    if (*code == control::LineFeed || *code == control::CarriageReturn || *code == control::EndOfFile) {
-      return {{}, shown + " (" + hexCodePoint(*codePoint) + ") cannot be kept in a card file"};
-    }
-    out.text += static_cast<char>(*code);
-  }
-  if (out.text.size() > MaxTextLength) {
-    return {{}, std::to_string(out.text.size()) + " characters; a field holds at most " + std::to_string(MaxTextLength)};
-  }
-  return out;
-}
 
 std::string_view trimmedBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -429,11 +386,6 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
     return refused("line " + std::to_string(lastLine) + ": the file gives no card: no row after the first line has text in a column that names a field");
   }
   return result;
-}
-
-FieldText fieldFromUtf8(std::string_view utf8) {
-  Converted converted = toCp437(utf8);
-  return {std::move(converted.text), std::move(converted.problem)};
 }
 
 CardStore storeHolding(const std::vector<ProspectCard>& cards) {

@@ -57,15 +57,6 @@ inline constexpr std::size_t MaxImportColumns = 4096;
 // gives no card (only a header, only empty rows, no Name column, only rows passed over).
 CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding = TextEncoding::Auto);
 
-// A field's text in code page 437 from UTF-8, with the refusals of the CSV import: bytes
-// that are not UTF-8, a control character, a character without a code page 437 form or one
-// a card file cannot keep, more than 255 characters.
-struct FieldText {
-  std::string text;
-  std::optional<std::string> problem;  // set when the field cannot hold the text
-};
-FieldText fieldFromUtf8(std::string_view utf8);
-
 // The store holding `cards` in slots 0 upward and the end marker after them.
 CardStore storeHolding(const std::vector<ProspectCard>& cards);
 

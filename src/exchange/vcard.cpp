@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/host/drives.h"
+#include "core/digest.h"
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
 #include "exchange/vcard_note.h"

@@ -1,11 +1,10 @@
-// Cards from vCards: physical lines to content lines (folding undone, quoted-printable soft
-// line breaks joined), content lines to properties, and properties to the sixteen fields.
+// Cards from vCards: the properties of each vCard (vcard_lines.h reads the file's lines)
+// to the sixteen fields.
 #include "exchange/vcard_reader.h"
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <map>
+#include <utility>
 
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
@@ -13,323 +12,14 @@
 #include "core/letter_case.h"
 #include "exchange/field_titles.h"
 #include "exchange/once_each.h"
-#include "exchange/text_encoding.h"
 #include "exchange/vcard.h"
+#include "exchange/vcard_lines.h"
 
 namespace cardminder {
 namespace {
 
-// Property and parameter names, and the words vCard gives them, match letter case aside.
+// The words vCard gives its parameters match letter case aside.
 bool sameWord(std::string_view a, std::string_view b) { return sameIgnoringCase(a, b); }
-
-struct Parameter {
-  std::string name;  // capitals
-  std::string value;
-};
-
-struct Property {
-  std::string name;  // capitals, without its group ("item1.TEL" is TEL)
-  std::vector<Parameter> parameters;
-  std::string value;  // as the file holds it: not yet decoded
-  int line = 1;
-  std::string head;  // group, name and parameters, before the colon
-  std::string raw;   // the physical lines, line ends included
-
-  const std::string* parameter(std::string_view wanted) const {
-    for (const Parameter& p : parameters) {
-      if (p.name == wanted) return &p.value;
-    }
-    return nullptr;
-  }
-  // TYPE=work,voice, TYPE=work;TYPE=voice and 2.1's bare ;WORK;VOICE alike.
-  bool hasType(std::string_view type) const {
-    for (const Parameter& p : parameters) {
-      if (p.name != "TYPE") continue;
-      for (std::size_t start = 0; start <= p.value.size();) {
-        const std::size_t end = std::min(p.value.find(',', start), p.value.size());
-        if (sameWord(std::string_view(p.value).substr(start, end - start), type)) return true;
-        start = end + 1;
-      }
-    }
-    return false;
-  }
-  bool quotedPrintable() const {
-    const std::string* encoding = parameter("ENCODING");
-    return encoding != nullptr && sameWord(*encoding, "QUOTED-PRINTABLE");
-  }
-};
-
-struct Vcard {
-  int line = 1;  // of its BEGIN:VCARD
-  std::vector<Property> properties;
-  bool overfull = false;  // it holds more properties than a vCard is read with; the rest are not kept
-};
-
-// The most properties a vCard is read with: a contact has tens, one with a photo a few
-// more; a file of millions of them in one vCard must not take memory out of proportion.
-constexpr std::size_t VcardPropertyLimit = 65536;
-
-struct SplitFile {
-  std::vector<Vcard> cards;
-  std::optional<std::string> refusal;
-};
-
-std::string lineText(int line) { return "line " + std::to_string(line); }
-
-// The file's lines one at a time, without their line ends (CR LF, or LF alone), so that a
-// file of millions of lines is never held as a list of them.
-class PhysicalLines {
- public:
-  explicit PhysicalLines(std::string_view bytes) : bytes_(bytes) {}
-  bool done() const { return at_ >= bytes_.size(); }
-  std::size_t at() const { return at_; }  // where the next line starts: the last one's end, its line end included
-  int taken() const { return taken_; }
-  std::string_view peek() const { return lineAt().first; }
-  std::string_view take() {
-    const auto [line, next] = lineAt();
-    at_ = next;
-    ++taken_;
-    return line;
-  }
-
- private:
-  std::pair<std::string_view, std::size_t> lineAt() const {
-    const std::size_t end = std::min(bytes_.find('\n', at_), bytes_.size());
-    std::string_view line = bytes_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return {line, std::min(end + 1, bytes_.size())};
-  }
-
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-  int taken_ = 0;
-};
-
-// Where the name and parameters end: the first colon outside a quoted parameter value.
-std::size_t colonAt(std::string_view text) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == ':' && !quoted) return i;
-  }
-  return std::string_view::npos;
-}
-
-// The pieces of `text` between the separators that stand outside double quotes.
-std::vector<std::string_view> splitOutsideQuotes(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  bool quoted = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == separator && !quoted) {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
-std::string unquoted(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    if (c != '"') out += c;
-  }
-  return out;
-}
-
-std::optional<Property> propertyOf(std::string_view text, int line) {
-  const std::size_t colon = colonAt(text);
-  if (colon == std::string_view::npos) return std::nullopt;
-  Property property;
-  property.line = line;
-  property.value = std::string(text.substr(colon + 1));
-  property.head = std::string(text.substr(0, colon));
-  const std::vector<std::string_view> head = splitOutsideQuotes(text.substr(0, colon), ';');
-  std::string_view name = head.front();
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  property.name = upperAsciiText(name);
-  for (std::size_t i = 1; i < head.size(); ++i) {
-    const std::string_view parameter = head[i];
-    const std::size_t equals = parameter.find('=');
-    if (equals != std::string_view::npos) {
-      property.parameters.push_back({upperAsciiText(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
-    } else {
-      // 2.1 names an encoding or a type alone: ;QUOTED-PRINTABLE, ;WORK.
-      const std::string word = upperAsciiText(parameter);
-      const bool encoding = word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" || word == "7BIT";
-      property.parameters.push_back({encoding ? "ENCODING" : "TYPE", word});
-    }
-  }
-  return property;
-}
-
-bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// Hands each vCard of the file to `take` as soon as its END:VCARD is read, while `take`
-// gives true; gives why the text is no vCard file, naming its line.
-std::optional<std::string> splitVcardsEach(std::string_view bytes, const std::function<bool(Vcard&&)>& take) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  PhysicalLines lines(bytes);
-  std::optional<Vcard> open;
-  int nested = 0;  // depth of vCards inside the open one (2.1's AGENT), passed over whole
-  while (!lines.done()) {
-    const int line = lines.taken() + 1;
-    const std::size_t rawStart = lines.at();
-    std::string text(lines.take());
-    // A line that starts with a blank or a tab goes on the one before it.
-    while (!lines.done() && !lines.peek().empty() && isBlankOrTab(lines.peek().front())) text += lines.take().substr(1);
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::optional<Property> property = propertyOf(text, line);
-    if (!property) return lineText(line) + ": \"" + text.substr(0, 40) + "\" is not a vCard line (NAME:VALUE)";
-    // A quoted-printable value that ends in "=" goes on with the next line as it stands.
-    if (property->quotedPrintable()) {
-      while (!property->value.empty() && property->value.back() == '=' && !lines.done()) {
-        property->value.pop_back();
-        property->value += lines.take();
-      }
-    }
-    property->raw = std::string(bytes.substr(rawStart, lines.at() - rawStart));
-    const bool begin = property->name == "BEGIN" && sameWord(property->value, "VCARD");
-    const bool end = property->name == "END" && sameWord(property->value, "VCARD");
-    if (!open) {
-      if (!begin) return lineText(line) + ": \"" + text.substr(0, 40) + "\" stands outside BEGIN:VCARD and END:VCARD";
-      open = Vcard{line, {}};
-    } else if (begin) {
-      ++nested;
-    } else if (end && nested > 0) {
-      --nested;
-    } else if (end) {
-      if (!take(std::move(*open))) return std::nullopt;
-      open.reset();
-    } else if (nested == 0 && open->properties.size() < VcardPropertyLimit) {
-      open->properties.push_back(std::move(*property));
-    } else if (nested == 0) {
-      open->overfull = true;
-    }
-  }
-  if (open) return lineText(open->line) + ": the vCard that starts here has no END:VCARD";
-  return std::nullopt;
-}
-
-SplitFile splitVcards(std::string_view bytes) {
-  SplitFile file;
-  file.refusal = splitVcardsEach(bytes, [&file](Vcard&& card) {
-    file.cards.push_back(std::move(card));
-    return true;
-  });
-  if (file.refusal) file.cards.clear();
-  return file;
-}
-
-// --- values ---
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char upper = upperAscii(c);
-  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
-  return -1;
-}
-
-std::string quotedPrintableDecoded(std::string_view value) {
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '=' && i + 2 < value.size() && hexDigit(value[i + 1]) >= 0 && hexDigit(value[i + 2]) >= 0) {
-      out += static_cast<char>(hexDigit(value[i + 1]) * 16 + hexDigit(value[i + 2]));
-      i += 2;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
-}
-
-struct Decoded {
-  std::string text;  // UTF-8
-  std::optional<std::string> problem;
-};
-
-// The value's bytes as UTF-8: quoted-printable undone, then the CHARSET read.
-Decoded decodedValue(const Property& property) {
-  Decoded out;
-  const std::string bytes = property.quotedPrintable() ? quotedPrintableDecoded(property.value) : property.value;
-  const std::string* charset = property.parameter("CHARSET");
-  if (charset == nullptr || sameWord(*charset, "UTF-8") || sameWord(*charset, "US-ASCII")) {
-    out.text = bytes;
-    return out;
-  }
-  const bool latin1 = sameWord(*charset, "ISO-8859-1") || sameWord(*charset, "LATIN1");
-  const bool windows = sameWord(*charset, "WINDOWS-1252") || sameWord(*charset, "CP1252");
-  if (!latin1 && !windows) {
-    out.problem = "CHARSET=" + *charset + " is not read (UTF-8, ISO-8859-1, Windows-1252 and US-ASCII are)";
-    return out;
-  }
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    const std::optional<char32_t> codePoint = windows ? windows1252Character(code) : char32_t{code};
-    if (!codePoint) {
-      out.problem = "byte " + std::to_string(code) + " has no character in Windows-1252";
-      return out;
-    }
-    appendUtf8(out.text, *codePoint);
-  }
-  return out;
-}
-
-enum class Version { V21, V30, V40 };
-
-// Text with its backslash escapes undone. 2.1 escapes only its separators and the
-// backslash; 3.0 and 4.0 add \n for a line break. Any other backslash stays as it is.
-std::string unescaped(std::string_view text, Version version) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[i + 1];
-    if (next == '\\' || next == ',' || next == ';') {
-      out += next;
-      ++i;
-    } else if ((next == 'n' || next == 'N') && version != Version::V21) {
-      out += '\n';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The pieces of a value between the separators that no backslash escapes.
-std::vector<std::string_view> splitUnescaped(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-    } else if (text[i] == separator) {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
-// One part of a structured value (N, ADR); a part that lists several texts gives them
-// joined with `joiner`.
-std::string partText(std::string_view part, Version version, std::string_view joiner) {
-  std::string out;
-  for (const std::string_view piece : splitUnescaped(part, ',')) {
-    const std::string text = unescaped(piece, version);
-    if (text.empty()) continue;
-    if (!out.empty()) out += joiner;
-    out += text;
-  }
-  return out;
-}
 
 std::string joinedNonEmpty(const std::vector<std::string>& texts, std::string_view joiner) {
   std::string out;
@@ -340,8 +30,6 @@ std::string joinedNonEmpty(const std::vector<std::string>& texts, std::string_vi
   }
   return out;
 }
-
-// --- properties to fields ---
 
 // A field's text and the property it came from, for a refusal to name.
 struct Source {
@@ -378,23 +66,14 @@ using PassedOver = OnceEach;
 
 struct Phone {
   std::string text;
-  const Property* property;
+  const VcardLine* property;
   bool taken = false;
 };
-
-Version versionOf(const Vcard& card) {
-  for (const Property& property : card.properties) {
-    if (property.name != "VERSION") continue;
-    if (property.value == "2.1") return Version::V21;
-    if (property.value == "4.0") return Version::V40;
-  }
-  return Version::V30;
-}
 
 // A vCard as it is read into a draft: the fields so far, and what is kept for the end
 // (phones, the note and the structured name wait for every property to be seen).
 struct Reading {
-  Version version;
+  VcardVersion version;
   PassedOver& passedOver;
   Draft draft;
   std::vector<Phone> phones;
@@ -405,7 +84,7 @@ struct Reading {
 
 // One property being read: the property, its place in its vCard and its decoded value.
 struct Reads {
-  const Property& property;
+  const VcardLine& property;
   std::size_t index;
   const std::string& value;
 };
@@ -433,7 +112,7 @@ void readAddress(Reading& reading, const Reads& reads) {
   }
   reading.haveAddress = true;
   std::vector<std::string> parts;
-  for (const std::string_view part : splitUnescaped(reads.value, ';')) {
+  for (const std::string_view part : splitVcardValue(reads.value, ';')) {
     parts.push_back(partText(part, reading.version, ", "));
   }
   parts.resize(std::max<std::size_t>(parts.size(), 7));
@@ -489,7 +168,7 @@ void nameFromStructuredName(Reading& reading) {
   if (reading.draft[CardField::Name] || !reading.structuredName) return;
   const Source& structured = *reading.structuredName;
   std::vector<std::string> parts;
-  for (const std::string_view part : splitUnescaped(structured.text, ';')) {
+  for (const std::string_view part : splitVcardValue(structured.text, ';')) {
     parts.push_back(partText(part, reading.version, " "));
   }
   parts.resize(std::max<std::size_t>(parts.size(), 5));
@@ -499,7 +178,7 @@ void nameFromStructuredName(Reading& reading) {
 }
 
 // Phones typed work or home go to their fields; the others fill what is still empty.
-void placePhones(Reading& reading, const Vcard& card) {
+void placePhones(Reading& reading, const RawVcard& card) {
   Draft& draft = reading.draft;
   const auto place = [&](Phone& phone, CardField field) {
     if (phone.taken || draft[field]) return;
@@ -549,17 +228,17 @@ void placeNote(Reading& reading, const std::optional<ProspectCard>& agreed) {
   }
 }
 
-Draft draftOf(const Vcard& card, PassedOver& passedOver, const std::optional<ProspectCard>& agreed) {
+Draft draftOf(const RawVcard& card, PassedOver& passedOver, const std::optional<ProspectCard>& agreed) {
   Reading reading{versionOf(card), passedOver, {}, {}, {}, {}, false};
   for (std::size_t index = 0; index < card.properties.size(); ++index) {
-    const Property& property = card.properties[index];
+    const VcardLine& property = card.properties[index];
     if (silentlyPassed(property.name)) continue;
     const PropertyHandler handler = handlerOf(property.name);
     if (handler == nullptr) {
       passedOver.add(property.name);
       continue;
     }
-    const Decoded decoded = decodedValue(property);
+    const DecodedValue decoded = decodedValue(property);
     if (decoded.problem) {
       reading.draft.refusal = lineText(property.line) + ", " + property.name + ": " + *decoded.problem;
       return reading.draft;
@@ -580,12 +259,12 @@ namespace {
 // rewrites the vCard from them; an import needs the card alone). `agreed` is the card as the
 // two sides last agreed on it, where there is one: of a field said twice, it tells which
 // place changed.
-VcardContact contactOf(const Vcard& vcard, PassedOver& passedOver, bool keepProperties,
+VcardContact contactOf(const RawVcard& vcard, PassedOver& passedOver, bool keepProperties,
                        const std::optional<ProspectCard>& agreed) {
   VcardContact contact;
   contact.line = vcard.line;
   if (keepProperties) {
-    for (const Property& property : vcard.properties) {
+    for (const VcardLine& property : vcard.properties) {
       contact.properties.push_back({property.name, property.head, property.value, property.raw, property.line});
     }
   }
@@ -602,7 +281,7 @@ VcardContact contactOf(const Vcard& vcard, PassedOver& passedOver, bool keepProp
   contact.noteProperty = draft.noteProperty;
   contact.inNote = draft.inNote;
   contact.inProperty = draft.inProperty;
-  contact.version21 = versionOf(vcard) == Version::V21;
+  contact.version21 = versionOf(vcard) == VcardVersion::V21;
   for (int f = 1; f <= FieldCount; ++f) {
     const CardField field = static_cast<CardField>(f);
     const std::optional<Source>& source = draft[field];
@@ -632,7 +311,7 @@ constexpr int PassedOverNotesShown = 20;
 VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed) {
   VcardContacts result;
   PassedOver passedOver(result.passedOver);
-  result.refusal = splitVcardsEach(bytes, [&](Vcard&& vcard) {
+  result.refusal = eachRawVcard(bytes, [&](RawVcard&& vcard) {
     result.contacts.push_back(contactOf(vcard, passedOver, true, agreed));
     return true;
   });
@@ -644,13 +323,9 @@ VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<Pro
   return result;
 }
 
-std::vector<std::string_view> splitVcardValue(std::string_view text, char separator) {
-  return splitUnescaped(text, separator);
-}
-
 std::string VcardContact::uid() const {
   for (const VcardProperty& property : properties) {
-    if (property.name == "UID") return unescaped(property.value, Version::V40);
+    if (property.name == "UID") return unescaped(property.value, VcardVersion::V40);
   }
   return {};
 }
@@ -676,7 +351,7 @@ VcardCards cardsFromVcards(std::string_view bytes) {
   bool any = false;
   int passedOverCount = 0;
   std::optional<std::string> firstUnreadable;
-  std::optional<std::string> refusal = splitVcardsEach(bytes, [&](Vcard&& vcard) {
+  std::optional<std::string> refusal = eachRawVcard(bytes, [&](RawVcard&& vcard) {
     any = true;
     const VcardContact contact = contactOf(vcard, passedOver, false, std::nullopt);
     if (contact.unreadable) {
@@ -708,10 +383,14 @@ VcardCards cardsFromVcards(std::string_view bytes) {
 }
 
 std::optional<std::string> exportedCardFileOf(std::string_view bytes) {
-  const SplitFile file = splitVcards(bytes);
-  if (file.refusal || file.cards.size() != 1) return std::nullopt;
-  for (const Property& property : file.cards.front().properties) {
-    if (property.name == CardFileProperty) return unescaped(property.value, Version::V40);
+  std::vector<RawVcard> cards;
+  const std::optional<std::string> refusal = eachRawVcard(bytes, [&cards](RawVcard&& card) {
+    cards.push_back(std::move(card));
+    return true;
+  });
+  if (refusal || cards.size() != 1) return std::nullopt;
+  for (const VcardLine& property : cards.front().properties) {
+    if (property.name == CardFileProperty) return unescaped(property.value, VcardVersion::V40);
   }
   return std::nullopt;
 }

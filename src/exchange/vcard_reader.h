@@ -68,9 +68,6 @@ struct VcardContacts {
 // the X- property changed since.
 VcardContacts contactsFromVcards(std::string_view bytes, const std::optional<ProspectCard>& agreed = std::nullopt);
 
-// The parts of a structured value (ADR, N) between the separators no backslash escapes.
-std::vector<std::string_view> splitVcardValue(std::string_view text, char separator);
-
 // "José Müller: Comments, Name folded or cut to fit" for a contact that needed it.
 std::string fittedNote(const VcardContact& contact);
 

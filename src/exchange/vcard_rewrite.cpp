@@ -8,6 +8,7 @@
 #include "core/cp437.h"
 #include "core/letter_case.h"
 #include "exchange/vcard.h"
+#include "exchange/vcard_lines.h"
 #include "exchange/vcard_note.h"
 
 namespace cardminder {
@@ -17,27 +18,14 @@ namespace {
 // new value is plain UTF-8 text.
 std::string plainHead(std::string_view head) {
   std::string out;
-  bool quoted = false;
-  std::size_t start = 0;
-  const auto take = [&](std::string_view piece) {
+  for (const std::string_view piece : splitVcardHead(head)) {
     const std::string word = upperAsciiText(piece);
     if (!out.empty()) {
-      if (word.rfind("ENCODING=", 0) == 0 || word.rfind("CHARSET=", 0) == 0 || word == "QUOTED-PRINTABLE" ||
-          word == "BASE64" || word == "8BIT" || word == "7BIT") {
-        return;
-      }
+      if (word.rfind("ENCODING=", 0) == 0 || word.rfind("CHARSET=", 0) == 0 || isBareEncoding(word)) continue;
       out += ';';
     }
     out += piece;
-  };
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    if (head[i] == '"') quoted = !quoted;
-    if (head[i] == ';' && !quoted) {
-      take(head.substr(start, i - start));
-      start = i + 1;
-    }
   }
-  take(head.substr(start));
   return out;
 }
 

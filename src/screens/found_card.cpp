@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::string_view ReplacementPrompt = "ENTER REPLACEMENT INFORMATION:";
 
-bool isChosenDrive(std::string_view drive) {
-  return drive.size() == 1 && isDriveLetter(drive[0]);
-}
-
 // The delete's round trip of the store through the temporary card file.
 void compactThroughFile(Program& program);
 
@@ -119,11 +115,11 @@ void compactStore(Program& program) {
 namespace {
 
 void compactThroughFile(Program& program) {
-  if (isChosenDrive(program.app.dataDrive)) {
+  if (program.app.dataDrive) {
     const std::string path = dataDrivePath(program.app, TemporaryCardFileName);
     // Another program on the same data folder must not read this temporary file back
     // between the write and the read, nor write its own over it.
-    const std::unique_ptr<DriveLock> lock = program.drives.lock(program.app.dataDrive[0]);
+    const std::unique_ptr<DriveLock> lock = program.drives.lock(*program.app.dataDrive);
     writeCardFile(program.drives, program.store, path);
     readCardFile(program.drives, program.store, path);
     return;

@@ -41,7 +41,7 @@ Step loadCardFile(Program& program) {
       program.store = std::move(loaded);
       program.app.workFileName = name;
       program.knownCardFile =
-          Program::KnownCardFile{program.app.dataDrive[0], name, read.stamp, read.shortfall.empty(), program.store.cards()};
+          Program::KnownCardFile{*program.app.dataDrive, name, read.stamp, read.shortfall.empty(), program.store.cards()};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       if (!read.shortfall.empty()) {
         showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +

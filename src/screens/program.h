@@ -62,16 +62,16 @@ CardStore cardsToKeep(const Program& program);
 // The screens hand control to each other for good: each screen procedure returns the step
 // to run next instead of calling it, and the step loop runs steps until the program ends.
 enum class Step {
-  TitleScreen,    // the start of the program
-  MainMenuKeys1,  // enterMainMenuKeys1
-  MainMenuKeys9,  // enterMainMenuKeys9
-  MainMenu,       // enterMainMenu
+  TitleScreen,  // the start of the program
+  MainMenuKeys1,
+  MainMenuKeys9,
+  MainMenu,
   AddCards,
   SearchScreen,
   NoMatchScreen,
-  FoundCardScreen,  // showFoundCard
-  FoundCardMenu,    // foundCardMenu
-  PrintOneCard,     // printOneCard, the found-card screen's F6
+  FoundCardScreen,
+  FoundCardMenu,
+  PrintOneCard,  // the found-card screen's F6
   QuickScanMenu,
   PrintOutMenu,
   QuitConfirmation,

@@ -223,7 +223,7 @@ void askSaveName(Program& program, MergeWithDisk merge) {
     bool wideQuestionShown = false;
     if (const std::optional<Refusal> refusal = nameRefusal(name)) {
       console.printAt(22, refusal->column, {refusal->text}, Ending::Stay);
-    } else if (saveUnder(program, merge, program.app.dataDrive[0], name, wideQuestionShown)) {
+    } else if (saveUnder(program, merge, *program.app.dataDrive, name, wideQuestionShown)) {
       // A name listed in another letter case names the same card file, so it is asked
       // about like an exact match and saved under the listed spelling: the card file is
       // never replaced unasked, and the catalog gets no second name for one file.

@@ -164,7 +164,7 @@ void colorMonitorQuestion(Program& program) {
 }
 
 void showTitleScreen(Console& c) {
-  c.hideSoftKeys();
+  // The soft-key line is never shown, so there is none to hide before the screen clears.
   c.clearScreen();
   drawOuterFrame(c);
   c.drawFrame(SmallFrame);

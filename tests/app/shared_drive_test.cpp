@@ -298,7 +298,7 @@ struct Copy {
   void runKeys(const std::string& keys) {
     console.type(keys);
     const std::optional<ProgramEnd> end = runProgram(program, Step::MainMenuKeys1);
-    ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted) << (end ? end->message + " " + end->detail : "no end");
+    ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted) << (end ? end->message + " " + end->detail() : "no end");
   }
   testing::ConsoleFixture console;
   HostDrives drives;

@@ -127,7 +127,7 @@ void compactFullStore(benchmark::State& state) {
   testing::NullPrinter printer;
   Console console(terminal, clock, printer);
   Program program{console, drives, {}, {}, {}};
-  program.app.dataDrive = onDrive ? "A" : "";
+  program.app.dataDrive = onDrive ? std::optional<char>('A') : std::nullopt;
   const CardStore full = fullStore();
   for (auto _ : state) {
     state.PauseTiming();

@@ -53,7 +53,7 @@ TEST(SoftKeys, TextIsCutTo15AndKeyNumbersAreChecked) {
   EXPECT_EQ(fatalMessage([&] { f.console.setSoftKey(11, "x"); }), "Illegal function call");
 }
 
-TEST(Colors, AttributesFollowTheColourNumbers) {
+TEST(Colours, AttributesFollowTheColourNumbers) {
   struct Case {
     int foreground, background;
     std::uint8_t attr;
@@ -73,7 +73,7 @@ TEST(Colors, AttributesFollowTheColourNumbers) {
   }
 }
 
-TEST(Colors, TextOnScreenKeepsItsColoursUntilCleared) {
+TEST(Colours, TextOnScreenKeepsItsColoursUntilCleared) {
   ConsoleFixture f;
   f.console.printAt(1, 1, {"old"}, Ending::Stay);
   f.console.setColors(1, 0);
@@ -82,7 +82,7 @@ TEST(Colors, TextOnScreenKeepsItsColoursUntilCleared) {
   EXPECT_EQ(f.console.screen().at(1, 1).attr, 0x01);
 }
 
-TEST(Colors, OutOfRangeIsAnIllegalFunctionCall) {
+TEST(Colours, OutOfRangeIsAnIllegalFunctionCall) {
   for (const std::pair<int, int>& colours : {std::pair{32, 0}, {-1, 0}, {0, 16}, {0, -1}}) {
     ConsoleFixture f;
     EXPECT_EQ(fatalMessage([&] { f.console.setColors(colours.first, colours.second); }), "Illegal function call")

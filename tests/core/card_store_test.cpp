@@ -51,7 +51,7 @@ TEST(CardStore, FreeBytesFallAsTextsAreStoredAndNeverRunOut) {
     for (std::string& field : store.card(i).fields) field.assign(MaxTextLength, 'x');
     store.slot(i).searchKey.assign(MaxTextLength, 'x');
   }
-  app.dataDrive.assign(MaxTextLength, 'x');
+  app.dataDrive = 'D';
   app.workFileName.assign(MaxTextLength, 'x');
   EXPECT_GE(freeBytes(store, app), 0);
 }

@@ -9,7 +9,7 @@ namespace {
 
 ProgramEnd faultAt(const std::string& place, const std::string& reason) {
   try {
-    fatalErrorAt("Disk Write Protect", place, reason);
+    hostFaultAt("Disk Write Protect", place, reason);
   } catch (const ProgramEnd& end) {
     return end;
   }
@@ -48,7 +48,7 @@ TEST(FaultRows, TheWordsLeadAndTheMiddleOfAPathGoesFirst) {
 TEST(FaultRows, APlaceAddedLaterStaysBehindTheWords) {
   ProgramEnd fault = faultAt("drive A (/d/A)", "Is a directory");
   fault.addPlace("Card deleted; the temporary card file could not be written");
-  EXPECT_EQ(fault.detail, "Card deleted; the temporary card file could not be written: drive A (/d/A): Is a directory");
+  EXPECT_EQ(fault.detail(), "Card deleted; the temporary card file could not be written: drive A (/d/A): Is a directory");
   const std::vector<std::string> rows = faultReasonRows(fault, 79, 2);
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows[0].starts_with("Is a directory - Card deleted;")) << rows[0];

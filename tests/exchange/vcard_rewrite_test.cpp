@@ -201,6 +201,23 @@ TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
       << rewritten;
 }
 
+// The head of a changed property loses only the words of the old encoding: a quoted
+// parameter value keeps its semicolons, and what looks like an encoding inside it stays.
+TEST(VcardRewrite, AChangedHeadKeepsItsQuotedParametersWhole) {
+  const VcardContact phone = contactOf(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Mary Major\r\n"
+      "ADR;LABEL=\"Elm St;ENCODING=b;CHARSET=x\";HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:;;12 Elm St;Salem;MA;01970;\r\n"
+      "END:VCARD\r\n");
+  ASSERT_FALSE(phone.unreadable) << *phone.unreadable;
+  ProspectCard card = phone.card;
+  card[F::City] = "Lynn";
+  const std::string rewritten = rewrittenVcard(phone, card);
+  EXPECT_NE(rewritten.find("\r\nADR;LABEL=\"Elm St;ENCODING=b;CHARSET=x\";HOME:;;12 Elm St;Lynn;MA;01970;\r\n"),
+            std::string::npos)
+      << rewritten;
+  EXPECT_EQ(contactOf(rewritten).card, card) << rewritten;
+}
+
 // A head of bytes that are no UTF-8 longer than a line: the folding still ends.
 TEST(VcardRewrite, AHeadOfStrayBytesIsFoldedWhereItStands) {
   const std::string group(80, '\x8A');

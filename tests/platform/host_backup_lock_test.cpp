@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/card_file.h"
+#include "core/drive_files.h"
 #include "platform/host_drives.h"
 #include "support/fatal_message.h"
 #include "support/side_by_side.h"
@@ -24,6 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
+// A save over drive A's card file `name` as Save writes one, keeping the old one as NAME.BAK.
+void saveKeepingBackup(Drives& drives, const CardStore& store, const std::string& name) {
+  replaceFileKeepingBackup(drives, DriveFile{'A', name}, cardFileBytes(store));
+}
+
 class HostBackup : public ::testing::Test {
  protected:
   HostBackup() { drives.prepare(); }
@@ -35,18 +41,18 @@ class HostBackup : public ::testing::Test {
 TEST_F(HostBackup, SavingOverACardFileKeepsTheOldOneAsBak) {
   const CardStore first = storeOf({cardNamed("SMITH")});
   const CardStore second = storeOf({cardNamed("JONES"), cardNamed("BROWN")});
-  writeCardFileKeepingBackup(drives, first, "A:cards.REC");
+  saveKeepingBackup(drives, first, "cards.REC");
   EXPECT_FALSE(fs::exists(data / "A" / "cards.BAK")) << "a new file has nothing to keep";
-  writeCardFileKeepingBackup(drives, second, "A:CARDS.REC");
+  saveKeepingBackup(drives, second, "CARDS.REC");
   EXPECT_EQ(TempFolder::contents(data / "A" / "cards.REC"), cardFileBytes(second)) << "the spelling stays";
   EXPECT_EQ(TempFolder::contents(data / "A" / "cards.BAK"), cardFileBytes(first));
-  writeCardFileKeepingBackup(drives, first, "A:cards.REC");
+  saveKeepingBackup(drives, first, "cards.REC");
   EXPECT_EQ(TempFolder::contents(data / "A" / "cards.BAK"), cardFileBytes(second)) << "one generation";
 }
 
 TEST_F(HostBackup, AFailedSaveLeavesTheCardFileAndItsBackupAsTheyWere) {
-  writeCardFileKeepingBackup(drives, storeOf({cardNamed("OLD")}), "A:CARDS.REC");
-  writeCardFileKeepingBackup(drives, storeOf({cardNamed("GOOD")}), "A:CARDS.REC");
+  saveKeepingBackup(drives, storeOf({cardNamed("OLD")}), "CARDS.REC");
+  saveKeepingBackup(drives, storeOf({cardNamed("GOOD")}), "CARDS.REC");
   const std::string card = TempFolder::contents(data / "A" / "CARDS.REC");
   const std::string backup = TempFolder::contents(data / "A" / "CARDS.BAK");
 
@@ -57,7 +63,7 @@ TEST_F(HostBackup, AFailedSaveLeavesTheCardFileAndItsBackupAsTheyWere) {
   rlimit limit = saved;
   limit.rlim_cur = 4096;  // the old files fit, the new one does not: a full disk
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  const std::string message = fatalMessage([&] { writeCardFileKeepingBackup(drives, big, "A:CARDS.REC"); });
+  const std::string message = fatalMessage([&] { saveKeepingBackup(drives, big, "CARDS.REC"); });
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
@@ -75,10 +81,10 @@ TEST_F(HostBackup, AFailedSaveLeavesTheCardFileAndItsBackupAsTheyWere) {
 // leaves no temporary name behind.
 TEST_F(HostBackup, ABackupThatIsStillTheCardFileIsKeptAndNoTemporaryNameStays) {
   const CardStore first = storeOf({cardNamed("SMITH")});
-  writeCardFileKeepingBackup(drives, first, "A:CARDS.REC");
+  saveKeepingBackup(drives, first, "CARDS.REC");
   fs::create_hard_link(data / "A" / "CARDS.REC", data / "A" / "CARDS.BAK");
   const CardStore second = storeOf({cardNamed("JONES")});
-  writeCardFileKeepingBackup(drives, second, "A:CARDS.REC");
+  saveKeepingBackup(drives, second, "CARDS.REC");
   EXPECT_EQ(TempFolder::contents(data / "A" / "CARDS.REC"), cardFileBytes(second));
   EXPECT_EQ(TempFolder::contents(data / "A" / "CARDS.BAK"), cardFileBytes(first));
   std::vector<std::string> names;

@@ -126,7 +126,7 @@ TEST_F(HostDrivesTest, ADriveThatCannotBeReachedStopsNeitherTheStartNorTheOtherD
     } catch (const ProgramEnd& end) {
       EXPECT_TRUE(end.isHostFault());
       EXPECT_EQ(end.message, "Disk not Ready");
-      EXPECT_TRUE(end.detail.starts_with(std::string("drive ") + drive + " (")) << end.detail;
+      EXPECT_TRUE(end.detail().starts_with(std::string("drive ") + drive + " (")) << end.detail();
     }
   }
   EXPECT_TRUE(readFile(drives, {'A', "index.key"}).has_value());

@@ -50,7 +50,7 @@ TEST(HostFileReads, ARefusalSaysWhatTheReaderTookTheFileFor) {
     ASSERT_TRUE(fault.has_value()) << what;
     EXPECT_TRUE(fault->isHostFault());
     EXPECT_EQ(fault->message, "Disk Media Error");
-    EXPECT_EQ(fault->detail, "the file is a FIFO, not " + std::string(what));
+    EXPECT_EQ(fault->detail(), "the file is a FIFO, not " + std::string(what));
   }
 }
 
@@ -83,7 +83,7 @@ TEST(HostFileReads, EachRuleActsOnItsOwnCase) {
       EXPECT_TRUE(fault->isHostFault());
       continue;
     }
-    ASSERT_FALSE(fault.has_value()) << fault->message << ": " << fault->detail;
+    ASSERT_FALSE(fault.has_value()) << fault->message << ": " << fault->detail();
     EXPECT_EQ(readHostFile(c.file, c.rules), c.read);
   }
 }

@@ -123,7 +123,7 @@ std::optional<Fault> faultOf(Action&& action) {
   try {
     action();
   } catch (const ProgramEnd& end) {
-    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail,
+    return Fault{end.kind == EndKind::Fatal ? end.message : "(not a fatal end)", end.detail(),
                  end.cause == FaultCause::NothingPrinted};
   }
   return std::nullopt;

@@ -18,18 +18,17 @@ TEST(DriveQuestion, RefusedAnswersShowTheirMessageAndLeadBackToTheMenu) {
   struct Case {
     const char* answer;
     std::vector<std::pair<int, std::string>> rows;  // row number, trimmed text
-    const char* dataDrive;
   };
   const std::string refused = rowOf({{32, "Invalid Drive Designation"}});
   const std::string refusedWait = rowOf({{31, "Hit ENTER to Continue?"}});
   const Case cases[] = {
-      {"", {{6, ""}, {15, rowOf({{20, "You must Specify which drive to use"}})}, {17, rowOf({{25, "Hit <ENTER> to continue ?"}})}}, ""},
-      {"   ", {{15, rowOf({{20, "You must Specify which drive to use"}})}}, ""},
-      {"b:", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}, "b:"},
-      {"E", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}, "E"},
-      {"e", {{17, refused}}, "e"},
-      {"AB", {{17, refused}}, "AB"},
-      {"1", {{17, refused}}, "1"},
+      {"", {{6, ""}, {15, rowOf({{20, "You must Specify which drive to use"}})}, {17, rowOf({{25, "Hit <ENTER> to continue ?"}})}}},
+      {"   ", {{15, rowOf({{20, "You must Specify which drive to use"}})}}},
+      {"b:", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}},
+      {"E", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}},
+      {"e", {{17, refused}}},
+      {"AB", {{17, refused}}},
+      {"1", {{17, refused}}},
   };
   struct Screen {
     Step step;
@@ -41,13 +40,14 @@ TEST(DriveQuestion, RefusedAnswersShowTheirMessageAndLeadBackToTheMenu) {
       SCOPED_TRACE(std::string(screen.heading) + " answer '" + c.answer + "'");
       Harness h(std::string(c.answer) + "{Enter}{Screen}{Enter}");
       h.drives.put('E', "index.key", "");  // even a drive E holding a catalog is no answer
+      h.program.app.dataDrive = 'B';        // chosen by an answer before this one
       ASSERT_EQ(h.run(screen.step, Step::MainMenu), std::nullopt);
       const auto screens = screensIn(h.output());
       ASSERT_EQ(screens.size(), 1u);
       for (const auto& [row, text] : c.rows) {
         EXPECT_EQ(screens[0][static_cast<std::size_t>(row - 1)], text == "HEADING" ? screen.heading : text) << row;
       }
-      EXPECT_EQ(h.program.app.dataDrive, c.dataDrive);
+      EXPECT_EQ(h.program.app.dataDrive, std::nullopt) << "a refused answer leaves no drive chosen";
       EXPECT_EQ(h.drives.writeCount(), 0);
     }
   }
@@ -59,7 +59,7 @@ TEST(DriveQuestion, SmallAndCapitalLettersChooseTheSameDrive) {
     h.drives.put('C', "index.key", padded("ONLY\r\n"));
     const std::optional<ProgramEnd> end = h.run(Step::LoadCardFile, Step::MainMenu);
     ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted) << answer;
-    EXPECT_EQ(h.program.app.dataDrive, "C") << answer;
+    EXPECT_EQ(h.program.app.dataDrive, 'C') << answer;
     EXPECT_EQ(h.trimmed(8), "ONLY") << answer;
   }
 }

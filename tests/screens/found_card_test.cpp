@@ -219,7 +219,7 @@ TEST(FoundCard, DeclinedDeleteBlanksTheQuestionAndTheChoice) {
   for (const char* answer : {"N", "n", "yes", "", " no"}) {
     SCOPED_TRACE(answer);
     auto h = foundCard(std::string("4{Enter}") + answer + "{Enter}{Screen}{F5}", ThreeCards, 1);
-    h->program.app.dataDrive = "B";
+    h->program.app.dataDrive = 'B';
     showFoundCard(h->program);
     EXPECT_EQ(foundCardMenu(h->program), Step::MainMenuKeys1);
     EXPECT_EQ(h->program.store.recordCount(), 3);
@@ -250,7 +250,7 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
     SCOPED_TRACE(c.cards.size() * 10 + static_cast<std::size_t>(c.deleted));
     for (const char* yes : {"Y", "y", " y "}) {
       auto h = foundCard(std::string("{F4}") + yes + "{Enter}{Screen}{Enter}", c.cards, c.deleted);
-      h->program.app.dataDrive = "B";
+      h->program.app.dataDrive = 'B';
       h->drives.put('B', "CMTEMP.$$$", "an older one");
       EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
 
@@ -293,7 +293,7 @@ TEST(FoundCard, NoDeletedCardIsLeftInAnyFileOnTheDrive) {
     for (const int slot : order) trace += " " + std::to_string(slot);
     SCOPED_TRACE(trace);
     auto h = foundCard("", cards, 0);
-    h->program.app.dataDrive = "B";
+    h->program.app.dataDrive = 'B';
     std::vector<std::string> deleted;
     for (const int slot : order) {
       deleted.push_back(h->program.store.card(slot).name());
@@ -319,7 +319,7 @@ TEST(FoundCard, ANameTheEditCouldNotEmptySurvivesALaterDelete) {
   const std::vector<ProspectCard> cards = {cardNamed("ANN"), cardNamed("BOB"), cardNamed("CY"), cardNamed("DI")};
   // Try to empty BOB's NAME, name it BEA instead, then search ANN afresh and delete it.
   auto h = foundCard("{F3}1{Enter}{Enter}BEA{Enter}{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}0{Enter}", cards, 1);
-  h->program.app.dataDrive = "D";
+  h->program.app.dataDrive = 'D';
   EXPECT_EQ(h->run(Step::FoundCardScreen, Step::MainMenu), std::nullopt);
   const CardStore& store = h->program.store;
   ProspectCard bea = cardNamed("BOB");
@@ -333,25 +333,23 @@ TEST(FoundCard, ANameTheEditCouldNotEmptySurvivesALaterDelete) {
 }
 
 TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {
-  for (const char* drive : {"", "E", "AB", "a"}) {
-    SCOPED_TRACE(drive);
-    auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 0);
-    h->program.app.dataDrive = drive;
-    EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
-    EXPECT_EQ(h->program.store.recordCount(), 2);
-    EXPECT_EQ(h->program.store.card(0), cardNamed("BOB"));
-    EXPECT_EQ(h->program.store.card(1), cardNamed("CY"));
-    EXPECT_EQ(h->drives.writeCount(), 0) << "no drive is written";
-    ASSERT_EQ(h->drives.privateFiles().size(), 1u);
-    EXPECT_EQ(h->drives.privateFiles()[0], padded(record(cardNamed("BOB")) + record(cardNamed("CY")) + record(endMarkerRecord())));
-  }
+  // No drive question answered yet, or the last answer named no drive.
+  auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 0);
+  h->program.app.dataDrive = std::nullopt;
+  EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
+  EXPECT_EQ(h->program.store.recordCount(), 2);
+  EXPECT_EQ(h->program.store.card(0), cardNamed("BOB"));
+  EXPECT_EQ(h->program.store.card(1), cardNamed("CY"));
+  EXPECT_EQ(h->drives.writeCount(), 0) << "no drive is written";
+  ASSERT_EQ(h->drives.privateFiles().size(), 1u);
+  EXPECT_EQ(h->drives.privateFiles()[0], padded(record(cardNamed("BOB")) + record(cardNamed("CY")) + record(endMarkerRecord())));
 }
 
 TEST(FoundCard, ADeleteWhoseTemporaryFileFailsClosesTheGapInMemoryAndSaysSo) {
   for (const bool writeProtected : {false, true}) {
     SCOPED_TRACE(writeProtected ? "write-protected drive" : "drive not there");
     auto h = foundCard("{F4}Y{Enter}{Enter}", ThreeCards, 1);
-    h->program.app.dataDrive = "C";
+    h->program.app.dataDrive = 'C';
     if (writeProtected) {
       h->drives.writeProtect('C');
     } else {
@@ -384,7 +382,7 @@ TEST(FoundCard, EveryAcceptedByteSurvivesADelete) {
   }
   kept.name() = "Kept " + bytes.substr(0, 200) + " ";
   auto h = foundCard("{F4}y{Enter}{Enter}", {cardNamed("GONE"), kept, cardNamed("AFTER")}, 0);
-  h->program.app.dataDrive = "A";
+  h->program.app.dataDrive = 'A';
   EXPECT_EQ(foundCardMenu(h->program), Step::SearchScreen);
   EXPECT_EQ(h->program.store.recordCount(), 2);
   EXPECT_EQ(h->program.store.card(0), kept);

@@ -48,7 +48,7 @@ TEST_F(LoadScreen, AListedNameLoadsAndTheMenuShowsIt) {
   EXPECT_TRUE(store.card(2).isEndMarker());
   EXPECT_EQ(store.card(2)[CardField::Address], "R-field2") << "the end-marker slot keeps its old other fields";
   EXPECT_EQ(h.program.app.workFileName, "JONES");
-  EXPECT_EQ(h.program.app.dataDrive, "B");
+  EXPECT_EQ(h.program.app.dataDrive, 'B');
 
   const std::optional<ProgramEnd> end = h.run(Step::MainMenu);
   ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
@@ -138,7 +138,7 @@ TEST_F(LoadScreen, AnEmptyAnswerLoadsNothing) {
   Harness& h = start("B{Enter}   {Enter}");
   ASSERT_EQ(h.run(Step::LoadCardFile, Step::MainMenu), std::nullopt);
   expectStoreUnchanged();
-  EXPECT_EQ(h.program.app.dataDrive, "B");
+  EXPECT_EQ(h.program.app.dataDrive, 'B');
 }
 
 TEST_F(LoadScreen, BlanksAroundNamesDoNotPreventAMatch) {

@@ -37,7 +37,7 @@ TEST_F(SaveScreen, NewNameWritesTheCardFileAndAddsTheName) {
   EXPECT_EQ(h.drives.contents('B', "NEW.REC"), savedBytes());
   EXPECT_EQ(h.drives.contents('B', "index.key"), padded("OLD\r\nNEW\r\n"));
   EXPECT_EQ(h.program.app.workFileName, "WORK") << "Save leaves the work file's name alone";
-  EXPECT_EQ(h.program.app.dataDrive, "B");
+  EXPECT_EQ(h.program.app.dataDrive, 'B');
   EXPECT_EQ(h.trimmed(3), "") << "the screen is cleared";
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/digest.h"
 #include "core/letter_case.h"
 
 namespace cardminder {
@@ -37,16 +38,6 @@ struct FileStamp {
   std::uint64_t digest = 0;   // of the bytes
   bool operator==(const FileStamp&) const = default;
 };
-
-// A 64-bit FNV-1a digest of the bytes.
-constexpr std::uint64_t bytesDigest(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<std::uint8_t>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
 
 struct StampedFile {
   std::string contents;
