@@ -26,51 +26,51 @@ std::string lastNameShown(const std::string& name) {
 }
 
 void drawEntryScreen(Program& program, int slot) {
-  Console& c = program.console;
-  c.printAt(2, 13, {HelpLine}, Ending::LineEnd);
-  c.drawFrame(21, 5, 23, 75);
-  drawColumnDivider(c, 50, 21, 23);
+  Console& console = program.console;
+  console.printAt(2, 13, {HelpLine}, Ending::LineEnd);
+  console.drawFrame(21, 5, 23, 75);
+  drawColumnDivider(console, 50, 21, 23);
   showFreeMemory(program);
-  c.printAt(22, 52, {"<", PrintItem::num(static_cast<float>(slot)), "> records in file"}, Ending::LineEnd);
+  console.printAt(22, 52, {"<", PrintItem::num(static_cast<float>(slot)), "> records in file"}, Ending::LineEnd);
   if (slot >= 1) {
-    c.printAt(25, LastNameColumn, {LastNameLabel, lastNameShown(program.store.card(slot - 1).name())}, Ending::Stay);
+    console.printAt(25, LastNameColumn, {LastNameLabel, lastNameShown(program.store.card(slot - 1).name())}, Ending::Stay);
   }
 }
 
 Step refuseCardOverLimit(Program& program, int slot) {
-  Console& c = program.console;
-  c.printItems({"YOU HAVE REACHED YOUR MAXIMUM FILE LIMIT OF 60 PROSPECT CARDS."}, Ending::LineEnd);
-  c.printItems({"YOU WILL HAVE TO EITHER DELETE SOME PROSPECTS, OR CREATE A NEW CARD FILE"}, Ending::LineEnd);
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({"HIT  <---' TO RETURN TO MAIN MENU"}, Ending::LineEnd);
+  Console& console = program.console;
+  console.printItems({"YOU HAVE REACHED YOUR MAXIMUM FILE LIMIT OF 60 PROSPECT CARDS."}, Ending::LineEnd);
+  console.printItems({"YOU WILL HAVE TO EITHER DELETE SOME PROSPECTS, OR CREATE A NEW CARD FILE"}, Ending::LineEnd);
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({"HIT  <---' TO RETURN TO MAIN MENU"}, Ending::LineEnd);
   program.store.endAt(slot);
-  c.readNumber("");
+  console.readNumber("");
   return Step::MainMenuKeys9;
 }
 
 }  // namespace
 
 void showFreeMemory(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   const long free = freeBytes(program.store, program.app);
-  c.printAt(22, 7, {PrintItem::num(static_cast<float>(free)), " characters available in memory"}, Ending::Stay);
+  console.printAt(22, 7, {PrintItem::num(static_cast<float>(free)), " characters available in memory"}, Ending::Stay);
   // A shorter figure than the last one must not leave the end of the old line behind.
-  const int column = c.screen().column();
-  c.printItems({std::string(static_cast<std::size_t>(std::max(0, FreeMemoryEnd + 1 - column)), ' ')},
+  const int column = console.screen().column();
+  console.printItems({std::string(static_cast<std::size_t>(std::max(0, FreeMemoryEnd + 1 - column)), ' ')},
                Ending::LineEnd);
 }
 
 Step addCards(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   CardStore& store = program.store;
-  c.clearScreen();
+  console.clearScreen();
   // Every pass either ends entry or fills a slot below MaxCards, so the slot never passes 60.
   for (int slot = store.recordCount();; ++slot) {
     drawEntryScreen(program, slot);
     const bool full = slot >= store.maxCards;
     program.cardInEntry = Program::CardInEntry{slot, 0};
     // With the card file full the name is lost anyway, so the limit comes before any refusal.
-    const std::string name = readCardField(c, NameEntry, FieldLabels[0],
+    const std::string name = readCardField(console, NameEntry, FieldLabels[0],
                                            full ? std::nullopt : std::optional<NameRules>(NameRules{ReservedNameMessageAt}));
     if (name.empty()) {
       program.cardInEntry.reset();
@@ -85,14 +85,14 @@ Step addCards(Program& program) {
     card.name() = name;
     program.cardsChanged = true;
     program.cardInEntry->fieldsEntered = 1;
-    c.blankAt(2, 12, 60, Ending::LineEnd);
+    console.blankAt(2, 12, 60, Ending::LineEnd);
     for (int k = 2; k <= FieldCount; ++k) {
       showFreeMemory(program);
       card.fields[static_cast<std::size_t>(k - 1)] =
-          readCardField(c, {k + 3, 1}, FieldLabels[static_cast<std::size_t>(k - 1)]);
+          readCardField(console, {k + 3, 1}, FieldLabels[static_cast<std::size_t>(k - 1)]);
       program.cardInEntry->fieldsEntered = k;
     }
-    c.clearScreen();
+    console.clearScreen();
   }
 }
 

@@ -24,30 +24,30 @@ void compactThroughFile(Program& program);
 }  // namespace
 
 Step showFoundCard(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  c.drawFrame(5, 40, 15, 65);
-  drawDivider(c, 12, 40, 65);
+  Console& console = program.console;
+  console.clearScreen();
+  console.drawFrame(5, 40, 15, 65);
+  drawDivider(console, 12, 40, 65);
   // The card comes after the box, so a long field runs over it.
   const ProspectCard& card = program.store.card(program.search.foundSlot);
-  c.moveTo(2, 1);
-  for (std::size_t k = 0; k < card.fields.size(); ++k) c.printItems({FieldLabels[k], card.fields[k]}, Ending::LineEnd);
+  console.moveTo(2, 1);
+  for (std::size_t k = 0; k < card.fields.size(); ++k) console.printItems({FieldLabels[k], card.fields[k]}, Ending::LineEnd);
   return Step::FoundCardMenu;
 }
 
 Step foundCardMenu(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   program.search.nextScanSlot = program.search.foundSlot + 1;
   static constexpr std::array<std::string_view, 6> MenuLines = {
       "F1 - CONTINUE SEARCH",        "F2 - DIFFERENT SEARCH", "F3 - EDIT RECORD",
       "F4 - DELETE RECORD",          "F5 - RETURN TO MAIN MENU", "F6 - PRINT OUT RECORD",
   };
-  for (std::size_t i = 0; i < MenuLines.size(); ++i) c.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
-  PromptRow prompt(c, {14, 41}, 63);  // inside the menu box's right side
+  for (std::size_t i = 0; i < MenuLines.size(); ++i) console.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
+  PromptRow prompt(console, {14, 41}, 63);  // inside the menu box's right side
   for (;;) {
-    c.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
+    console.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
     prompt.ask();
-    const std::optional<int> choice = menuChoice(c.readNumber("to select Function"), 0.5F, 6);
+    const std::optional<int> choice = menuChoice(console.readNumber("to select Function"), 0.5F, 6);
     if (!choice) continue;
     switch (*choice) {
       case 1: return scanForMatch(program);
@@ -63,38 +63,38 @@ Step foundCardMenu(Program& program) {
 }
 
 Step editItem(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   std::optional<CardField> item;
-  PromptRow prompt(c, {20, 11}, ScreenColumns);
+  PromptRow prompt(console, {20, 11}, ScreenColumns);
   while (!item) {
     prompt.ask();
-    item = selectedItem(c.readNumber("WHICH ITEM # DO YOU WISH TO EDIT "));
+    item = selectedItem(console.readNumber("WHICH ITEM # DO YOU WISH TO EDIT "));
   }
   // A NAME edited to nothing is refused: the card file has no place for a card without one.
   const std::optional<NameRules> name =
       *item == CardField::Name ? std::optional<NameRules>(NameRules{{23, 11}, EmptyName::Refused}) : std::nullopt;
-  program.store.card(program.search.foundSlot)[*item] = readCardField(c, {22, 11}, ReplacementPrompt, name);
+  program.store.card(program.search.foundSlot)[*item] = readCardField(console, {22, 11}, ReplacementPrompt, name);
   program.cardsChanged = true;
   return Step::FoundCardScreen;
 }
 
 bool deleteCard(Program& program) {
-  Console& c = program.console;
-  c.moveTo(21, 10);
-  const std::string answer = c.readText("Do you really want to DELETE this (Y/N)");
+  Console& console = program.console;
+  console.moveTo(21, 10);
+  const std::string answer = console.readText("Do you really want to DELETE this (Y/N)");
   if (!isYes(answer)) {
-    c.blankAt(21, 10, 44, Ending::LineEnd);
-    c.blankAt(14, 61, 3, Ending::LineEnd);
+    console.blankAt(21, 10, 44, Ending::LineEnd);
+    console.blankAt(14, 61, 3, Ending::LineEnd);
     return false;
   }
-  c.clearScreen();
-  c.printAt(11, 30, {"S O R T I N G   F I L E"}, Ending::LineEnd);
-  c.drawFrame(10, 28, 12, 54);
-  c.printAt(15, 28, {"This may take a few moments"}, Ending::LineEnd);
+  console.clearScreen();
+  console.printAt(11, 30, {"S O R T I N G   F I L E"}, Ending::LineEnd);
+  console.drawFrame(10, 28, 12, 54);
+  console.printAt(15, 28, {"This may take a few moments"}, Ending::LineEnd);
   program.store.card(program.search.foundSlot) = ProspectCard{};
   program.cardsChanged = true;
   compactStore(program);
-  waitForEnter(c, 25, 28, "Hit ENTER to Continue ");
+  waitForEnter(console, 25, 28, "Hit ENTER to Continue ");
   return true;
 }
 

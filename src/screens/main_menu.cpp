@@ -13,24 +13,24 @@ constexpr std::string_view PromptLine = "Use keys F1 through F8 to select a func
 constexpr Position PromptAt{23, 17};
 
 void drawMenuScreen(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  c.drawFrame(2, 34, 4, 47);
-  c.printAt(3, 36, {"CARDMINDER"}, Ending::LineEnd);
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({}, Ending::LineEnd);
-  c.printAt(6, 21, {"The Realtor's Prospect Card Filing System"}, Ending::LineEnd);
-  c.drawFrame(8, 23, 21, 58);
+  Console& console = program.console;
+  console.clearScreen();
+  console.drawFrame(2, 34, 4, 47);
+  console.printAt(3, 36, {"CARDMINDER"}, Ending::LineEnd);
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({}, Ending::LineEnd);
+  console.printAt(6, 21, {"The Realtor's Prospect Card Filing System"}, Ending::LineEnd);
+  console.drawFrame(8, 23, 21, 58);
 
-  auto dividedBox = [&c](int left, int right) {
-    c.drawFrame(15, left, 19, right);
-    drawDivider(c, 17, left, right);
+  auto dividedBox = [&console](int left, int right) {
+    console.drawFrame(15, left, 19, right);
+    drawDivider(console, 17, left, right);
   };
   dividedBox(1, 12);
-  c.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
-  c.printAt(18, 3, {program.app.workFileName}, Ending::LineEnd);
+  console.printAt(16, 2, {"Work File:"}, Ending::LineEnd);
+  console.printAt(18, 3, {program.app.workFileName}, Ending::LineEnd);
   dividedBox(65, 76);
-  drawMenuClock(c);
+  drawMenuClock(console);
 
   static constexpr std::array<std::string_view, 9> Texts = {
       "MAIN MENU",
@@ -43,8 +43,8 @@ void drawMenuScreen(Program& program) {
       "F7 - SAVE prospect files to disk",
       "F8 - Utilities",
   };
-  c.printAt(9, 35, {Texts[0]}, Ending::LineEnd);
-  for (int i = 1; i < 9; ++i) c.printAt(10 + i, 24, {Texts[static_cast<std::size_t>(i)]}, Ending::LineEnd);
+  console.printAt(9, 35, {Texts[0]}, Ending::LineEnd);
+  for (int i = 1; i < 9; ++i) console.printAt(10 + i, 24, {Texts[static_cast<std::size_t>(i)]}, Ending::LineEnd);
 }
 
 }  // namespace
@@ -66,20 +66,20 @@ Step enterMainMenuKeys9(Program& program) {
 }
 
 Step enterMainMenu(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   drawMenuScreen(program);
   for (;;) {
-    c.printAt(PromptAt, {PromptLine}, Ending::Stay);
-    c.moveTo(23, 62);
+    console.printAt(PromptAt, {PromptLine}, Ending::Stay);
+    console.moveTo(23, 62);
     // The idle loop keeps the clock running; the key that ends it is not part of the answer.
-    idleUntilKey(c, [&c] { drawMenuClock(c); });
-    c.moveTo(23, 68);
-    const std::string answer = c.readText("");
+    idleUntilKey(console, [&console] { drawMenuClock(console); });
+    console.moveTo(23, 68);
+    const std::string answer = console.readText("");
     if (answer.size() > 2) return Step::MainMenu;
     // Unlike the other menus, an answer under 1 is refused here, not rounded up to F1.
     const std::optional<int> choice = menuChoice(leadingNumberValue(answer), 1, 8);
     if (!choice) {
-      c.blankAt(PromptAt, 62, Ending::LineEnd);
+      console.blankAt(PromptAt, 62, Ending::LineEnd);
       continue;
     }
     return menuChoiceStep(*choice);

@@ -14,23 +14,23 @@ constexpr Position PromptAt{23, 10};
 }  // namespace
 
 Step printOneCard(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   // The found card and its menu stay on the screen: the prompt goes under them.
-  c.printAt(PromptAt, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
-  c.readNumber("");
+  console.printAt(PromptAt, {"SET UP PRINTER.  HIT <---' TO BEGIN PRINTING "}, Ending::Stay);
+  console.readNumber("");
 
-  countedPrintRun(c, {"card sheet", "card sheets"}, 1, [&](int& sent) {
-    c.printerBlock([&] {
-      c.printerLine({}, Ending::LineEnd);
-      sendCardFields(c, program.store.card(program.search.foundSlot));
-      sendFormFeedLine(c);
+  countedPrintRun(console, {"card sheet", "card sheets"}, 1, [&](int& sent) {
+    console.printerBlock([&] {
+      console.printerLine({}, Ending::LineEnd);
+      sendCardFields(console, program.store.card(program.search.foundSlot));
+      sendFormFeedLine(console);
     });
     ++sent;
   });
 
   // Blank the prompt with its answer, and the function answer typed after the menu's prompt.
-  c.blankAt(PromptAt, 69, Ending::LineEnd);
-  c.blankAt(14, 60, 4, Ending::Stay);
+  console.blankAt(PromptAt, 69, Ending::LineEnd);
+  console.blankAt(14, 60, 4, Ending::Stay);
   return Step::FoundCardMenu;
 }
 

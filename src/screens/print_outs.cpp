@@ -13,59 +13,59 @@ constexpr int EmptyLinesAfterLabel = 3;
 
 // Two empty lines and the two lines of the paper question, whose answer only starts the
 // print-out; then the screen that stays up while the printer is fed.
-void askToBegin(Console& c, std::string_view adjust, std::string_view begin) {
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({adjust}, Ending::LineEnd);
-  c.printItems({begin}, Ending::LineEnd);
-  c.readNumber("");
-  c.clearScreen();
-  c.printAt(12, 30, {"P R I N T I N G . . ."}, Ending::LineEnd);
+void askToBegin(Console& console, std::string_view adjust, std::string_view begin) {
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({adjust}, Ending::LineEnd);
+  console.printItems({begin}, Ending::LineEnd);
+  console.readNumber("");
+  console.clearScreen();
+  console.printAt(12, 30, {"P R I N T I N G . . ."}, Ending::LineEnd);
 }
 
 // The empty line and the count line under the printing screen: rows 13 and 14.
-void showCount(Console& c, int count, std::string_view what) {
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({PrintItem::num(static_cast<float>(count)), what}, Ending::LineEnd);
+void showCount(Console& console, int count, std::string_view what) {
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({PrintItem::num(static_cast<float>(count)), what}, Ending::LineEnd);
 }
 
 void cardSheets(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   // Under the menu, which stays on the screen.
-  askToBegin(c, "Adjust your paper to the top of form", "Then hit the <---' key to begin printing");
-  printCardSheets(c, cardsInSlots(program.store, program.store.recordCount() - 1));
-  showCount(c, program.store.recordCount(), " RECORDS PRINTED");
+  askToBegin(console, "Adjust your paper to the top of form", "Then hit the <---' key to begin printing");
+  printCardSheets(console, cardsInSlots(program.store, program.store.recordCount() - 1));
+  showCount(console, program.store.recordCount(), " RECORDS PRINTED");
 }
 
 void mailingLabels(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  askToBegin(c, "Adjust your label forms", "Hit the <--' key to begin printing");
-  printMailingLabels(c, cardsInSlots(program.store, program.store.recordCount() - 1));
-  showCount(c, program.store.recordCount(), " LABELS PRINTED");
+  Console& console = program.console;
+  console.clearScreen();
+  askToBegin(console, "Adjust your label forms", "Hit the <--' key to begin printing");
+  printMailingLabels(console, cardsInSlots(program.store, program.store.recordCount() - 1));
+  showCount(console, program.store.recordCount(), " LABELS PRINTED");
 }
 
 }  // namespace
 
-void printCardSheets(Console& c, std::span<const ProspectCard> cards) {
+void printCardSheets(Console& console, std::span<const ProspectCard> cards) {
   int onThisPage = 0;
-  printCards(c, cards, CardSheetUnits, AfterCards::Nothing, [&](const ProspectCard& card) {
-    sendCardFields(c, card);
-    for (int i = 0; i < EmptyLinesAfterSheet; ++i) c.printerLine({}, Ending::LineEnd);
+  printCards(console, cards, CardSheetUnits, AfterCards::Nothing, [&](const ProspectCard& card) {
+    sendCardFields(console, card);
+    for (int i = 0; i < EmptyLinesAfterSheet; ++i) console.printerLine({}, Ending::LineEnd);
     // The form feed that may end the sheet's page goes in the sheet's one write.
     if (++onThisPage == SheetsPerPage) {
-      sendFormFeedLine(c);
+      sendFormFeedLine(console);
       onThisPage = 0;
     }
   });
 }
 
-void printMailingLabels(Console& c, std::span<const ProspectCard> cards) {
-  printCards(c, cards, LabelUnits, AfterCards::Nothing, [&c](const ProspectCard& card) {
-    c.printerLine({card[CardField::Name]}, Ending::LineEnd);
-    c.printerLine({card[CardField::Address]}, Ending::LineEnd);
-    c.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
-    for (int i = 0; i < EmptyLinesAfterLabel; ++i) c.printerLine({}, Ending::LineEnd);
+void printMailingLabels(Console& console, std::span<const ProspectCard> cards) {
+  printCards(console, cards, LabelUnits, AfterCards::Nothing, [&console](const ProspectCard& card) {
+    console.printerLine({card[CardField::Name]}, Ending::LineEnd);
+    console.printerLine({card[CardField::Address]}, Ending::LineEnd);
+    console.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
+    for (int i = 0; i < EmptyLinesAfterLabel; ++i) console.printerLine({}, Ending::LineEnd);
   });
 }
 

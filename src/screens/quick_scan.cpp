@@ -19,9 +19,9 @@ void scanLines(const ProspectCard& card, Line&& line) {
 }
 
 void screenScan(Program& program) {
-  Console& c = program.console;
-  auto line = [&c](std::initializer_list<PrintItem> items) { c.printItems(items, Ending::LineEnd); };
-  c.clearScreen();
+  Console& console = program.console;
+  auto line = [&console](std::initializer_list<PrintItem> items) { console.printItems(items, Ending::LineEnd); };
+  console.clearScreen();
   // Every slot visited counts toward the page, the end marker's own slot and any card
   // skipped for its end-marker name included, so a skipped fourth slot makes no pause.
   int page = 0;
@@ -35,29 +35,29 @@ void screenScan(Program& program) {
     if (page == CardsPerPage) {
       line({});
       line({"HIT <ENTER> FOR MORE"});
-      c.readNumber("");
+      console.readNumber("");
       page = 0;
-      c.clearScreen();
+      console.clearScreen();
     }
   }
   line({});
-  c.readNumber("HIT <ENTER> TO RETURN TO MAIN MENU ");
+  console.readNumber("HIT <ENTER> TO RETURN TO MAIN MENU ");
 }
 
 void printerScan(Program& program) {
-  Console& c = program.console;
-  auto line = [&c](std::initializer_list<PrintItem> items) { c.printerLine(items, Ending::LineEnd); };
-  c.clearScreen();
-  c.drawFrame(10, 28, 12, 52);
-  c.printAt(11, 30, {"S C A N N I N G . . . "}, Ending::LineEnd);
+  Console& console = program.console;
+  auto line = [&console](std::initializer_list<PrintItem> items) { console.printerLine(items, Ending::LineEnd); };
+  console.clearScreen();
+  console.drawFrame(10, 28, 12, 52);
+  console.printAt(11, 30, {"S C A N N I N G . . . "}, Ending::LineEnd);
   // A card's lines and the empty line after them: one write.
-  printCards(c, program.store, program.store.recordCount(), {"card", "cards"}, AfterCards::FormFeed,
+  printCards(console, program.store, program.store.recordCount(), {"card", "cards"}, AfterCards::FormFeed,
              [&](const ProspectCard& card) {
                scanLines(card, line);
                line({});
              });
-  for (int i = 0; i < 3; ++i) c.printItems({}, Ending::LineEnd);
-  c.readNumber("PRESS <--' TO RETURN TO MAIN MENU");
+  for (int i = 0; i < 3; ++i) console.printItems({}, Ending::LineEnd);
+  console.readNumber("PRESS <--' TO RETURN TO MAIN MENU");
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ bool keyMatches(std::string_view key, std::string_view searchText) {
 }
 
 std::optional<CardField> buildSearchKeys(Program& program) {
-  Console& c = program.console;
-  c.drawFrame(4, 1, 21, 20);
-  c.drawFrame(9, 35, 11, 74);
-  for (int k = 1; k <= FieldCount; ++k) c.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
+  Console& console = program.console;
+  console.drawFrame(4, 1, 21, 20);
+  console.drawFrame(9, 35, 11, 74);
+  for (int k = 1; k <= FieldCount; ++k) console.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
   std::optional<CardField> field;
-  PromptRow prompt(c, {10, 37}, 73);  // inside the box's right side
+  PromptRow prompt(console, {10, 37}, 73);  // inside the box's right side
   while (!field) {
     prompt.ask();
-    const float answer = c.readNumber("Which item number to search on ");
+    const float answer = console.readNumber("Which item number to search on ");
     if (answer == 0) return std::nullopt;
     field = selectedItem(answer);
   }
@@ -43,13 +43,13 @@ std::optional<CardField> buildSearchKeys(Program& program) {
 }
 
 Step searchScreen(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  c.drawFrame(2, 34, 4, 47);
-  c.printAt(3, 38, {"SEARCH"}, Ending::LineEnd);
+  Console& console = program.console;
+  console.clearScreen();
+  console.drawFrame(2, 34, 4, 47);
+  console.printAt(3, 38, {"SEARCH"}, Ending::LineEnd);
   if (!buildSearchKeys(program)) return Step::MainMenu;
 
-  c.drawFrame(13, 29, 24, 74);
+  console.drawFrame(13, 29, 24, 74);
   static constexpr std::array<std::string_view, 5> Instructions = {
       "Enter the item you wish to find.  You must",
       "be as exact as possible.  If you are",
@@ -59,13 +59,13 @@ Step searchScreen(Program& program) {
   };
   for (std::size_t i = 0; i < Instructions.size(); ++i) {
     const bool last = i + 1 == Instructions.size();
-    c.printAt(14 + static_cast<int>(i), 31, {Instructions[i]}, last ? Ending::LineEnd : Ending::Stay);
+    console.printAt(14 + static_cast<int>(i), 31, {Instructions[i]}, last ? Ending::LineEnd : Ending::Stay);
   }
-  c.printAt(20, 31, {"Type in the text you wish to search for:"}, Ending::Stay);
-  c.moveTo(22, 31);
-  program.search.searchText = c.readLine("");
+  console.printAt(20, 31, {"Type in the text you wish to search for:"}, Ending::Stay);
+  console.moveTo(22, 31);
+  program.search.searchText = console.readLine("");
 
-  c.clearScreen();
+  console.clearScreen();
   program.search.nextScanSlot = 0;
   return scanForMatch(program);
 }
@@ -87,11 +87,11 @@ Step scanForMatch(Program& program) {
 }
 
 Step noMatchScreen(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  c.drawFrame(8, 13, 10, 65);
-  c.printAt(9, 15, {"NO RECORDS FOUND WITH THIS SPELLING - TRY ANOTHER"}, Ending::LineEnd);
-  waitForEnter(c, 23, 25, "HIT THE <---' KEY TO CONTINUE");
+  Console& console = program.console;
+  console.clearScreen();
+  console.drawFrame(8, 13, 10, 65);
+  console.printAt(9, 15, {"NO RECORDS FOUND WITH THIS SPELLING - TRY ANOTHER"}, Ending::LineEnd);
+  waitForEnter(console, 23, 25, "HIT THE <---' KEY TO CONTINUE");
   return Step::SearchScreen;
 }
 

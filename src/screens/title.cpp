@@ -114,33 +114,33 @@ constexpr bool bannerKeepsClear() {
 }
 static_assert(bannerKeepsClear(), "the banner must stay inside the outer frame, clear of the small frame and the version");
 
-void putAt(Console& c, int row, int column, std::uint8_t code) {
-  c.printAt(row, column, {std::string(1, static_cast<char>(code))}, Ending::Stay);
+void putAt(Console& console, int row, int column, std::uint8_t code) {
+  console.printAt(row, column, {std::string(1, static_cast<char>(code))}, Ending::Stay);
 }
 
 // The outer frame goes top row, bottom row, then the sides row by row. Past column 80 the
 // cursor only moves to the next row: nothing here is written on rows 24 or 25.
-void drawOuterFrame(Console& c) {
+void drawOuterFrame(Console& console) {
   constexpr int Bottom = 23;
   for (int row : {1, Bottom}) {
-    putAt(c, row, 1, row == 1 ? glyph::TopLeft : glyph::BottomLeft);
-    for (int column = 2; column < ScreenColumns; ++column) putAt(c, row, column, glyph::Horizontal);
-    putAt(c, row, ScreenColumns, row == 1 ? glyph::TopRight : glyph::BottomRight);
+    putAt(console, row, 1, row == 1 ? glyph::TopLeft : glyph::BottomLeft);
+    for (int column = 2; column < ScreenColumns; ++column) putAt(console, row, column, glyph::Horizontal);
+    putAt(console, row, ScreenColumns, row == 1 ? glyph::TopRight : glyph::BottomRight);
   }
   for (int row = 2; row < Bottom; ++row) {
-    putAt(c, row, 1, glyph::Vertical);
-    putAt(c, row, ScreenColumns, glyph::Vertical);
+    putAt(console, row, 1, glyph::Vertical);
+    putAt(console, row, ScreenColumns, glyph::Vertical);
   }
 }
 
-void drawBanner(Console& c) {
+void drawBanner(Console& console) {
   std::size_t next = 0;
   for (std::size_t b = 0; b < BannerBands.size(); ++b) {
     const BannerBand& band = BannerBands[b];
     for (int row = band.firstRow; row < band.firstRow + BandRows; ++row) {
       for (int i = 0; i < BandWidths[b]; ++i) {
         const int column = BannerTable[next++];
-        if (column != NoMark) c.printAt(row, column, {std::string(1, static_cast<char>(glyph::BlockLetter))}, Ending::LineEnd);
+        if (column != NoMark) console.printAt(row, column, {std::string(1, static_cast<char>(glyph::BlockLetter))}, Ending::LineEnd);
       }
     }
   }
@@ -149,28 +149,28 @@ void drawBanner(Console& c) {
 }  // namespace
 
 void colorMonitorQuestion(Program& program) {
-  Console& c = program.console;
-  c.clearScreen();
-  c.printAt(15, 10, {"Are you using a Color Monitor (Y/N) ?"}, Ending::Stay);
-  const std::string answer = idleUntilKey(c);
+  Console& console = program.console;
+  console.clearScreen();
+  console.printAt(15, 10, {"Are you using a Color Monitor (Y/N) ?"}, Ending::Stay);
+  const std::string answer = idleUntilKey(console);
   if (isYes(answer)) {
     program.app.monochrome = 0;
     program.app.letteringColor = 1;
     program.app.backgroundColor = 0;
-    c.setColors(1, 0);
+    console.setColors(1, 0);
   } else {
     program.app.monochrome = 1;
   }
 }
 
-void showTitleScreen(Console& c) {
+void showTitleScreen(Console& console) {
   // The soft-key line is never shown, so there is none to hide before the screen clears.
-  c.clearScreen();
-  drawOuterFrame(c);
-  c.drawFrame(SmallFrame);
-  drawBanner(c);
-  c.printAt(VersionRow, VersionColumn, {VersionText}, Ending::LineEnd);
-  waitForEnter(c, 24, 28, "Hit ENTER to Continue ");
+  console.clearScreen();
+  drawOuterFrame(console);
+  console.drawFrame(SmallFrame);
+  drawBanner(console);
+  console.printAt(VersionRow, VersionColumn, {VersionText}, Ending::LineEnd);
+  waitForEnter(console, 24, 28, "Hit ENTER to Continue ");
 }
 
 Step titleScreen(Program& program) {

@@ -18,55 +18,55 @@ constexpr Position HintAt{18, 20};
 // How long a refusal stays on the screen before the screen is drawn afresh.
 constexpr std::chrono::milliseconds RefusalPause{1000};
 
-void drawUtilitiesScreen(Console& c) {
-  c.clearScreen();
-  c.drawFrame(2, 34, 4, 48);
-  c.printAt(3, 37, {"UTILITIES"}, Ending::Stay);
-  c.drawFrame(6, 1, 12, 26);
+void drawUtilitiesScreen(Console& console) {
+  console.clearScreen();
+  console.drawFrame(2, 34, 4, 48);
+  console.printAt(3, 37, {"UTILITIES"}, Ending::Stay);
+  console.drawFrame(6, 1, 12, 26);
   static constexpr std::array<std::string_view, 5> Choices = {
       "F1 - Set Backround Color", "F2 - Set Lettering Color", "F3 - Set Time", "F4 - Set Date",
       "F5 - Return to Main Menu",
   };
-  for (std::size_t i = 0; i < Choices.size(); ++i) c.printAt(7 + static_cast<int>(i), 2, {Choices[i]}, Ending::Stay);
-  c.drawFrame(6, 65, 10, 76);
-  drawDivider(c, 8, 65, 76);
+  for (std::size_t i = 0; i < Choices.size(); ++i) console.printAt(7 + static_cast<int>(i), 2, {Choices[i]}, Ending::Stay);
+  console.drawFrame(6, 65, 10, 76);
+  drawDivider(console, 8, 65, 76);
 }
 
 // The date and time box, with the cursor back where the choice is typed.
-void showClock(Console& c) {
-  c.printAt(7, 66, {c.dateText()}, Ending::Stay);
-  c.printAt(9, 67, {c.timeText()}, Ending::Stay);
-  c.moveTo(18, 63);
+void showClock(Console& console) {
+  console.printAt(7, 66, {console.dateText()}, Ending::Stay);
+  console.printAt(9, 67, {console.timeText()}, Ending::Stay);
+  console.moveTo(18, 63);
 }
 
 // The hint, the wait with the clock running, and the answer as typed. The key that ends
 // the wait is not part of the answer: a function key's blank ends it and its digit and
 // Enter make the answer, while a digit typed by hand is lost.
-float waitForChoice(Console& c) {
-  c.printAt(HintAt, {"Use keys F1 through F5 to choose a function"}, Ending::Stay);
-  idleUntilKey(c, [&c] { showClock(c); });
-  const float choice = c.readNumber("");
-  c.blankAt(HintAt, ScreenColumns - HintAt.column, Ending::LineEnd);  // the hint and an answer of any length
+float waitForChoice(Console& console) {
+  console.printAt(HintAt, {"Use keys F1 through F5 to choose a function"}, Ending::Stay);
+  idleUntilKey(console, [&console] { showClock(console); });
+  const float choice = console.readNumber("");
+  console.blankAt(HintAt, ScreenColumns - HintAt.column, Ending::LineEnd);  // the hint and an answer of any length
   return choice;
 }
 
 // A refusal that changes nothing: the message on the next line, a short rest to read it,
 // then the screen is drawn afresh.
-void refuse(Console& c, std::string_view message) {
-  c.printItems({message}, Ending::LineEnd);
-  c.pause(RefusalPause);
+void refuse(Console& console, std::string_view message) {
+  console.printItems({message}, Ending::LineEnd);
+  console.pause(RefusalPause);
 }
 
-void equalColoursRefusal(Console& c) {
-  c.printItems({}, Ending::LineEnd);
-  c.printItems({"BACKROUND COLOR AND LETTERING COLOR MUST BE DIFFERENT"}, Ending::LineEnd);
-  c.printItems({"HIT <---' TO CONTINUE "}, Ending::Stay);
-  c.readNumber("");
+void equalColoursRefusal(Console& console) {
+  console.printItems({}, Ending::LineEnd);
+  console.printItems({"BACKROUND COLOR AND LETTERING COLOR MUST BE DIFFERENT"}, Ending::LineEnd);
+  console.printItems({"HIT <---' TO CONTINUE "}, Ending::Stay);
+  console.readNumber("");
 }
 
-void drawColourTable(Console& c) {
-  c.drawFrame(13, 13, 23, 67);
-  c.printAt(14, 14, {"LETTERING OR BACKROUND           LETTERING ONLY"}, Ending::LineEnd);
+void drawColourTable(Console& console) {
+  console.drawFrame(13, 13, 23, 67);
+  console.printAt(14, 14, {"LETTERING OR BACKROUND           LETTERING ONLY"}, Ending::LineEnd);
   static constexpr std::array<std::string_view, 8> Colours = {
       "0 - Black                 8 - Gray",
       "1 - Blue                  9 - Light Blue",
@@ -77,42 +77,42 @@ void drawColourTable(Console& c) {
       "6 - Brown                14 - Yellow",
       "7 - White                15 - High-Intensity White",
   };
-  for (std::size_t i = 0; i < Colours.size(); ++i) c.printAt(15 + static_cast<int>(i), 15, {Colours[i]}, Ending::LineEnd);
-  c.printItems({}, Ending::LineEnd);  // the colour prompt comes on row 24
+  for (std::size_t i = 0; i < Colours.size(); ++i) console.printAt(15 + static_cast<int>(i), 15, {Colours[i]}, Ending::LineEnd);
+  console.printItems({}, Ending::LineEnd);  // the colour prompt comes on row 24
 }
 
 void chooseBackground(Program& program) {
-  Console& c = program.console;
-  const float answer = c.readNumber("Choose a Backround Color");
-  if (answer > 7 || answer < 0) return refuse(c, "Choice must be between 0 and 7");
+  Console& console = program.console;
+  const float answer = console.readNumber("Choose a Backround Color");
+  if (answer > 7 || answer < 0) return refuse(console, "Choice must be between 0 and 7");
   const int colour = roundToWhole(answer);
-  if (colour == program.app.letteringColor) return equalColoursRefusal(c);
+  if (colour == program.app.letteringColor) return equalColoursRefusal(console);
   program.app.backgroundColor = colour;
-  c.setColors(program.app.letteringColor, program.app.backgroundColor);
+  console.setColors(program.app.letteringColor, program.app.backgroundColor);
 }
 
 void chooseLettering(Program& program) {
-  Console& c = program.console;
-  const float answer = c.readNumber("Choose a Lettering Color");
+  Console& console = program.console;
+  const float answer = console.readNumber("Choose a Lettering Color");
   // The display takes lettering 0 to 31 (16 and up blink); any other answer, one too
   // large to round included, is refused rather than ending the program.
-  if (!(answer > -0.5F && answer < 31.5F)) return refuse(c, "Choice must be between 0 and 31");
+  if (!(answer > -0.5F && answer < 31.5F)) return refuse(console, "Choice must be between 0 and 31");
   const int colour = roundToWhole(answer);
-  if (colour == program.app.backgroundColor) return equalColoursRefusal(c);
+  if (colour == program.app.backgroundColor) return equalColoursRefusal(console);
   program.app.letteringColor = colour;
-  c.setColors(program.app.letteringColor, program.app.backgroundColor);
+  console.setColors(program.app.letteringColor, program.app.backgroundColor);
 }
 
 enum class ColourChoice { Background, Lettering };
 
 void chooseColour(Program& program, ColourChoice choice) {
-  Console& c = program.console;
+  Console& console = program.console;
   if (program.app.monochrome == 1) {
-    c.printAt(18, 20, {"You said you aren't using a Color Monitor"}, Ending::LineEnd);
-    waitForEnter(c, 20, 28, "Hit ENTER to Continue ");
+    console.printAt(18, 20, {"You said you aren't using a Color Monitor"}, Ending::LineEnd);
+    waitForEnter(console, 20, 28, "Hit ENTER to Continue ");
     return;
   }
-  drawColourTable(c);
+  drawColourTable(console);
   if (choice == ColourChoice::Background) {
     chooseBackground(program);
   } else {
@@ -136,29 +136,29 @@ constexpr std::array<ClockEntry, 2> ClockEntries = {{
 }};
 
 void setClock(Program& program, float choice) {
-  Console& c = program.console;
-  c.drawFrame(18, 9, 20, 74);
+  Console& console = program.console;
+  console.drawFrame(18, 9, 20, 74);
   for (const ClockEntry& entry : ClockEntries) {
     if (choice != entry.choice) continue;
-    c.printAt(19, 13, {entry.prompt}, Ending::Stay);
-    const std::string answer = c.readText("");
-    if (answer.empty() || (c.*entry.set)(answer)) return;
+    console.printAt(19, 13, {entry.prompt}, Ending::Stay);
+    const std::string answer = console.readText("");
+    if (answer.empty() || (console.*entry.set)(answer)) return;
     // Below the entry's box, so the box stays whole while the refusal is read.
-    c.printItems({}, Ending::LineEnd);
-    refuse(c, entry.refusal);
+    console.printItems({}, Ending::LineEnd);
+    refuse(console, entry.refusal);
   }
 }
 
 }  // namespace
 
 Step utilitiesMenu(Program& program) {
-  Console& c = program.console;
+  Console& console = program.console;
   for (;;) {
-    drawUtilitiesScreen(c);
-    showClock(c);
+    drawUtilitiesScreen(console);
+    showClock(console);
     // Tested as typed, not rounded: only exactly 1 to 5 choose by themselves.
-    float choice = waitForChoice(c);
-    while (choice <= 0 || choice > 5) choice = waitForChoice(c);
+    float choice = waitForChoice(console);
+    while (choice <= 0 || choice > 5) choice = waitForChoice(console);
     if (choice == 5) return Step::MainMenu;
     if (choice <= 2) {
       chooseColour(program, choice == 1 ? ColourChoice::Background : ColourChoice::Lettering);
