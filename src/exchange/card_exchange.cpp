@@ -82,7 +82,13 @@ Columns columnsOf(const CsvRecord& header) {
         return columns;
       }
     }
-    if (!field) unknown.push_back("column " + std::to_string(column) + " \"" + visibleText(head, EchoedNameWidth) + "\"");
+    if (!field) {
+      // A mark in front of a name shows as nothing: said in words, so "Name" does not seem unknown.
+      const bool marked = head.starts_with(Utf8ByteOrderMark);
+      const std::string_view shown = marked ? head.substr(Utf8ByteOrderMark.size()) : head;
+      unknown.push_back("column " + std::to_string(column) + " \"" + visibleText(shown, EchoedNameWidth) + "\"" +
+                        (marked ? " after a second byte-order mark" : ""));
+    }
     columns.fields.push_back(field);
   }
   if (unknown.empty()) return columns;
@@ -352,7 +358,8 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
     ProspectCard& card = row.card;
     const bool nameless = card.name().empty();
     if (nameless && nameColumn == 0) {
-      return refused("line " + std::to_string(record->line) + ": a card needs a Name, and the file has no Name column");
+      return refused("line " + std::to_string(record->line) + ": a card needs a Name, and the file has no Name column" +
+                     secondMarkHint(columns.heads));
     }
     if (nameless || card.isEndMarker()) {
       // One contact without a name (an address book's entry of a phone number alone) must

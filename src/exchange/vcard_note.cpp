@@ -231,7 +231,8 @@ std::string oneLineText(std::string_view utf8) {
 FittedText fittedFieldText(std::string_view utf8) {
   const std::string line = oneLineText(utf8);
   FoldedText folded = foldToCardText(line);
-  bool changed = folded.folded || folded.cut || line.size() != utf8.size();
+  // A line break made " / " is how a card field holds lines, not a change to tell of.
+  bool changed = folded.folded || folded.cut;
   for (char& c : folded.text) {
     if (!cardFileCarries(c)) {
       c = ' ';

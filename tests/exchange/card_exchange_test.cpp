@@ -108,6 +108,9 @@ TEST(CardExchange, ImportReadsCsvAsSpreadsheetsSaveIt) {
       // is read gives no card.
       {"Name,City,,\r\n,,x,\r\nAdams,\"Salem, MA\",,\r\n", {adams}, {"passed over the columns that name no field: column 3 \"\", column 4 \"\""}},
       {"Name,City\r\nAdams,\"Salem, MA\"\r\n", {adams}, {}},
+      // A second mark in front of a name shows as nothing: the note says it in words.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "Full Name,Name\r\n,Adams\r\n", {adamsAlone},
+       {"passed over the columns that name no field: column 1 \"Full Name\" after a second byte-order mark ("}},
       {std::string("\xFF\xFE", 2), {}, {}},
   };
   for (const auto& c : cases) {
@@ -170,6 +173,8 @@ TEST(CardExchange, FilesThatCannotBecomeACardFileAreRefusedWithTheirPlace) {
       {"Client,Comments\r\nAnn,\r\nBob,\r\n", "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...), so"},
       {"\xEF\xBB\xBF\xEF\xBB\xBFName,Comments\r\nAnn,\r\n", "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...): column 1 starts with a second byte-order mark"},
       {"\xEF\xBB\xBF\xEF\xBB\xBFName\r\nAnn\r\n", "line 1: no column of the first line names a field"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFName,City\r\nAnn,X\r\n",
+       "line 2: a card needs a Name, and the file has no Name column: column 1 starts with a second byte-order mark"},
       {"Name,City\r\n,Salem\r\nZZZ,\r\n", "line 2: no row could become a card (2 passed over)"},
       {"Name" + std::string(MaxImportColumns, ',') + "\r\nA" + std::string(MaxImportColumns, ',') + "\r\n", "line 1: more than 4096 columns"},
       {"Name;City\r\nA;B;C\r\n", "line 2, column 3: more fields than the 2 columns"},

@@ -218,7 +218,7 @@ TEST(VcardReader, FoldsWhatDoesNotFitAndPassesOverWhatGivesNoCard) {
   } cases[] = {
       {begin + "FN:Ann O\xE2\x80\x99Neil\r\nNOTE:first line\\nsecond line\r\n" + end,
        {cardOf({{F::Name, "Ann O'Neil"}, {F::Comments, "first line / second line"}})},
-       "Ann O'Neil: Name, Comments folded"},
+       "Ann O'Neil: Name folded"},  // lines made one with " / " are no fold to tell of
       {begin + "FN:Price \xE2\x82\xAC\r\n" + end, {cardOf({{F::Name, "Price ?"}})}, "Price ?: Name folded"},
       {begin + "FN:Nguy\xE1\xBB\x85n\r\nTEL:\xE2\x99\xAA\r\n" + end,
        {cardOf({{F::Name, "Nguy\x88n"}, {F::HomePhone, " "}})}, "Nguy"},
