@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/options.h"
+#include "app/commands/match.h"
 
 namespace CLI {
 class App;
