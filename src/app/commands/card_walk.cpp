@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_run.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/program_end.h"
@@ -63,7 +64,7 @@ class Walk {
       // Load would take it, and said.
       const CardFileRead read = readCardFile(drives_, store, path);
       if (!read.shortfall.empty()) {
-        err_ << said_ << path << ": " << read.cards << (read.cards == 1 ? " card" : " cards") << " read: " << read.shortfall
+        err_ << said_ << path << ": " << cardCount(read.cards) << " read: " << read.shortfall
              << "\n";
       }
     } catch (const ProgramEnd& end) {
