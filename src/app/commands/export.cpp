@@ -19,14 +19,12 @@
 namespace cardminder {
 namespace {
 
-// Export writes to standard output as it goes: a refusal says only why.
-int refuse(std::ostream& err, const std::string& why) { return fail(err, "export", why); }
-
-// The cards on standard output, all of them or a refusal.
+// The cards on standard output, all of them or a refusal. Export writes to standard output
+// as it goes, so its refusals say only why (`fail`), never that nothing was written.
 int written(std::ostream& out, std::ostream& err, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
-  if (!out) return refuse(err, "standard output did not take the cards");
+  if (!out) return fail(err, "export", "standard output did not take the cards");
   return 0;
 }
 
@@ -62,7 +60,7 @@ std::optional<std::string> readNamedCardFile(const ExportRequest& request, const
 int exportVdir(const ExportRequest& request, const std::string& argument, const std::string& cardFile,
                const CardStore& store, std::ostream& out, std::ostream& err) {
   const std::filesystem::path folder = request.folder;
-  if (const std::optional<std::string> other = notAFolder(folder, request.folder)) return refuse(err, *other);
+  if (const std::optional<std::string> other = notAFolder(folder, request.folder)) return fail(err, "export", *other);
   const std::vector<ProspectCard> cards = storedCards(store);
   const std::optional<VdirWrite> written = ledBy("writing the vCards of " + argument + " into " + request.folder, [&] {
     // The folder's lock alone: the card file was read under its drive's lock, let go by now.
@@ -77,8 +75,8 @@ int exportVdir(const ExportRequest& request, const std::string& argument, const 
     return std::optional(writeVdir(folder, cardFile, cards));
   });
   if (!written) {
-    return refuse(err, request.folder + " is kept by sync (it holds " + std::string(SyncStateName) +
-                           "): cardminder sync " + argument + " " + request.folder + " brings it up to date");
+    return fail(err, "export", request.folder + " is kept by sync (it holds " + std::string(SyncStateName) +
+                                   "): cardminder sync " + argument + " " + request.folder + " brings it up to date");
   }
   for (const std::string& name : written->changedMeanwhile) {
     tell(err, "export", name + " was changed by another program during the export; left as it made it");
@@ -102,14 +100,14 @@ int runExport(const ExportRequest& request, HostDrives& drives, std::ostream& ou
     // Before any lock, the drive's of the card file included: the folder's lock would be a drive's.
     if (request.format == ExportFormat::Vdir) {
       if (const std::optional<std::string> clash = drivesFolderClash(request.folder, request.folder, drives)) {
-        return refuse(err, *clash);
+        return fail(err, "export", *clash);
       }
     }
     std::string cardFile;  // what the vCards of a vdir name as the card file they came from
     CardStore store;
     initialiseStore(store);
     if (const std::optional<std::string> refusal = readNamedCardFile(request, argument, drives, store, cardFile)) {
-      return refuse(err, *refusal);
+      return fail(err, "export", *refusal);
     }
     if (request.format == ExportFormat::Vdir) return exportVdir(request, argument, cardFile, store, out, err);
     if (request.windows1252) {
