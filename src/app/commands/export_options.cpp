@@ -2,8 +2,6 @@
 // the byte-order mark and encoding of a CSV, checked together after the parse.
 #include "app/commands/export_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include "exchange/field_titles.h"
 #include "exchange/text_encoding.h"
 
@@ -24,29 +22,28 @@ std::string exportFooter() {
 }  // namespace
 
 ExportCommand::ExportCommand(CLI::App& app)
-    : command_(app.add_subcommand("export", "write the cards of one card file as CSV or vCards to standard output, "
-                                            "or as a vdir into a folder")) {
-  command_->fallthrough();
-  command_->footer(exportFooter());
+    : command_(app, "export", "write the cards of one card file as CSV or vCards to standard output, "
+                                            "or as a vdir into a folder") {
+  command_.footer(exportFooter());
   command_
-      ->add_option("--format", format_,
+      .option("--format", format_,
                    "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
                    "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
-      ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
-      ->type_name("csv|vcard|vdir");
-  command_->add_option("CARDFILE", typed_.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
-      ->required();
-  command_->add_option("DIR", typed_.folder, "with --format vdir: the folder of vCard files (made when missing)");
-  command_->add_flag("--bom", typed_.byteOrderMark,
+      .oneOf({"csv", "vcard", "vdir"})
+      .typeName("csv|vcard|vdir");
+  command_.option("CARDFILE", typed_.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
+      .required();
+  command_.option("DIR", typed_.folder, "with --format vdir: the folder of vCard files (made when missing)");
+  command_.flag("--bom", typed_.byteOrderMark,
                      "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
   command_
-      ->add_option("--encoding", encoding_,
+      .option("--encoding", encoding_,
                    "with --format csv: utf-8 (the default) or windows-1252, which an older Excel opens without "
                    "asking (a character it lacks takes its nearest form)")
-      ->type_name("utf-8|windows-1252");
+      .typeName("utf-8|windows-1252");
 }
 
-bool ExportCommand::parsed() const { return command_->parsed(); }
+bool ExportCommand::parsed() const { return command_.parsed(); }
 
 std::optional<ExportRequest> ExportCommand::request(std::string& problem) const {
   ExportRequest request = typed_;
@@ -59,7 +56,7 @@ std::optional<ExportRequest> ExportCommand::request(std::string& problem) const 
     return refused("export --format vdir needs the folder DIR after the card file");
   }
   if (request.byteOrderMark && request.format != ExportFormat::Csv) return refused("export --bom goes with --format csv");
-  if (command_->count("--encoding") > 0) {
+  if (command_.given("--encoding")) {
     const std::optional<TextEncoding> named = textEncodingNamed(encoding_);
     if (named != TextEncoding::Utf8 && named != TextEncoding::Windows1252) {
       return refused("export --encoding takes utf-8 or windows-1252: " + encoding_);

@@ -7,6 +7,8 @@
 
 #include "app/commands/export.h"
 
+#include "app/commands/command_line.h"
+
 namespace CLI {
 class App;
 }
@@ -26,7 +28,7 @@ class ExportCommand {
   std::optional<ExportRequest> request(std::string& problem) const;
 
  private:
-  CLI::App* command_;
+  CommandLine command_;
   ExportRequest typed_;
   std::string format_ = "csv";
   std::string encoding_;

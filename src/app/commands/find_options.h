@@ -7,6 +7,8 @@
 
 #include "app/commands/find.h"
 
+#include "app/commands/command_line.h"
+
 namespace CLI {
 class App;
 }
@@ -26,7 +28,7 @@ class FindCommand {
   std::optional<FindRequest> request(std::string& problem) const;
 
  private:
-  CLI::App* command_;
+  CommandLine command_;
   FindRequest typed_;
 };
 

@@ -2,8 +2,6 @@
 // encoding of a CSV file, checked after the parse.
 #include "app/commands/import_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include "exchange/csv_columns.h"
 #include "exchange/field_titles.h"
 
@@ -32,29 +30,28 @@ std::string importFooter() {
 }  // namespace
 
 ImportCommand::ImportCommand(CLI::App& app)
-    : command_(app.add_subcommand("import",
-                                  "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder")) {
-  command_->fallthrough();
-  command_->footer(importFooter());
-  command_->add_flag("--replace", typed_.replace, "write over a card file that is already there");
+    : command_(app, "import",
+                                  "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder") {
+  command_.footer(importFooter());
+  command_.flag("--replace", typed_.replace, "write over a card file that is already there");
   command_
-      ->add_option("--encoding", encoding_,
+      .option("--encoding", encoding_,
                    "the encoding of a CSV file; without it a byte-order mark decides, else UTF-8 when the bytes "
                    "are UTF-8, else Windows-1252 (said on standard error)")
-      ->type_name("utf-8|windows-1252|latin-1|utf-16");
+      .typeName("utf-8|windows-1252|latin-1|utf-16");
   command_
-      ->add_option("FILE", typed_.sourceFile,
+      .option("FILE", typed_.sourceFile,
                    "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
                    ".vcf files")
-      ->required();
-  command_->add_option("X:NAME", typed_.target, "drive A to D and card-file name")->required();
+      .required();
+  command_.option("X:NAME", typed_.target, "drive A to D and card-file name").required();
 }
 
-bool ImportCommand::parsed() const { return command_->parsed(); }
+bool ImportCommand::parsed() const { return command_.parsed(); }
 
 std::optional<ImportRequest> ImportCommand::request(std::string& problem) const {
   ImportRequest request = typed_;
-  if (command_->count("--encoding") > 0) {
+  if (command_.given("--encoding")) {
     const std::optional<TextEncoding> named = textEncodingNamed(encoding_);
     if (!named) {
       problem = "import --encoding takes utf-8, windows-1252, latin-1 or utf-16: " + encoding_;

@@ -7,6 +7,8 @@
 
 #include "app/commands/import.h"
 
+#include "app/commands/command_line.h"
+
 namespace CLI {
 class App;
 }
@@ -26,7 +28,7 @@ class ImportCommand {
   std::optional<ImportRequest> request(std::string& problem) const;
 
  private:
-  CLI::App* command_;
+  CommandLine command_;
   ImportRequest typed_;
   std::string encoding_;
 };

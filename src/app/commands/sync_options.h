@@ -7,6 +7,8 @@
 
 #include "app/commands/sync.h"
 
+#include "app/commands/command_line.h"
+
 namespace CLI {
 class App;
 }
@@ -26,7 +28,7 @@ class SyncCommand {
   std::optional<SyncRequest> request(std::string& problem) const;
 
  private:
-  CLI::App* command_;
+  CommandLine command_;
   SyncRequest typed_;
   std::string prefer_ = "card";
 };
