@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/options.h"
+#include "app/commands/match.h"
 #include "core/card_store.h"
 #include "core/host/printer.h"
 

@@ -1,19 +1,22 @@
-// Command-line parsing with CLI11: the program's own options and each command's, defined
-// and checked one function a command, with the default data folder and printer target.
+// Command-line parsing with CLI11: the program's own options, with the default data folder
+// and printer target, and the commands, each of which adds its own options beside its run.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cstdio>
 
-#include "app/commands/card_file_argument.h"
+#include "app/commands/export_options.h"
+#include "app/commands/find_options.h"
+#include "app/commands/import_options.h"
 #include "app/commands/match_options.h"
+#include "app/commands/sync_options.h"
 #include "app/nearest_name.h"
 #include "core/clock.h"
 #include "core/clock_text.h"
-#include "exchange/csv_columns.h"
 #include "core/host/drives.h"
-#include "exchange/field_titles.h"
 
 namespace cardminder {
 namespace {
@@ -124,36 +127,6 @@ std::string nearestHint(const CLI::App& app, const std::vector<std::string>& arg
   return {};
 }
 
-// The column names are the table the CSV reader matches them by, so the help stays true.
-std::string exportFooter() {
-  return "Formats:\n"
-         "  csv    a header row of the column names, then one row a card, UTF-8, to standard output; the columns:\n"
-         "         " + fieldTitleList() + "\n"
-         "  vcard  one vCard 4.0 a card, UTF-8, to standard output\n"
-         "  vdir   one vCard file a card into the folder DIR (made when missing); a file an earlier export of the\n"
-         "         same card file wrote that no card matches any more is removed, no other file is touched\n"
-         "Nothing is written to the drives. Messages go to standard error.";
-}
-
-std::string importFooter() {
-  return "Reads:\n"
-         "  a CSV file    UTF-8 (with or without its mark), UTF-16 with its mark (Excel's Unicode Text), or\n"
-         "                Windows-1252 (Excel's and Outlook's CSV on Windows) when the bytes are not UTF-8;\n"
-         "                --encoding chooses; columns parted by commas, semicolons or tabs; the first line\n"
-         "                names the columns, in any order and letter case:\n"
-         "                " + fieldTitleList() + "\n"
-         "                and as Google Contacts, Outlook, Thunderbird, LibreOffice and spreadsheet users\n"
-         "                name them (# a number):\n"
-         "                " + csvColumnNames() + "\n"
-         "                (a column that names no field is passed over and said)\n"
-         "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
-         "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
-         "Writes the card file NAME.REC on drive X as Save does (the one it replaces kept as NAME.BAK) and adds\n"
-         "NAME to the drive's catalog; nothing is written when the file cannot become a card file or gives no\n"
-         "card (so --replace never empties one), or is over 16 MB. What was passed over and why a file is\n"
-         "refused go to standard error.";
-}
-
 // Whole seconds from 0 (wait for ever) to a day.
 std::optional<int> timeoutSeconds(const std::string& text) {
   constexpr int Longest = 24 * 60 * 60;
@@ -174,6 +147,7 @@ struct ProgramOptions {
   std::string clock;
 
   explicit ProgramOptions(CLI::App& app) {
+    app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
     app.add_option("--data", data, "folder that holds the drives A to D")->type_name("DIR");
     app.add_option("--drive", drives, "drive X (A to D) is DIR instead of DATA/X; may be repeated")
         ->type_name("X=DIR")
@@ -240,169 +214,73 @@ Problem takeProgramOptions(const CLI::App& app, const ProgramOptions& typed, con
                           environment, options);
 }
 
-// cardminder export: added to the program's command line, and its request once parsed.
-struct ExportCommand {
-  ExportRequest request;
-  std::string format = "csv";
-  std::string encoding;
-  CLI::App* command;
+// The commands, in the order the help lists them: every one, or only the one a command
+// line names (its run then builds neither the others' options nor their help texts).
+struct Commands {
+  std::optional<ExportCommand> exportCommand;
+  std::optional<ImportCommand> importCommand;
+  std::optional<FindCommand> findCommand;
+  std::optional<MatchCommand> matchCommand;
+  std::optional<SyncCommand> syncCommand;
 
-  explicit ExportCommand(CLI::App& app)
-      : command(app.add_subcommand("export", "write the cards of one card file as CSV or vCards to standard output, "
-                                             "or as a vdir into a folder")) {
-    command->fallthrough();
-    command->footer(exportFooter());
-    command
-        ->add_option("--format", format,
-                     "csv (a header row, then one row a card; the default), vcard (one vCard a card) or vdir (one "
-                     "vCard file a card in the folder DIR, as vdirsyncer syncs it with a CardDAV address book)")
-        ->transform(CLI::IsMember({"csv", "vcard", "vdir"}, CLI::ignore_case).description(""))
-        ->type_name("csv|vcard|vdir");
-    command->add_option("CARDFILE", request.cardFile, "X:NAME (a name in drive X's catalog) or the path of a .REC file")
-        ->required();
-    command->add_option("DIR", request.folder, "with --format vdir: the folder of vCard files (made when missing)");
-    command->add_flag("--bom", request.byteOrderMark,
-                      "with --format csv: start with UTF-8's byte-order mark, so Excel reads the accents");
-    command
-        ->add_option("--encoding", encoding,
-                     "with --format csv: utf-8 (the default) or windows-1252, which an older Excel opens without "
-                     "asking (a character it lacks takes its nearest form)")
-        ->type_name("utf-8|windows-1252");
-  }
-
-  Problem take(Options& options) {
-    if (!command->parsed()) return std::nullopt;
-    request.format = format == "vcard" ? ExportFormat::Vcard : format == "vdir" ? ExportFormat::Vdir : ExportFormat::Csv;
-    if (request.format == ExportFormat::Vdir && request.folder.empty()) {
-      return "export --format vdir needs the folder DIR after the card file";
-    }
-    if (request.byteOrderMark && request.format != ExportFormat::Csv) return "export --bom goes with --format csv";
-    if (command->count("--encoding") > 0) {
-      const std::optional<TextEncoding> named = textEncodingNamed(encoding);
-      if (named != TextEncoding::Utf8 && named != TextEncoding::Windows1252) {
-        return "export --encoding takes utf-8 or windows-1252: " + encoding;
-      }
-      if (request.format != ExportFormat::Csv) return "export --encoding goes with --format csv";
-      request.windows1252 = named == TextEncoding::Windows1252;
-      if (request.windows1252 && request.byteOrderMark) return "export --bom is UTF-8's mark, and goes without --encoding windows-1252";
-    }
-    if (request.format != ExportFormat::Vdir && !request.folder.empty()) {
-      return "export writes to standard output; a folder (" + request.folder + ") goes with --format vdir";
-    }
-    options.exportRequest = std::move(request);
-    return std::nullopt;
+  Commands(CLI::App& app, std::optional<std::string_view> only) {
+    const auto wanted = [&only](std::string_view name) { return !only || *only == name; };
+    if (wanted("export")) exportCommand.emplace(app);
+    if (wanted("import")) importCommand.emplace(app);
+    if (wanted("find")) findCommand.emplace(app);
+    if (wanted("match")) matchCommand.emplace(app);
+    if (wanted("sync")) syncCommand.emplace(app);
   }
 };
 
-// cardminder import: added to the program's command line, and its request once parsed.
-struct ImportCommand {
-  ImportRequest request;
-  std::string encoding;
-  CLI::App* command;
+constexpr std::array<std::string_view, 5> CommandNames = {"export", "import", "find", "match", "sync"};
 
-  explicit ImportCommand(CLI::App& app)
-      : command(app.add_subcommand("import",
-                                   "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder")) {
-    command->fallthrough();
-    command->footer(importFooter());
-    command->add_flag("--replace", request.replace, "write over a card file that is already there");
-    command
-        ->add_option("--encoding", encoding,
-                     "the encoding of a CSV file; without it a byte-order mark decides, else UTF-8 when the bytes "
-                     "are UTF-8, else Windows-1252 (said on standard error)")
-        ->type_name("utf-8|windows-1252|latin-1|utf-16");
-    command
-        ->add_option("FILE", request.sourceFile,
-                     "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
-                     ".vcf files")
-        ->required();
-    command->add_option("X:NAME", request.target, "drive A to D and card-file name")->required();
+// The one command the words of a command line name, where they name exactly one: no other
+// command can then take part in the parse, which goes as it goes with all of them.
+std::optional<std::string_view> soleCommandNamed(const std::vector<std::string>& args) {
+  std::optional<std::string_view> named;
+  for (const std::string& arg : args) {
+    const auto command = std::find(CommandNames.begin(), CommandNames.end(), arg);
+    if (command == CommandNames.end() || named == *command) continue;
+    if (named) return std::nullopt;
+    named = *command;
   }
+  return named;
+}
 
-  Problem take(Options& options) {
-    if (!command->parsed()) return std::nullopt;
-    if (command->count("--encoding") > 0) {
-      const std::optional<TextEncoding> named = textEncodingNamed(encoding);
-      if (!named) return "import --encoding takes utf-8, windows-1252, latin-1 or utf-16: " + encoding;
-      request.encoding = *named;
-    }
-    options.importRequest = std::move(request);
-    return std::nullopt;
-  }
-};
-
-// cardminder find: added to the program's command line, and its request once parsed.
-struct FindCommand {
-  FindRequest request;
-  CLI::App* command;
-
-  explicit FindCommand(CLI::App& app)
-      : command(app.add_subcommand("find", "print a line for each card holding TEXT (letter case aside) in every card "
-                                           "file of drives A to D")) {
-    command->fallthrough();
-    command->add_option("--field", request.field, "look in field N only (1 NAME to 16 COMMENTS); default every field")
-        ->check(CLI::Range(1, 16).description(""))
-        ->type_name("N");
-    command->add_flag("--tab", request.tab, "print card file, NAME, business and home phone parted by tabs");
-    command->add_option("TEXT", request.text, "text to look for")->required();
-    command->add_option("CARDFILES", request.scopes,
-                        "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
-    command->footer("Exit status: 0 when a card was found, 1 when none was, 2 for a bad command line.");
-  }
-
-  Problem take(Options& options) {
-    if (!command->parsed()) return std::nullopt;
-    for (const std::string& scope : request.scopes) {
-      if (!driveCardFile(scope)) return "find looks in X: (a drive A to D) or X:NAME (a card file), not " + scope;
-    }
-    options.findRequest = std::move(request);
-    return std::nullopt;
-  }
-};
-
-// cardminder sync: added to the program's command line, and its request once parsed.
-struct SyncCommand {
-  SyncRequest request;
-  std::string prefer = "card";
-  CLI::App* command;
-
-  explicit SyncCommand(CLI::App& app)
-      : command(app.add_subcommand(
-            "sync", "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
-                    "last agreed on (run between two 'vdirsyncer sync')")) {
-    command->fallthrough();
-    command
-        ->add_option("--prefer", prefer,
-                     "which side's text a field changed on both sides keeps: card (the default) or phone")
-        ->transform(CLI::IsMember({"card", "phone"}, CLI::ignore_case).description(""))
-        ->type_name("card|phone");
-    command->add_option("X:NAME", request.cardFile, "drive A to D and the name of a card file its catalog lists")
-        ->required();
-    command->add_option("DIR", request.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)")
-        ->required();
-    command->footer(
-        "Exit status: 0 when both sides agree at the end, 1 when something was refused or a contact stays on one "
-        "side (named on standard error), 2 for a bad command line.");
-  }
-
-  Problem take(Options& options) {
-    if (!command->parsed()) return std::nullopt;
-    if (!driveCardFile(request.cardFile)) {
-      return "sync takes a card file on a drive, X:NAME (B:LEADS), not " + request.cardFile;
-    }
-    request.prefer = prefer == "phone" ? Prefer::Phone : Prefer::Card;
-    options.syncRequest = std::move(request);
-    return std::nullopt;
-  }
-};
-
-Problem takeMatch(const MatchCommand& command, Options& options) {
-  if (!command.parsed()) return std::nullopt;
+// The request of a command the parse went into, into `into`.
+template <typename Command, typename Request>
+Problem takeRequest(const std::optional<Command>& command, std::optional<Request>& into) {
+  if (!command || !command->parsed()) return std::nullopt;
   std::string problem;
-  options.matchRequest = command.request(problem);
-  if (!options.matchRequest) return problem;
+  into = command->request(problem);
+  if (!into) return problem;
   return std::nullopt;
 }
+
+// The parser with the program's options and the commands asked for.
+struct Parser {
+  CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
+  ProgramOptions typed{app};
+  Commands commands;
+
+  explicit Parser(std::optional<std::string_view> only) : commands(app, only) { app.require_subcommand(0, 1); }
+
+  // The options and the request checked, once the parse went through.
+  OptionsResult taken(const Environment& environment) const {
+    Options options;
+    Problem problem = takeProgramOptions(app, typed, environment, options);
+    if (!problem) problem = takeRequest(commands.exportCommand, options.exportRequest);
+    if (!problem) problem = takeRequest(commands.importCommand, options.importRequest);
+    if (!problem) problem = takeRequest(commands.syncCommand, options.syncRequest);
+    if (!problem) problem = takeRequest(commands.findCommand, options.findRequest);
+    if (!problem) problem = takeRequest(commands.matchCommand, options.matchRequest);
+    if (problem) return usageError(*problem);
+    OptionsResult result;
+    result.options = std::move(options);
+    return result;
+  }
+};
 
 // The result of a parse that --help, --version or a bad word cut short; nothing when the
 // parse went through.
@@ -480,30 +358,16 @@ OptionsResult usageError(const std::string& message) {
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args, const Environment& environment) {
-  CLI::App app{"CARDMINDER - the realtor's prospect card filing system", "cardminder"};
-  app.set_version_flag("--version", std::string("cardminder ") + CARDMINDER_VERSION);
-  ProgramOptions typed(app);
-  // The commands in the order the help lists them.
-  ExportCommand exportCommand(app);
-  ImportCommand importCommand(app);
-  FindCommand findCommand(app);
-  const MatchCommand matchCommand(app);
-  SyncCommand syncCommand(app);
-  app.require_subcommand(0, 1);
-
-  if (std::optional<OptionsResult> cutShort = parseCutShort(app, args, environment)) return std::move(*cutShort);
-
-  Options options;
-  Problem problem = takeProgramOptions(app, typed, environment, options);
-  if (!problem) problem = exportCommand.take(options);
-  if (!problem) problem = importCommand.take(options);
-  if (!problem) problem = syncCommand.take(options);
-  if (!problem) problem = findCommand.take(options);
-  if (!problem) problem = takeMatch(matchCommand, options);
-  if (problem) return usageError(*problem);
-  OptionsResult result;
-  result.options = std::move(options);
-  return result;
+  // A command's run parses with its own options alone. What a parse cut short says (the
+  // help, the version, a bad word with the nearest name to it) comes from the parser with
+  // every command, so it reads as it always does.
+  if (const std::optional<std::string_view> only = soleCommandNamed(args)) {
+    Parser light(only);
+    if (!parseCutShort(light.app, args, environment)) return light.taken(environment);
+  }
+  Parser full(std::nullopt);
+  if (std::optional<OptionsResult> cutShort = parseCutShort(full.app, args, environment)) return std::move(*cutShort);
+  return full.taken(environment);
 }
 
 }  // namespace cardminder

@@ -13,61 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "exchange/card_merge.h"
-#include "exchange/text_encoding.h"
-#include "core/listing_fit.h"
+#include "app/commands/export.h"
+#include "app/commands/find.h"
+#include "app/commands/import.h"
+#include "app/commands/match.h"
+#include "app/commands/sync.h"
 #include "core/host/printer.h"
 
 namespace cardminder {
-
-enum class ExportFormat { Csv, Vcard, Vdir };
-
-// cardminder export [--format csv|vcard] CARDFILE, or export --format vdir CARDFILE DIR
-struct ExportRequest {
-  ExportFormat format = ExportFormat::Csv;
-  std::string cardFile;  // "X:NAME" or the path of a .REC file
-  std::string folder;    // for vdir: the folder that gets one vCard file a card
-  bool byteOrderMark = false;  // for csv: the file starts with UTF-8's byte-order mark, as Excel wants it
-  bool windows1252 = false;    // for csv: the text in Windows-1252, as an older Excel opens it without asking
-};
-
-// cardminder import [--replace] [--encoding NAME] FILE X:NAME
-struct ImportRequest {
-  std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
-  std::string target;  // "X:NAME"
-  bool replace = false;
-  TextEncoding encoding = TextEncoding::Auto;  // of a CSV file
-};
-
-// cardminder sync [--prefer card|phone] X:NAME DIR
-struct SyncRequest {
-  std::string cardFile;  // "X:NAME"
-  std::string folder;    // the vdir that vdirsyncer syncs with a CardDAV address book
-  Prefer prefer = Prefer::Card;  // the side whose text a field changed on both keeps
-};
-
-// cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
-struct FindRequest {
-  std::string text;                  // as typed (UTF-8)
-  int field = 0;                     // 1 to 16, or 0 for any field
-  bool tab = false;                  // tab-separated lines for scripts
-  std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
-};
-
-enum class PrintOut { Labels, Sheets };
-
-// cardminder match [--price AMOUNT] [--bedrooms N] [--style TEXT] [--garage TEXT] [--land TEXT]
-// [--area TEXT] [--tab] [--money] [--format csv|vcard [--bom]] [--print labels|sheets]
-// [X: | X:NAME]...
-struct MatchRequest {
-  Listing listing;                  // at least one thing given
-  bool tab = false;                 // tab-separated lines for scripts
-  bool money = false;               // income and cash down shown too
-  std::optional<ExportFormat> format;  // Csv or Vcard: the fitting cards as export writes them, no lines
-  bool byteOrderMark = false;       // with Csv, as export --bom
-  std::optional<PrintOut> printOut;  // the fitting cards printed too, as the print-out menu prints them
-  std::vector<std::string> scopes;  // as for find
-};
 
 struct Options {
   std::filesystem::path dataFolder;

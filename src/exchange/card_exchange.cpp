@@ -308,6 +308,55 @@ constexpr std::size_t FieldTextKept = std::size_t{1} << 20;
 // The notes of rows passed over one by one; past these, they are counted in one note.
 constexpr int RowNotesShown = 20;
 
+// What a row of the file gives: its card into `result`, or, for a row no card can come of,
+// a note (the first few) and a count in `passedOverRows`; the refusal of the whole file
+// where the row cannot be read or the card file is full.
+std::optional<std::string> takeRow(CsvRecord& record, const Columns& columns, int nameColumn, const CsvSource& source,
+                                   CsvCards& result, int& passedOverRows) {
+  fitToCards(record, source);
+  if (std::optional<std::string> problem = rowProblem(record, columns)) return problem;
+  if (fillsNothing(record, columns)) return std::nullopt;
+  if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
+    return "line " + std::to_string(record.line) + ": card " + std::to_string(MaxCardsLimit + 1) +
+           "; a card file holds at most " + std::to_string(MaxCardsLimit);
+  }
+  RowCard row = cardOfRow(columns.fields, record);
+  ProspectCard& card = row.card;
+  const bool nameless = card.name().empty();
+  if (nameless && nameColumn == 0) {
+    return "line " + std::to_string(record.line) + ": a card needs a Name, and the file has no Name column" +
+           secondMarkHint(columns.heads);
+  }
+  if (nameless || card.isEndMarker()) {
+    // One contact without a name (an address book's entry of a phone number alone) must
+    // not keep the others out: it is passed over and named.
+    if (++passedOverRows <= RowNotesShown) {
+      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, " +
+                             (nameless ? "a card needs a Name"
+                                       : "the Name " + std::string(EndMarker) +
+                                             " marks the end of a card file and cannot be a card's"));
+    }
+    return std::nullopt;
+  }
+  if (std::optional<std::string> changed = changesOf(row)) {
+    result.notes.push_back("line " + std::to_string(record.line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
+  }
+  result.cards.push_back(std::move(card));
+  return std::nullopt;
+}
+
+// Why a file whose rows gave no card gives none, at the line that shows it.
+std::string noCardReason(int passedOverRows, int nameColumn, const Columns& columns, int lastLine) {
+  if (passedOverRows > 0) {
+    return "line 2: no row could become a card (" + std::to_string(passedOverRows) + " passed over)";
+  }
+  if (nameColumn == 0) {
+    return "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...)" +
+           secondMarkHint(columns.heads) + ", so the file gives no card";
+  }
+  return "line " + std::to_string(lastLine) + ": the file gives no card: no row after the first line has text in a column that names a field";
+}
+
 }  // namespace
 
 CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
@@ -347,51 +396,16 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   while (std::optional<CsvRecord> record = records.next(columns.fields.size())) {
     lastLine = record->line;
     if (allEmpty(*record)) continue;
-    fitToCards(*record, source);
-    if (std::optional<std::string> problem = rowProblem(*record, columns)) return refused(std::move(*problem));
-    if (fillsNothing(*record, columns)) continue;
-    if (result.cards.size() == static_cast<std::size_t>(MaxCardsLimit)) {
-      return refused("line " + std::to_string(record->line) + ": card " + std::to_string(MaxCardsLimit + 1) +
-                     "; a card file holds at most " + std::to_string(MaxCardsLimit));
+    if (std::optional<std::string> why = takeRow(*record, columns, nameColumn, source, result, passedOverRows)) {
+      return refused(std::move(*why));
     }
-    RowCard row = cardOfRow(columns.fields, *record);
-    ProspectCard& card = row.card;
-    const bool nameless = card.name().empty();
-    if (nameless && nameColumn == 0) {
-      return refused("line " + std::to_string(record->line) + ": a card needs a Name, and the file has no Name column" +
-                     secondMarkHint(columns.heads));
-    }
-    if (nameless || card.isEndMarker()) {
-      // One contact without a name (an address book's entry of a phone number alone) must
-      // not keep the others out: it is passed over and named.
-      if (++passedOverRows <= RowNotesShown) {
-        result.notes.push_back(at(record->line, nameColumn) + " (Name): passed over, " +
-                               (nameless ? "a card needs a Name"
-                                         : "the Name " + std::string(EndMarker) +
-                                               " marks the end of a card file and cannot be a card's"));
-      }
-      continue;
-    }
-    if (std::optional<std::string> changed = changesOf(row)) {
-      result.notes.push_back("line " + std::to_string(record->line) + " (" + cp437ToUtf8(card.name()) + "): " + *changed);
-    }
-    result.cards.push_back(std::move(card));
   }
   if (records.problem()) return refused(atProblem(*records.problem()));
   if (passedOverRows > RowNotesShown) {
     result.notes.push_back(std::to_string(passedOverRows - RowNotesShown) + " more rows passed over, as no card can come of them");
   }
   // A file that gives no card must never become an empty card file in place of one.
-  if (result.cards.empty()) {
-    if (passedOverRows > 0) {
-      return refused("line 2: no row could become a card (" + std::to_string(passedOverRows) + " passed over)");
-    }
-    if (nameColumn == 0) {
-      return refused("line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...)" +
-                     secondMarkHint(columns.heads) + ", so the file gives no card");
-    }
-    return refused("line " + std::to_string(lastLine) + ": the file gives no card: no row after the first line has text in a column that names a field");
-  }
+  if (result.cards.empty()) return refused(noCardReason(passedOverRows, nameColumn, columns, lastLine));
   return result;
 }
 

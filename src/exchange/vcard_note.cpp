@@ -93,19 +93,29 @@ void rewriteFieldLines(std::vector<NoteLine>& lines, const std::array<std::strin
   }
 }
 
+// Where the comments stand among the note's lines.
+struct CommentsPlaces {
+  std::vector<std::size_t> pieces;  // the lines of the comments, but the first Comments line
+  std::optional<std::size_t> commentsLine;
+};
+
+CommentsPlaces commentsPlacesOf(const std::vector<NoteLine>& lines) {
+  CommentsPlaces places;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (isCommentsLine(lines[at]) && !places.commentsLine) {
+      places.commentsLine = at;
+    } else if (isCommentsPiece(lines[at])) {
+      places.pieces.push_back(at);
+    }
+  }
+  return places;
+}
+
 // The comments rewritten: the phone's lines that begin the card's comments and those that
 // end them stay where they are, and what lies between them is the Comments line.
 void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, const std::string& utf8Text,
                      bool everLabelled) {
-  std::vector<std::size_t> pieces;  // the lines of the comments, but the first Comments line
-  std::optional<std::size_t> commentsLine;
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (isCommentsLine(lines[at]) && !commentsLine) {
-      commentsLine = at;
-    } else if (isCommentsPiece(lines[at])) {
-      pieces.push_back(at);
-    }
-  }
+  const auto [pieces, commentsLine] = commentsPlacesOf(lines);
   std::string_view rest = cardText;
   std::size_t lead = 0;  // pieces[0, lead) begin the comments as they stand
   for (; lead < pieces.size() && !rest.empty() && (!commentsLine || pieces[lead] < *commentsLine); ++lead) {

@@ -113,6 +113,10 @@ TEST(Options, AMistypedOptionOrCommandNamesTheNearestOne) {
       {{"exprot", "A:X"}, "Did you mean export?\n"},
       {{"export", "--formt", "vdir", "A:X", "d"}, "Did you mean --format?\n"},
       {{"import", "--replce", "f.csv", "A:X"}, "Did you mean --replace?\n"},
+      // The nearest name is looked for among every command's options, not only the one named.
+      {{"export", "B:X", "--tb"}, "Did you mean --tab?\n"},
+      {{"find", "x", "--prefr"}, "Did you mean --prefer?\n"},
+      {{"import", "a.csv", "B:Y", "--fild", "2"}, "Did you mean --field?\n"},
       {{"--zzzzzz"}, nullptr},
       {{"A:X"}, nullptr},
   };
@@ -180,6 +184,21 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
 
   EXPECT_FALSE(parse({}).options->exportRequest);
   EXPECT_FALSE(parse({}).options->importRequest);
+}
+
+TEST(CommandOptions, ACommandsNameGivenAsAnOptionsValueIsThatValue) {
+  const OptionsResult twice = parse({"--data", "find", "find", "x"});
+  ASSERT_TRUE(twice.options.has_value()) << twice.err;
+  EXPECT_EQ(twice.options->dataFolder, "find");
+  ASSERT_TRUE(twice.options->findRequest.has_value());
+  EXPECT_EQ(twice.options->findRequest->text, "x");
+
+  const OptionsResult other = parse({"--data", "export", "find", "x"});
+  ASSERT_TRUE(other.options.has_value()) << other.err;
+  EXPECT_EQ(other.options->dataFolder, "export");
+  EXPECT_FALSE(other.options->exportRequest.has_value());
+  ASSERT_TRUE(other.options->findRequest.has_value());
+  EXPECT_EQ(other.options->findRequest->text, "x");
 }
 
 TEST(CommandOptions, BadCommandsAreUsageErrors) {

@@ -43,10 +43,12 @@ std::string notListed(char drive, std::string_view name, const std::vector<std::
          (names.empty() ? "; it lists no card file" : "; it lists" + names);
 }
 
+std::string cardFileNameRule() { return "1 to 8 letters, digits or " + std::string(FileNameSymbols); }
+
 std::string notACardFileOnADrive(std::string_view text) {
   return visibleText(text, EchoedPathWidth) +
-         " is not a card file on a drive: it takes a drive A to D, a colon and a name of 1 to 8 letters, digits or "
-         "!#$%&'()-@^_`{}~ (B:LEADS)";
+         " is not a card file on a drive: it takes a drive A to D, a colon and a name of " + cardFileNameRule() +
+         " (B:LEADS)";
 }
 
 std::string cardFileIdentity(char drive, std::string_view name) { return upperAsciiText(drivePath(drive, name)); }

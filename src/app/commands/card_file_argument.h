@@ -29,6 +29,9 @@ std::vector<std::string> listedCardFiles(Drives& drives, char drive);
 // "the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD".
 std::string notListed(char drive, std::string_view name, const std::vector<std::string>& listed);
 
+// What a card file's name is made of: "1 to 8 letters, digits or !#$%&'()-@^_`{}~".
+std::string cardFileNameRule();
+
 // Why `text` is refused where a card file on a drive is wanted, naming what it takes.
 std::string notACardFileOnADrive(std::string_view text);
 

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "app/commands/card_file_argument.h"
+#include "app/commands/command_run.h"
+#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/program_end.h"
 
@@ -62,7 +64,7 @@ class Walk {
       // Load would take it, and said.
       const CardFileRead& read = cards.emplace(drives_, path).read();
       if (!read.shortfall.empty()) {
-        err_ << said_ << path << ": " << read.cards << (read.cards == 1 ? " card" : " cards") << " read: " << read.shortfall
+        err_ << said_ << path << ": " << cardCount(read.cards) << " read: " << read.shortfall
              << "\n";
       }
     } catch (const ProgramEnd& end) {

@@ -12,6 +12,11 @@ void tell(std::ostream& err, std::string_view command, const std::string& what) 
   err << commandSays(command) << visibleText(what) << "\n";
 }
 
+int fail(std::ostream& err, std::string_view command, const std::string& why) {
+  tell(err, command, why);
+  return 1;
+}
+
 int refuse(std::ostream& err, std::string_view command, const std::string& why) {
   err << commandSays(command) << visibleText(why) << "; nothing was written\n";
   return 1;

@@ -15,6 +15,10 @@ std::string commandSays(std::string_view command);
 // `what`, made visible, as one line of `command`'s.
 void tell(std::ostream& err, std::string_view command, const std::string& what);
 
+// A failure said as one line of `command`'s, the reason made visible. Gives the exit status
+// of a failed command, 1.
+int fail(std::ostream& err, std::string_view command, const std::string& why);
+
 // A refusal of a command that writes: the reason, made visible, and that nothing was
 // written. Gives the exit status of a refused command, 1.
 int refuse(std::ostream& err, std::string_view command, const std::string& why);

@@ -4,11 +4,13 @@
 
 #include "app/commands/card_lines.h"
 #include "app/commands/card_walk.h"
+#include "app/commands/command_run.h"
 #include "core/cp437.h"
 
 namespace cardminder {
+namespace {
 
-int runFind(const FindRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
+int findLines(const FindRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = cp437FromUtf8(request.text);
   if (!text) {
     err << "cardminder: find: " << request.text << " holds a character that no card can hold\n";
@@ -23,6 +25,12 @@ int runFind(const FindRequest& request, Drives& drives, std::ostream& out, std::
     });
   });
   return statusAfterLines(out, err, "find", matched);
+}
+
+}  // namespace
+
+int runFind(const FindRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
+  return runCommandBody("find", err, [&] { return findLines(request, drives, out, err); });
 }
 
 }  // namespace cardminder

@@ -6,6 +6,7 @@
 
 #include "app/commands/card_file_argument.h"
 #include "app/commands/command_output.h"
+#include "app/commands/command_run.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
 #include "core/card_file.h"
@@ -16,8 +17,6 @@
 
 namespace cardminder {
 namespace {
-
-std::string cardCount(int count) { return std::to_string(count) + (count == 1 ? " card" : " cards"); }
 
 // The size of a regular file larger than an import takes; no value for any other file.
 std::optional<std::uintmax_t> oversized(const std::string& source) {
@@ -41,47 +40,65 @@ std::optional<int> cardsOnDisk(Drives& drives, const std::string& path) {
   }
 }
 
+// The cards of the source (a CSV file, a file of vCards or a folder of them, `shownSource`
+// as shown) into `cards`, what its vCards held that no field takes into `passedOver`, and
+// what was passed over said on `err`; the refusal when it gives no card.
+std::optional<std::string> readSource(const ImportRequest& request, const std::string& shownSource, CsvCards& cards,
+                                      std::vector<std::string>& passedOver, std::ostream& err) {
+  const std::string& source = request.sourceFile;
+  const FaultLead step("reading " + shownSource);
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(source, error);
+  // A file too large for any card file's source is refused before it is read; the disk is fine.
+  if (const std::optional<std::uintmax_t> size = oversized(source)) {
+    return shownSource + " holds " + std::to_string(*size) + " bytes, more than an import takes (" +
+                                     std::to_string(ImportByteLimit >> 20) + " MB): 60 cards of the longest fields "
+                                     "take well under 1 MB in any format";
+  }
+  const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
+  if (!folder && !bytes) return "there is no file " + shownSource;
+  if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
+    VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
+    if (!vcards.unreadable.empty()) {
+      tellUnreadable(err, "import", shownSource, vcards.unreadable);
+    }
+    if (vcards.refusal) return (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal);
+    for (const std::string& note : vcards.notes) tell(err, "import", note);
+    passedOver = std::move(vcards.passedOver);
+    cards.cards = std::move(vcards.cards);
+  } else {
+    cards = cardsFromCsv(*bytes, request.encoding);
+    for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
+    if (cards.refusal) return shownSource + ", " + *cards.refusal;
+  }
+  // Whatever the format and the reason, a source without a card never empties a card file.
+  if (cards.cards.empty()) return shownSource + " gives no card";
+  return std::nullopt;
+}
+
+// "cardminder: 3 cards written to B:LEADS.REC", with the card file it replaced.
+void tellWritten(std::ostream& out, const DriveCardFile& target, const std::string& name, std::size_t cards,
+                 const CardFileSight& sight, const std::optional<int>& replaced) {
+  out << "cardminder: " << cardCount(static_cast<int>(cards)) << " written to " << cardFilePath(target.drive, name);
+  if (sight.onDisk) {
+    out << ", replacing " << (replaced ? "its " + cardCount(*replaced) : std::string("a card file that could not be read"))
+        << " (kept as " << drivePath(target.drive, name) << ".BAK)";
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, std::ostream& err) {
-  const std::optional<DriveCardFile> target = driveCardFile(request.target);
-  if (!target || !isCardFileName(target->name)) {
-    return refuse(err, "import", notACardFileOnADrive(request.target));
-  }
+  const std::optional<DriveCardFile> target = cardFileOnADrive(request.target);
+  if (!target) return refuse(err, "import", notACardFileOnADrive(request.target));
   const std::string drive(1, target->drive);
-  const std::string& source = request.sourceFile;
-  const std::string shownSource = visibleText(source, EchoedPathWidth);
-  try {
+  const std::string shownSource = visibleText(request.sourceFile, EchoedPathWidth);
+  return runCommandBody("import", err, [&] {
     CsvCards cards;
     std::vector<std::string> passedOver;  // what the vCards held that no field takes
-    {
-      const FaultLead step("reading " + shownSource);
-      std::error_code error;
-      const bool folder = std::filesystem::is_directory(source, error);
-      // A file too large for any card file's source is refused before it is read; the disk is fine.
-      if (const std::optional<std::uintmax_t> size = oversized(source)) {
-        return refuse(err, "import", shownSource + " holds " + std::to_string(*size) + " bytes, more than an import takes (" +
-                                         std::to_string(ImportByteLimit >> 20) + " MB): 60 cards of the longest fields "
-                                         "take well under 1 MB in any format");
-      }
-      const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
-      if (!folder && !bytes) return refuse(err, "import", "there is no file " + shownSource);
-      if (folder || isVcardFile(std::filesystem::path(source).filename().string(), *bytes)) {  // a folder is a vCard folder
-        VcardCards vcards = folder ? cardsFromVdir(source) : cardsFromVcards(*bytes);
-        if (!vcards.unreadable.empty()) {
-          tellUnreadable(err, "import", shownSource, vcards.unreadable);
-        }
-        if (vcards.refusal) return refuse(err, "import", (folder ? "" : shownSource + ", ") + visibleText(*vcards.refusal));
-        for (const std::string& note : vcards.notes) tell(err, "import", note);
-        passedOver = std::move(vcards.passedOver);
-        cards.cards = std::move(vcards.cards);
-      } else {
-        cards = cardsFromCsv(*bytes, request.encoding);
-        for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
-        if (cards.refusal) return refuse(err, "import", shownSource + ", " + *cards.refusal);
-      }
-      // Whatever the format and the reason, a source without a card never empties a card file.
-      if (cards.cards.empty()) return refuse(err, "import", shownSource + " gives no card");
+    if (const std::optional<std::string> refusal = readSource(request, shownSource, cards, passedOver, err)) {
+      return refuse(err, "import", *refusal);
     }
 
     // The checks and the writes are one step for other programs on the drive.
@@ -112,18 +129,9 @@ int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, s
       return refuse(err, "import", drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
     }
     tellPassedOver(err, "import", passedOver);
-    out << "cardminder: " << cardCount(static_cast<int>(cards.cards.size())) << " written to " << path;
-    if (sight->onDisk) {
-      out << ", replacing " << (replaced ? "its " + cardCount(*replaced) : std::string("a card file that could not be read"))
-          << " (kept as " << drivePath(target->drive, name) << ".BAK)";
-    }
-    out << "\n";
+    tellWritten(out, *target, name, cards.cards.size(), *sight, replaced);
     return 0;
-  } catch (const ProgramEnd& end) {
-    // Each step's fault names what the step was doing, the drive or file and the reason.
-    tell(err, "import", faultInBrief(end));
-    return 1;
-  }
+  });
 }
 
 }  // namespace cardminder

@@ -5,10 +5,20 @@
 #include <cstddef>
 #include <ostream>
 
-#include "app/options.h"
+#include <string>
+
+#include "exchange/text_encoding.h"
 #include "core/host/drives.h"
 
 namespace cardminder {
+
+// cardminder import [--replace] [--encoding NAME] FILE X:NAME
+struct ImportRequest {
+  std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
+  std::string target;  // "X:NAME"
+  bool replace = false;
+  TextEncoding encoding = TextEncoding::Auto;  // of a CSV file
+};
 
 // An import file larger than this is refused before it is read: sixty cards of the longest
 // fields take well under a megabyte in any of the formats (a phone's vCards with their

@@ -9,6 +9,7 @@
 
 #include "app/commands/card_lines.h"
 #include "app/commands/card_walk.h"
+#include "app/commands/command_run.h"
 #include "app/commands/command_output.h"
 #include "app/commands/export.h"
 #include "app/match_print.h"
@@ -116,13 +117,7 @@ void writeLines(std::ostream& out, const std::vector<const Prospect*>& prospects
   }
 }
 
-std::string counted(int count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-}  // namespace
-
-int runMatch(const MatchRequest& request, Drives& drives, Printer& printer, std::ostream& out, std::ostream& err) {
+int matchLines(const MatchRequest& request, Drives& drives, Printer& printer, std::ostream& out, std::ostream& err) {
   Prospects prospects;
   walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const CardView& card) {
     prospects.take(file, card, fitOf(request.listing, card));
@@ -171,6 +166,12 @@ int runMatch(const MatchRequest& request, Drives& drives, Printer& printer, std:
   }
   say(printedCount(*request.printOut, cards.size()));
   return statusAfterLines(out, err, "match", true);
+}
+
+}  // namespace
+
+int runMatch(const MatchRequest& request, Drives& drives, Printer& printer, std::ostream& out, std::ostream& err) {
+  return runCommandBody("match", err, [&] { return matchLines(request, drives, printer, out, err); });
 }
 
 }  // namespace cardminder

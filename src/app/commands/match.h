@@ -3,13 +3,32 @@
 // a mail merge or an address book, or their labels. Nothing is written to the drives.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
-#include "app/options.h"
+#include "app/commands/export.h"
 #include "core/host/drives.h"
 #include "core/host/printer.h"
+#include "core/listing_fit.h"
 
 namespace cardminder {
+
+enum class PrintOut { Labels, Sheets };
+
+// cardminder match [--price AMOUNT] [--bedrooms N] [--style TEXT] [--garage TEXT] [--land TEXT]
+// [--area TEXT] [--tab] [--money] [--format csv|vcard [--bom]] [--print labels|sheets]
+// [X: | X:NAME]...
+struct MatchRequest {
+  Listing listing;                  // at least one thing given
+  bool tab = false;                 // tab-separated lines for scripts
+  bool money = false;               // income and cash down shown too
+  std::optional<ExportFormat> format;  // Csv or Vcard: the fitting cards as export writes them, no lines
+  bool byteOrderMark = false;       // with Csv, as export --bom
+  std::optional<PrintOut> printOut;  // the fitting cards printed too, as the print-out menu prints them
+  std::vector<std::string> scopes;  // as for find
+};
 
 // Prints on `out`, in UTF-8, one line for each prospect whose fields fit every criterion
 // of the listing, then, under a heading line, those where a criterion's field is blank,

@@ -2,8 +2,6 @@
 // output forms and the card files, read and checked after the parse.
 #include "app/commands/match_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include "app/commands/card_file_argument.h"
 #include "core/cp437.h"
 #include "core/field_reading.h"
@@ -51,46 +49,45 @@ std::string matchFooter() {
 }  // namespace
 
 MatchCommand::MatchCommand(CLI::App& app)
-    : command_(app.add_subcommand("match", "print a line for each prospect, in every card file of drives A to D, whose "
+    : command_(app, "match", "print a line for each prospect, in every card file of drives A to D, whose "
                                            "price range, bedrooms and wishes fit a house for sale; or write their "
-                                           "cards as CSV or vCards, or print their labels")) {
-  command_->fallthrough();
-  command_->add_option("--price", price_, "the asking price: 265000, $265,000, 265K or 1.2M")->type_name("AMOUNT");
-  command_->add_option("--bedrooms", bedrooms_, "the number of bedrooms")->check(CLI::Range(0, 99).description(""))->type_name("N");
-  command_->add_option("--style", style_, "the style (ranch, split level, ...), read in the STYLE field by the words below")->type_name("TEXT");
-  command_->add_option("--garage", garage_, "the garage: a number of cars (2 car), read in the GARAGE field, or a text found there")->type_name("TEXT");
-  command_->add_option("--land", land_, "the land: a size (1/2 acre, 10,000 sq ft), read in the LAND field, or a text found there")->type_name("TEXT");
-  command_->add_option("--area", area_, "where the house is, found in the AREA DESIRED field")->type_name("TEXT");
-  command_->add_flag("--tab", typed_.tab,
+                                           "cards as CSV or vCards, or print their labels") {
+  command_.option("--price", price_, "the asking price: 265000, $265,000, 265K or 1.2M").typeName("AMOUNT");
+  command_.option("--bedrooms", bedrooms_, "the number of bedrooms").within(0, 99).typeName("N");
+  command_.option("--style", style_, "the style (ranch, split level, ...), read in the STYLE field by the words below").typeName("TEXT");
+  command_.option("--garage", garage_, "the garage: a number of cars (2 car), read in the GARAGE field, or a text found there").typeName("TEXT");
+  command_.option("--land", land_, "the land: a size (1/2 acre, 10,000 sq ft), read in the LAND field, or a text found there").typeName("TEXT");
+  command_.option("--area", area_, "where the house is, found in the AREA DESIRED field").typeName("TEXT");
+  command_.flag("--tab", typed_.tab,
                      "print card file, NAME, phones, fits or check, and each criterion's fit parted by tabs");
-  command_->add_flag("--money", typed_.money, "print the income and the cash down after the phones");
-  command_->add_option("--format", format_, "write the fitting prospects' cards to standard output as export writes them, "
+  command_.flag("--money", typed_.money, "print the income and the cash down after the phones");
+  command_.option("--format", format_, "write the fitting prospects' cards to standard output as export writes them, "
                                             "in place of the lines: csv or vcard")
-      ->transform(CLI::IsMember({"csv", "vcard"}, CLI::ignore_case).description(""))
-      ->type_name("csv|vcard");
-  command_->add_flag("--bom", typed_.byteOrderMark, "with --format csv: start with UTF-8's byte-order mark, as export --bom");
-  command_->add_option("--print", printOut_, "print the fitting prospects on the printer as the print-out menu does: "
+      .oneOf({"csv", "vcard"})
+      .typeName("csv|vcard");
+  command_.flag("--bom", typed_.byteOrderMark, "with --format csv: start with UTF-8's byte-order mark, as export --bom");
+  command_.option("--print", printOut_, "print the fitting prospects on the printer as the print-out menu does: "
                                              "labels (mailing labels) or sheets (card sheets)")
-      ->transform(CLI::IsMember({"labels", "sheets"}, CLI::ignore_case).description(""))
-      ->type_name("labels|sheets");
-  command_->add_option("CARDFILES", typed_.scopes,
+      .oneOf({"labels", "sheets"})
+      .typeName("labels|sheets");
+  command_.option("CARDFILES", typed_.scopes,
                        "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
-  command_->footer(matchFooter());
+  command_.footer(matchFooter());
 }
 
-bool MatchCommand::parsed() const { return command_->parsed(); }
+bool MatchCommand::parsed() const { return command_.parsed(); }
 
 std::optional<MatchRequest> MatchCommand::request(std::string& problem) const {
   MatchRequest request = typed_;
   Listing& listing = request.listing;
-  if (command_->count("--price") > 0) {
+  if (command_.given("--price")) {
     listing.price = readAmount(price_);
     if (!listing.price) {
       problem = "match --price takes an amount such as 265000, $265,000, 265K or 1.2M, not " + visibleText(price_, EchoedNameWidth);
       return std::nullopt;
     }
   }
-  if (command_->count("--bedrooms") > 0) listing.bedrooms = bedrooms_;
+  if (command_.given("--bedrooms")) listing.bedrooms = bedrooms_;
   const struct {
     const char* option;
     const std::string& typed;
@@ -100,7 +97,7 @@ std::optional<MatchRequest> MatchCommand::request(std::string& problem) const {
                {"--land", land_, listing.land},
                {"--area", area_, listing.area}};
   for (const auto& text : texts) {
-    if (command_->count(text.option) == 0) continue;
+    if (!command_.given(text.option)) continue;
     text.text = cp437FromUtf8(withoutOuterBlanks(text.typed));
     if (!text.text || text.text->empty()) {
       problem = std::string("match ") + text.option + " takes a text that a card can hold, not '" + visibleText(text.typed, EchoedNameWidth) + "'";

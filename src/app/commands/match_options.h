@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/options.h"
+#include "app/commands/match.h"
+
+#include "app/commands/command_line.h"
 
 namespace CLI {
 class App;
@@ -27,7 +29,7 @@ class MatchCommand {
   std::optional<MatchRequest> request(std::string& problem) const;
 
  private:
-  CLI::App* command_;
+  CommandLine command_;
   MatchRequest typed_;
   std::string price_;
   std::int64_t bedrooms_ = 0;

@@ -9,6 +9,7 @@
 
 #include "app/commands/card_file_argument.h"
 #include "app/commands/command_output.h"
+#include "app/commands/command_run.h"
 #include "app/commands/import.h"
 #include "app/commands/vdir.h"
 #include "exchange/card_exchange.h"
@@ -23,10 +24,6 @@
 
 namespace cardminder {
 namespace {
-
-std::string counted(int n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 // "B:LEADS: 1 card changed here, 2 on the phone side, 1 added here, ..."; with contacts kept
 // on the phone as the card file is full, "...; 60 cards on both sides; 15 contacts only on
@@ -210,31 +207,23 @@ void tellOnlyThere(std::ostream& err, const std::vector<std::string>& onlyThere)
 // One body on purpose: it reads as the order of sync's steps under the drive's lock, the
 // reads, the merge, then the writes in the order a sync cut short can be completed from.
 int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std::ostream& out, std::ostream& err) {
-  const std::optional<DriveCardFile> target = driveCardFile(request.cardFile);
-  if (!target || !isCardFileName(target->name)) {
-    return refuse(err, "sync", notACardFileOnADrive(request.cardFile));
-  }
+  const std::optional<DriveCardFile> target = cardFileOnADrive(request.cardFile);
+  if (!target) return refuse(err, "sync", notACardFileOnADrive(request.cardFile));
   const std::string shownFolder = visibleText(request.folder, EchoedPathWidth);
   const std::string drive(1, target->drive);
-  try {
-    if (folder.notAFolder()) return refuse(err, "sync", shownFolder + " is not a folder");
+  return runCommandBody("sync", err, [&] {
+    if (const std::optional<std::string> other = notAFolder(folder, shownFolder)) return refuse(err, "sync", *other);
     // Before any lock: the folder's lock would be a drive's, which the sync holds itself.
     if (const std::optional<std::string> clash = drivesFolderClash(folder, shownFolder)) {
       return refuse(err, "sync", *clash);
     }
     // Two syncs of one card file, or a Save meanwhile, wait for each other.
     const std::unique_ptr<DriveLock> lock = ledBy("drive " + drive, [&] { return drives.lock(target->drive); });
-    std::optional<std::string> listed;
-    std::optional<CardFileSight> sight;
-    {
-      const FaultLead step("reading the catalog of drive " + drive);
-      listed = listedCardFile(drives, catalogPath(target->drive), target->name);
-      if (!listed) {
-        return refuse(err, "sync", notListed(target->drive, target->name, listedCardFiles(drives, target->drive)) +
-                               " (import makes a card file from the folder)");
-      }
-      sight = lookAtCardFile(drives, target->drive, *listed);
-    }
+    std::string notThere;
+    const std::optional<std::string> listed = catalogName(drives, *target, notThere);
+    if (!listed) return refuse(err, "sync", notThere + " (import makes a card file from the folder)");
+    const CardFileSight sight =
+        ledBy("reading the catalog of drive " + drive, [&] { return lookAtCardFile(drives, target->drive, *listed); });
     const std::string path = cardFilePath(target->drive, *listed);
     const std::string cardFile = cardFileIdentity(target->drive, *listed);
     CardStore store;
@@ -269,7 +258,7 @@ int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std
 
     if (merged.cards != input.cards) {
       const CardFileWrite write = ledBy("writing " + path, [&] {
-        return writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, *sight, true);
+        return writeCardFileAs(drives, storeHolding(merged.cards), target->drive, *listed, sight, true);
       });
       if (!write.written) return refuse(err, "sync", path + " was changed by another program meanwhile; sync again");
     }
@@ -286,11 +275,7 @@ int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std
     // Contacts kept on the phone for want of room are the most a sync can do, and said;
     // a vCard that cannot be read is a fault of the folder to mend.
     return phone.leftApart ? 1 : 0;
-  } catch (const ProgramEnd& end) {
-    // Each step's fault names what the step was doing, the drive or file and the reason.
-    tell(err, "sync", faultInBrief(end));
-    return 1;
-  }
+  });
 }
 
 }  // namespace cardminder

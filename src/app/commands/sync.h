@@ -4,11 +4,20 @@
 
 #include <ostream>
 
-#include "app/options.h"
+#include <string>
+
+#include "exchange/card_merge.h"
 #include "core/host/drives.h"
 #include "core/host/vcard_folder.h"
 
 namespace cardminder {
+
+// cardminder sync [--prefer card|phone] X:NAME DIR
+struct SyncRequest {
+  std::string cardFile;  // "X:NAME"
+  std::string folder;    // the vdir that vdirsyncer syncs with a CardDAV address book
+  Prefer prefer = Prefer::Card;  // the side whose text a field changed on both keeps
+};
 
 // Merges the card file and the folder against the state they last agreed on, then writes
 // the vCards (each through a new file renamed into place), the card file (under its

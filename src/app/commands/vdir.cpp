@@ -97,10 +97,12 @@ std::optional<std::string> drivesFolderClash(VcardFolder& folder, const std::str
          "; a vCard folder must be a folder of its own, outside the drives";
 }
 
-VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::vector<ProspectCard>& cards) {
-  VdirWrite result;
+namespace {
+
+// The folder's vCard files as they are read, each with the card file whose export wrote
+// it and, where it is one readable vCard that no other card file's export wrote, its card.
+std::map<std::string, FoundVcard> foundVcards(VcardFolder& folder, std::string_view cardFile) {
   std::map<std::string, FoundVcard> found;
-  std::vector<const PhoneCard*> candidates;
   for (const std::string& name : vcardFileNames(folder)) {
     FoundVcard& vcard = found[name];
     // A link, or anything but a file of its own, is no card's file: a card named by it
@@ -113,6 +115,15 @@ VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::v
     if (!contact || (vcard.mark && *vcard.mark != cardFile)) continue;
     vcard.phone = {name, contact->card, contact->uid(), true};
   }
+  return found;
+}
+
+}  // namespace
+
+VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::vector<ProspectCard>& cards) {
+  VdirWrite result;
+  const std::map<std::string, FoundVcard> found = foundVcards(folder, cardFile);
+  std::vector<const PhoneCard*> candidates;
   for (const auto& [name, vcard] : found) {
     if (!vcard.phone.file.empty()) candidates.push_back(&vcard.phone);
   }
