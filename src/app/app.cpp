@@ -1,6 +1,8 @@
 // The run of the program from the command line to the exit status.
 #include "app/app.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,30 +10,28 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "platform/end_signals.h"
-#include "platform/host_drives.h"
-#include "platform/host_files.h"
-#include "platform/host_vcard_folder.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/host_printers.h"
-#include "platform/scripted_terminal.h"
-#include "platform/standard_streams.h"
-#include "platform/system_clock.h"
-#include "app/options.h"
-#include "app/quick_options.h"
-#include "app/start_notes.h"
 #include "app/command_drives.h"
-#include "app/end_of_run.h"
 #include "app/commands/export.h"
 #include "app/commands/find.h"
 #include "app/commands/import.h"
 #include "app/commands/match.h"
-#include "app/step_table.h"
 #include "app/commands/sync.h"
+#include "app/end_of_run.h"
+#include "app/options.h"
+#include "app/quick_options.h"
+#include "app/start_notes.h"
+#include "app/step_table.h"
 #include "core/program_end.h"
+#include "platform/end_signals.h"
+#include "platform/host_drives.h"
+#include "platform/host_files.h"
+#include "platform/host_printers.h"
+#include "platform/host_vcard_folder.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/scripted_terminal.h"
+#include "platform/standard_streams.h"
+#include "platform/system_clock.h"
 
 namespace cardminder {
 namespace {
@@ -111,7 +111,8 @@ struct RunPrinter {
   std::unique_ptr<Printer> printer;
   FilePrinter* byDefault = nullptr;
   void sayWhereTheyWent(const Options& options) const {
-    if (byDefault != nullptr && byDefault->anyRunWritten()) sayWherePrintOutsWent(options.printerTarget, standardError());
+    if (byDefault != nullptr && byDefault->anyRunWritten())
+      sayWherePrintOutsWent(options.printerTarget, standardError());
   }
 };
 
@@ -141,7 +142,7 @@ std::optional<int> runCommand(const Options& options) {
     return status;
   }
   if (options.exportRequest || options.importRequest || options.syncRequest) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a failed write, not death
+    std::signal(SIGPIPE, SIG_IGN);       // a reader that goes away is a failed write, not death
     removeTemporaryFilesOnEndSignals();  // an end signal leaves no temporary file behind
     HostDrives host(options.dataFolder, options.driveFolders);
     // Import and sync write on a drive: a first start makes the data folder with its drives

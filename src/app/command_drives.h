@@ -15,14 +15,18 @@ class PreparedOnFirstLock final : public Drives {
   // `sayMade`, where given, is told when the data folder itself was made.
   PreparedOnFirstLock(HostDrives& host, std::ostream* sayMade) : host_(host), sayMade_(sayMade) {}
 
-  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override { return host_.read(file, purpose); }
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override {
+    return host_.read(file, purpose);
+  }
   bool create(const DriveFile& file, std::string_view contents) override { return host_.create(file, contents); }
   void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override {
     host_.replace(file, contents, backup);
   }
   void remove(const DriveFile& file) override { host_.remove(file); }
   std::unique_ptr<DriveLock> lock(char drive) override;
-  std::string passThroughPrivateFile(std::string_view contents) override { return host_.passThroughPrivateFile(contents); }
+  std::string passThroughPrivateFile(std::string_view contents) override {
+    return host_.passThroughPrivateFile(contents);
+  }
 
  private:
   HostDrives& host_;

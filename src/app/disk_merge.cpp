@@ -38,7 +38,7 @@ DiskMerge mergeWithDisk(const std::vector<ProspectCard>& base, const std::vector
 
   MergeResult merged = mergeCards(input);
   return DiskMerge{std::move(merged.cards), std::move(merged.fieldConflicts), merged.counts.changedHere,
-                   merged.counts.addedHere, merged.counts.deletedHere, merged.leftApart};
+                   merged.counts.addedHere, merged.counts.deletedHere,        merged.leftApart};
 }
 
 }  // namespace cardminder

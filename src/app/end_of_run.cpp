@@ -72,7 +72,8 @@ int endOfRun(Program& program, const ProgramEnd& end, const RescueSite& rescueSi
 void sayWherePrintOutsWent(const std::string& file, std::ostream& err) {
   const std::string shown = visibleText(file);
   err << "cardminder: the print-outs were added to the end of " << shown
-      << " (no --printer given): print that file with lp " << shown << ", or print straight to a printer with --printer '|lp'\n";
+      << " (no --printer given): print that file with lp " << shown
+      << ", or print straight to a printer with --printer '|lp'\n";
   err.flush();
 }
 

@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <cstdio>
+#include <string_view>
 
 #include "app/commands/export_options.h"
 #include "app/commands/find_options.h"
@@ -61,7 +61,8 @@ std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
 Chosen chosenPrinterTarget(const std::optional<std::string>& option, const Environment& environment,
                            const std::filesystem::path& dataFolder) {
   if (option) return {*option, "--printer"};
-  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty()) return {*printer, "$CARDMINDER_PRINTER"};
+  if (auto printer = environment("CARDMINDER_PRINTER"); printer && !printer->empty())
+    return {*printer, "$CARDMINDER_PRINTER"};
   return {(dataFolder / "printer.prn").string(), "the default, printer.prn in the data folder", true};
 }
 
@@ -73,9 +74,11 @@ std::string chosenFooter(const std::optional<std::string>& dataOption, const std
   return "Data folder: " + data.value + "\n  chosen by " + data.by +
          "\n  (--data, else $CARDMINDER_DATA, else $XDG_DATA_HOME/cardminder, else $HOME/.local/share/cardminder;"
          "\n  without HOME, cardminder-data in the current folder)"
-         "\nPrinter: " + printer.value + "\n  chosen by " + printer.by +
+         "\nPrinter: " +
+         printer.value + "\n  chosen by " + printer.by +
          "\n  (--printer, else $CARDMINDER_PRINTER, else printer.prn in the data folder)" +
-         (printer.value.starts_with("|") ? std::string() : std::string("\n  each print-out is added at the end of that file")) +
+         (printer.value.starts_with("|") ? std::string()
+                                         : std::string("\n  each print-out is added at the end of that file")) +
          "\nRun 'cardminder export --help', 'cardminder import --help', 'cardminder sync --help',"
          "\n'cardminder find --help' or 'cardminder match --help' for the commands,"
          "\n'man cardminder' for the keys.";
@@ -207,11 +210,11 @@ Problem takeProgramOptions(const CLI::App& app, const ProgramOptions& typed, con
   const auto given = [&app](const char* name, const std::string& value) {
     return app.count(name) > 0 ? std::optional<std::string>(value) : std::nullopt;
   };
-  return takeGivenOptions(GivenOptions{given("--data", typed.data), typed.drives, given("--printer", typed.printer),
-                                       given("--printer-encoding", typed.printerEncoding),
-                                       given("--printer-timeout", typed.printerTimeout), given("--keys", typed.keys),
-                                       given("--clock", typed.clock)},
-                          environment, options);
+  return takeGivenOptions(
+      GivenOptions{given("--data", typed.data), typed.drives, given("--printer", typed.printer),
+                   given("--printer-encoding", typed.printerEncoding), given("--printer-timeout", typed.printerTimeout),
+                   given("--keys", typed.keys), given("--clock", typed.clock)},
+      environment, options);
 }
 
 // The commands, in the order the help lists them: every one, or only the one a command

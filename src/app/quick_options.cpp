@@ -20,7 +20,8 @@ bool plainValue(const std::string& value) {
 
 }  // namespace
 
-std::optional<OptionsResult> parseScreenRunOptions(const std::vector<std::string>& args, const Environment& environment) {
+std::optional<OptionsResult> parseScreenRunOptions(const std::vector<std::string>& args,
+                                                   const Environment& environment) {
   GivenOptions given;
   for (std::size_t at = 0; at < args.size(); ++at) {
     const std::string& arg = args[at];

@@ -14,6 +14,7 @@ namespace cardminder {
 // --printer-encoding, --printer-timeout, --keys and --clock, each with its value (or none
 // at all) that the options take; nothing for any other command line, or one in error, so
 // its every message comes from the full parser.
-std::optional<OptionsResult> parseScreenRunOptions(const std::vector<std::string>& args, const Environment& environment);
+std::optional<OptionsResult> parseScreenRunOptions(const std::vector<std::string>& args,
+                                                   const Environment& environment);
 
 }  // namespace cardminder

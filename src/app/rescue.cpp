@@ -56,8 +56,8 @@ std::optional<Rescue> toDriveA(const CardStore& store, const RescueSite& site) {
     if (sight.taken()) continue;
     // The card file first, as a Save does: a failure never leaves a catalog line without a file.
     if (!writeCardFileAs(site.drives, store, 'A', base, sight, false).written) continue;
-    return Rescue{cardsIn(cardFileBytes(store)), "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")",
-                  true};
+    return Rescue{cardsIn(cardFileBytes(store)),
+                  "A:" + cardFileName(base) + " (" + site.hostPath('A', cardFileName(base)) + ")", true};
   }
   return std::nullopt;
 }
@@ -74,7 +74,8 @@ std::optional<Rescue> toFallbackFolder(const CardStore& store, const RescueSite&
 
 std::optional<Rescue> toTemporaryFolder(const CardStore& store, const RescueSite& site) {
   const std::string bytes = cardFileBytes(store);
-  const std::filesystem::path file = createUniqueHostFile(site.temporaryFolder, "cardminder-rescue-", CardFileExtension, bytes);
+  const std::filesystem::path file =
+      createUniqueHostFile(site.temporaryFolder, "cardminder-rescue-", CardFileExtension, bytes);
   return Rescue{cardsIn(bytes), file.string()};
 }
 

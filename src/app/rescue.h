@@ -27,8 +27,8 @@ struct RescueSite {
 std::filesystem::path temporaryFolderOf(const char* tmpdir);
 
 struct Rescue {
-  int cards = 0;       // the cards the written file holds, as Load reads them back
-  std::string place;   // "A:RESCUE01.REC (host path)", or the host path in a folder
+  int cards = 0;      // the cards the written file holds, as Load reads them back
+  std::string place;  // "A:RESCUE01.REC (host path)", or the host path in a folder
   bool onDriveA = false;
 };
 

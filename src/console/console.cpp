@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "console/line_entry.h"
+#include "core/clock_text.h"
 #include "core/glyphs.h"
 #include "core/number_text.h"
 #include "core/program_end.h"
-#include "core/clock_text.h"
 
 namespace cardminder {
 namespace {
@@ -156,7 +156,9 @@ void Console::endProgram() { throw ProgramEnd{EndKind::Normal, {}, {}, 0}; }
 
 void Console::showEnd(const ProgramEnd& end) {
   switch (end.kind) {
-    case EndKind::Normal: screen_.lineEnd(); break;
+    case EndKind::Normal:
+      screen_.lineEnd();
+      break;
     case EndKind::Fatal:
       screen_.lineEnd();
       screen_.putText(faultHeadline(end));
@@ -169,7 +171,8 @@ void Console::showEnd(const ProgramEnd& end) {
       screen_.lineEnd();
       break;
     case EndKind::KeysExhausted:
-    case EndKind::Signal: break;
+    case EndKind::Signal:
+      break;
   }
   present(CursorShape::Hidden);
 }

@@ -16,11 +16,11 @@
 #include "console/line_entry.h"
 #include "console/print_items.h"
 #include "console/printer_channel.h"
-#include "core/program_end.h"
-#include "core/screen.h"
 #include "core/clock.h"
 #include "core/host/printer.h"
 #include "core/host/terminal.h"
+#include "core/program_end.h"
+#include "core/screen.h"
 
 namespace cardminder {
 

@@ -19,7 +19,8 @@ std::optional<Key> Keyboard::nextKey(Wait wait, CursorShape cursor) {
     return Key::character(c);
   }
   terminal_.present(screen_, cursor);
-  std::optional<Key> key = terminal_.readKey(wait == Wait::ForKey ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
+  std::optional<Key> key =
+      terminal_.readKey(wait == Wait::ForKey ? std::nullopt : std::optional<std::chrono::milliseconds>(0));
   if (!key) return std::nullopt;
   if (key->isBreak()) {
     softQueue_.clear();

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/key.h"
-#include "core/screen.h"
 #include "core/clock.h"
 #include "core/host/terminal.h"
+#include "core/key.h"
+#include "core/screen.h"
 
 namespace cardminder {
 

@@ -17,9 +17,9 @@ struct PrintItem {
   float number = 0;
   bool zoneAfter = false;
 
-  PrintItem(std::string_view t) : text(t) {}  // NOLINT: texts convert implicitly
-  PrintItem(const char* t) : text(t) {}       // NOLINT
-  PrintItem(const std::string& t) : text(t) {}  // NOLINT
+  PrintItem(std::string_view t) : text(t) {}          // NOLINT: texts convert implicitly
+  PrintItem(const char* t) : text(t) {}               // NOLINT
+  PrintItem(const std::string& t) : text(t) {}        // NOLINT
   PrintItem(std::string&& t) : text(std::move(t)) {}  // NOLINT
   static PrintItem num(float value) {
     PrintItem item{""};

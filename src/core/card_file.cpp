@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/program_end.h"
 #include "core/file_name.h"
+#include "core/program_end.h"
 #include "core/text_file.h"
 
 namespace cardminder {
@@ -148,7 +148,8 @@ CardFileRead readCardViews(TextReader& reader, std::vector<CardView>& cards) {
     for (std::size_t f = 1; f < card.fields.size(); ++f) card.fields[f] = reader.lookAtWholeLine();
   }
   // Only the NAME of the end-marker record is read.
-  if (reader.cutLines() > 0) shortfall = shortfall.empty() ? cutLinesNote(reader) : shortfall + "; " + cutLinesNote(reader);
+  if (reader.cutLines() > 0)
+    shortfall = shortfall.empty() ? cutLinesNote(reader) : shortfall + "; " + cutLinesNote(reader);
   return CardFileRead{static_cast<int>(cards.size()), std::move(shortfall)};
 }
 
@@ -191,7 +192,9 @@ void CardFileView::eachCardHolding(const LetterCaseAsideSearch& search, int fiel
     if (next < start) next = search.in(data, start);
     if (next == std::string_view::npos) return;
     if (next > offsetOf(card.fields.back()) + card.fields.back().size()) continue;
-    const auto holds = [&](int f) { return (field == 0 || field == f) && search.heldBy(card.fields[static_cast<std::size_t>(f - 1)]); };
+    const auto holds = [&](int f) {
+      return (field == 0 || field == f) && search.heldBy(card.fields[static_cast<std::size_t>(f - 1)]);
+    };
     bool held = false;
     for (int f = 1; f <= FieldCount && !held; ++f) held = holds(f);
     if (held) take(card);
@@ -350,7 +353,8 @@ std::string cardFilePath(char drive, std::string_view base) { return drivePath(c
 CardFileSight lookAtCardFile(Drives& drives, char drive, std::string_view name) {
   const std::unique_ptr<DriveLock> lock = drives.lock(drive);
   CardFileSight sight;
-  if (readFile(drives, catalogFile(catalogPath(drive)))) sight.listed = listedCardFile(drives, catalogPath(drive), name);
+  if (readFile(drives, catalogFile(catalogPath(drive))))
+    sight.listed = listedCardFile(drives, catalogPath(drive), name);
   const DriveFile card = cardFileOn(drive, sight.listed.value_or(std::string(name)));
   if (std::optional<StampedFile> read = drives.read(card, DriveRead::Looking)) sight.onDisk = read->stamp;
   return sight;

@@ -63,8 +63,7 @@ CardFileRead readCardFile(Drives& drives, CardStore& store, std::string_view pat
 // The largest file writeCardFile makes: 61 records of 16 fields of 255 characters with
 // their line ends, the end-of-file mark, padded to whole blocks. A larger file cannot be a
 // card file and is refused before it is read.
-inline constexpr std::size_t CardFileByteLimit =
-    ((61 * 16 * (255 + 2) + 1 + 127) / 128) * 128;
+inline constexpr std::size_t CardFileByteLimit = ((61 * 16 * (255 + 2) + 1 + 127) / 128) * 128;
 // A catalog has no size of its own; one of a million bytes lists far more names than a
 // drive holds card files.
 inline constexpr std::size_t CatalogByteLimit = 1 << 20;
@@ -141,7 +140,8 @@ class CardFileView {
 
   // Hands `take`, in file order, each card whose field `field` (1 to 16; 0 for any field)
   // holds the text `search` looks for. A text never runs on from one field into the next.
-  void eachCardHolding(const LetterCaseAsideSearch& search, int field, const std::function<void(const CardView&)>& take) const;
+  void eachCardHolding(const LetterCaseAsideSearch& search, int field,
+                       const std::function<void(const CardView&)>& take) const;
 
  private:
   CardFileView(Drives& drives, const DriveFile& file);

@@ -34,7 +34,7 @@ enum class CardField : int {
 };
 
 inline constexpr int FieldCount = 16;
-inline constexpr int SlotCount = 61;     // slots 0 to 60
+inline constexpr int SlotCount = 61;  // slots 0 to 60
 inline constexpr int LastSlot = SlotCount - 1;
 inline constexpr int MaxCardsLimit = 60;  // the value start-up gives MaxCards
 inline constexpr std::string_view EndMarker = "ZZZ";

@@ -37,8 +37,7 @@ DateTime civilFromCentiseconds(std::int64_t cs) {
 }
 
 std::int64_t centisecondsFromCivil(const DateTime& t) {
-  return ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 6000 + t.second * 100 +
-         t.hundredths;
+  return ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 6000 + t.second * 100 + t.hundredths;
 }
 
 bool isRealDate(int year, int month, int day) {

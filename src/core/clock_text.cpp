@@ -81,8 +81,8 @@ bool setTimeText(ProgramClock& clock, std::string_view text) {
 std::optional<std::int64_t> parseClockText(const std::string& text) {
   int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
   char tail = 0;
-  if (text.size() != 19 ||
-      std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &month, &day, &year, &hour, &minute, &second, &tail) != 6) {
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &month, &day, &year, &hour, &minute,
+                                       &second, &tail) != 6) {
     return std::nullopt;
   }
   if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 ||

@@ -10,7 +10,7 @@ namespace cardminder {
 namespace {
 
 constexpr std::array<char16_t, 32> Low = {
-    u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
     u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
     u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
@@ -52,7 +52,8 @@ const std::array<std::uint8_t, LastGlyph + 1>& codesByGlyph() {
 
 // The small letter of a capital of the Latin and Greek alphabets, as Unicode has them.
 char32_t smallLetterOf(char32_t glyph) {
-  const bool latin = (glyph >= U'A' && glyph <= U'Z') || (glyph >= U'\u00C0' && glyph <= U'\u00DE' && glyph != U'\u00D7');
+  const bool latin =
+      (glyph >= U'A' && glyph <= U'Z') || (glyph >= U'\u00C0' && glyph <= U'\u00DE' && glyph != U'\u00D7');
   const bool greek = glyph >= U'\u0391' && glyph <= U'\u03A9' && glyph != U'\u03A2';
   return latin || greek ? glyph + 0x20 : glyph;
 }
@@ -136,7 +137,8 @@ const LetterTables& letterTables() {
   static const LetterTables tables = [] {
     LetterTables made;
     for (int code = 0; code <= 255; ++code) {
-      const std::optional<std::uint8_t> letter = cp437FromUnicode(smallLetterOf(cp437ToUnicode(static_cast<std::uint8_t>(code))));
+      const std::optional<std::uint8_t> letter =
+          cp437FromUnicode(smallLetterOf(cp437ToUnicode(static_cast<std::uint8_t>(code))));
       made.small[static_cast<std::size_t>(code)] = static_cast<char>(code > 0 && letter ? *letter : code);
       made.capital[static_cast<std::size_t>(code)] = static_cast<char>(code);
     }
@@ -162,7 +164,8 @@ std::string smallLetters(std::string_view codes) {
   return out;
 }
 
-LetterCaseAsideSearch::LetterCaseAsideSearch(std::string_view text) : small_(smallLetters(text)), table_(smallLetterTable()) {
+LetterCaseAsideSearch::LetterCaseAsideSearch(std::string_view text)
+    : small_(smallLetters(text)), table_(smallLetterTable()) {
   if (small_.empty()) return;
   starts_.push_back(small_.front());
   const char capital = letterTables().capital[static_cast<std::uint8_t>(small_.front())];
@@ -178,7 +181,8 @@ std::size_t LetterCaseAsideSearch::in(std::string_view codes, std::size_t from) 
   const auto nextStart = [&codes, last](char start, std::size_t at) {
     if (at > last) return std::string_view::npos;
     const void* found = std::memchr(codes.data() + at, start, last + 1 - at);
-    return found == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(found) - codes.data());
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - codes.data());
   };
   std::array<std::size_t, 2> next;  // for each start, where it next stands
   for (std::size_t s = 0; s < starts_.size(); ++s) next[s] = nextStart(starts_[s], from);

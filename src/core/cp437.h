@@ -43,9 +43,9 @@ class LetterCaseAsideSearch {
   bool heldBy(std::string_view codes) const { return in(codes) != std::string_view::npos; }
 
  private:
-  std::string small_;   // the text made small
+  std::string small_;                   // the text made small
   const std::array<char, 256>& table_;  // each code's small letter
-  std::string starts_;  // the codes whose small letter is the text's first: itself, and its capital
+  std::string starts_;                  // the codes whose small letter is the text's first: itself, and its capital
 };
 
 // The UTF-8 character that starts at `at`, moving `at` past it; no value (and `at` past

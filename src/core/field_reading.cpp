@@ -16,11 +16,11 @@ struct Amount {
   std::int64_t whole = 0;
   std::int64_t fraction = 0;  // the decimal digits after a point
   int fractionDigits = 0;
-  std::int64_t numerator = 0;  // "1/2", "1 1/2": a fraction written with a slash
+  std::int64_t numerator = 0;    // "1/2", "1 1/2": a fraction written with a slash
   std::int64_t denominator = 0;  // 0 when none is written
-  std::int64_t unit = 0;  // 1,000 for K, 1,000,000 for M; 0 when none is written
-  std::int64_t measure = 0;  // square feet of the size unit written after it ("acre"); 0 when none
-  bool written = false;   // a "$" or a thousands separator
+  std::int64_t unit = 0;         // 1,000 for K, 1,000,000 for M; 0 when none is written
+  std::int64_t measure = 0;      // square feet of the size unit written after it ("acre"); 0 when none
+  bool written = false;          // a "$" or a thousands separator
 };
 
 // The text as a line of tokens: "#" for each amount, "-" and "+", and the words in small
@@ -86,7 +86,8 @@ std::optional<Amount> takeAmount(std::string_view text, std::size_t& at) {
   Amount amount;
   if (text[at] == '$') {
     amount.written = true;
-    for (++at; at < text.size() && isBlank(text[at]); ++at) {}
+    for (++at; at < text.size() && isBlank(text[at]); ++at) {
+    }
   }
   if (slashFractionAt(text, at, amount.numerator, amount.denominator)) {
     at = text.find('/', at) + 1;
@@ -139,9 +140,21 @@ struct NumberWord {
 };
 
 constexpr std::array<NumberWord, 15> NumberWords = {{
-    {"one", 1, 0, 0},    {"two", 2, 0, 0},   {"three", 3, 0, 0},  {"four", 4, 0, 0},   {"five", 5, 0, 0},
-    {"six", 6, 0, 0},    {"seven", 7, 0, 0}, {"eight", 8, 0, 0},  {"nine", 9, 0, 0},   {"ten", 10, 0, 0},
-    {"single", 1, 0, 0}, {"double", 2, 0, 0}, {"triple", 3, 0, 0}, {"half", 0, 1, 2},  {"quarter", 0, 1, 4},
+    {"one", 1, 0, 0},
+    {"two", 2, 0, 0},
+    {"three", 3, 0, 0},
+    {"four", 4, 0, 0},
+    {"five", 5, 0, 0},
+    {"six", 6, 0, 0},
+    {"seven", 7, 0, 0},
+    {"eight", 8, 0, 0},
+    {"nine", 9, 0, 0},
+    {"ten", 10, 0, 0},
+    {"single", 1, 0, 0},
+    {"double", 2, 0, 0},
+    {"triple", 3, 0, 0},
+    {"half", 0, 1, 2},
+    {"quarter", 0, 1, 4},
 }};
 
 std::optional<Tokens> tokensOf(std::string_view text, bool numberWords) {
@@ -164,9 +177,11 @@ std::optional<Tokens> tokensOf(std::string_view text, bool numberWords) {
       std::string word;
       for (; at < text.size() && isAsciiLetter(text[at]); ++at) word.push_back(small(text[at]));
       if (at < text.size() && text[at] == '.') ++at;  // "sq. ft.": the point of a shortened word
-      const auto number = std::find_if(NumberWords.begin(), NumberWords.end(), [&word](const NumberWord& each) { return each.word == word; });
+      const auto number = std::find_if(NumberWords.begin(), NumberWords.end(),
+                                       [&word](const NumberWord& each) { return each.word == word; });
       if (numberWords && number != NumberWords.end()) {
-        tokens.amounts.push_back(Amount{.whole = number->whole, .numerator = number->numerator, .denominator = number->denominator});
+        tokens.amounts.push_back(
+            Amount{.whole = number->whole, .numerator = number->numerator, .denominator = number->denominator});
         tokens.words.emplace_back("#");
       } else {
         tokens.words.push_back(std::move(word));
@@ -186,13 +201,29 @@ struct UnitWords {
 };
 
 constexpr std::array<UnitWords, 8> BedroomUnits = {{
-    {{"bedrooms", ""}}, {{"bedroom", ""}}, {{"beds", ""}}, {{"bed", ""}},
-    {{"br", ""}},       {{"bd", ""}},      {{"bdrm", ""}}, {{"bdrms", ""}},
+    {{"bedrooms", ""}},
+    {{"bedroom", ""}},
+    {{"beds", ""}},
+    {{"bed", ""}},
+    {{"br", ""}},
+    {{"bd", ""}},
+    {{"bdrm", ""}},
+    {{"bdrms", ""}},
 }};
 
 constexpr std::array<UnitWords, 12> GarageUnits = {{
-    {{"car", ""}},   {{"cars", ""}},   {{"garage", ""}}, {{"garages", ""}}, {{"stall", ""}},    {{"stalls", ""}},
-    {{"bay", ""}},   {{"bays", ""}},   {{"space", ""}},  {{"spaces", ""}},  {{"attached", ""}}, {{"detached", ""}},
+    {{"car", ""}},
+    {{"cars", ""}},
+    {{"garage", ""}},
+    {{"garages", ""}},
+    {{"stall", ""}},
+    {{"stalls", ""}},
+    {{"bay", ""}},
+    {{"bays", ""}},
+    {{"space", ""}},
+    {{"spaces", ""}},
+    {{"attached", ""}},
+    {{"detached", ""}},
 }};
 
 constexpr std::array<UnitWords, 14> LandUnits = {{
@@ -231,10 +262,12 @@ void takeUnits(Tokens& tokens, const std::array<UnitWords, N>& units) {
     if (tokens.words[at++] != "#") continue;
     Amount& taken = tokens.amounts[amount++];
     const auto unitAt = [&](std::size_t from) {
-      return std::find_if(units.begin(), units.end(), [&](const UnitWords& each) { return unitLength(tokens.words, from, each) > 0; });
+      return std::find_if(units.begin(), units.end(),
+                          [&](const UnitWords& each) { return unitLength(tokens.words, from, each) > 0; });
     };
     // "2-car" is the amount and its unit; in "2+ car" the sign stays.
-    const bool sign = at + 1 < tokens.words.size() && (tokens.words[at] == "-" || tokens.words[at] == "+") && unitAt(at + 1) != units.end();
+    const bool sign = at + 1 < tokens.words.size() && (tokens.words[at] == "-" || tokens.words[at] == "+") &&
+                      unitAt(at + 1) != units.end();
     if (sign && tokens.words[at] == "+") kept.emplace_back("+");
     if (sign) ++at;
     for (auto unit = unitAt(at); unit != units.end(); unit = unitAt(at)) {
@@ -277,7 +310,8 @@ constexpr std::array<KnownForm, 21> KnownForms = {{
 }};
 
 std::optional<Form> formOf(std::string_view shape) {
-  const auto known = std::find_if(KnownForms.begin(), KnownForms.end(), [shape](const KnownForm& each) { return each.shape == shape; });
+  const auto known = std::find_if(KnownForms.begin(), KnownForms.end(),
+                                  [shape](const KnownForm& each) { return each.shape == shape; });
   if (known == KnownForms.end()) return std::nullopt;
   return known->form;
 }
@@ -342,7 +376,8 @@ std::optional<ReadRange> readCount(std::string_view field, const std::array<Unit
   const std::optional<Form> form = formOf(tokens->shape());
   std::vector<std::int64_t> counts;
   for (const Amount& amount : tokens->amounts) {
-    if (amount.written || amount.unit != 0 || amount.fractionDigits != 0 || amount.denominator != 0) return std::nullopt;
+    if (amount.written || amount.unit != 0 || amount.fractionDigits != 0 || amount.denominator != 0)
+      return std::nullopt;
     counts.push_back(amount.whole);
   }
   if (!form) return std::nullopt;

@@ -37,8 +37,7 @@ bool isCardFileName(std::string_view name) { return isNamePart(name, MaxBaseName
 bool isValidFileName(std::string_view name) {
   const std::size_t point = name.find('.');
   if (point == std::string_view::npos) return isNamePart(name, MaxBaseNameLength);
-  return isNamePart(name.substr(0, point), MaxBaseNameLength) &&
-         isNamePart(name.substr(point + 1), MaxExtensionLength);
+  return isNamePart(name.substr(0, point), MaxBaseNameLength) && isNamePart(name.substr(point + 1), MaxExtensionLength);
 }
 
 std::string drivePath(std::string_view drive, std::string_view fileName) {

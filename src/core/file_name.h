@@ -40,7 +40,9 @@ std::optional<FaultWords> drivePathRefusal(std::string_view path);
 // the screens and every message. The drive is written as given (the screens pass the
 // agent's answer, which parseDrivePath checks when the path is used).
 std::string drivePath(std::string_view drive, std::string_view fileName);
-inline std::string drivePath(char drive, std::string_view fileName) { return drivePath(std::string_view(&drive, 1), fileName); }
+inline std::string drivePath(char drive, std::string_view fileName) {
+  return drivePath(std::string_view(&drive, 1), fileName);
+}
 inline std::string drivePath(const DriveFile& file) { return drivePath(file.drive, file.name); }
 
 }  // namespace cardminder

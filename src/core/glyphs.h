@@ -19,10 +19,10 @@ inline constexpr std::uint8_t TeeDown = 203;      // ╦  (top edge, divider run
 inline constexpr std::uint8_t TeeUp = 202;        // ╩  (bottom edge, divider runs up)
 inline constexpr std::uint8_t Cross = 206;        // ╬
 // A single-line divider across a double frame.
-inline constexpr std::uint8_t SingleTeeRight = 199;   // ╟
-inline constexpr std::uint8_t SingleHorizontal = 196; // ─
-inline constexpr std::uint8_t SingleTeeLeft = 182;    // ╢
-inline constexpr std::uint8_t BlockLetter = 240;  // ≡  the title banner's letters
+inline constexpr std::uint8_t SingleTeeRight = 199;    // ╟
+inline constexpr std::uint8_t SingleHorizontal = 196;  // ─
+inline constexpr std::uint8_t SingleTeeLeft = 182;     // ╢
+inline constexpr std::uint8_t BlockLetter = 240;       // ≡  the title banner's letters
 
 }  // namespace cardminder::glyph
 

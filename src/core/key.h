@@ -56,9 +56,7 @@ struct Key {
   bool isScan() const { return kind == Kind::Scan; }
   bool isBreak() const { return kind == Kind::Break; }
   // 1 to 10 for F1 to F10, else 0.
-  int functionNumber() const {
-    return isScan() && code >= scan::F1 && code <= scan::F10 ? code - scan::F1 + 1 : 0;
-  }
+  int functionNumber() const { return isScan() && code >= scan::F1 && code <= scan::F10 ? code - scan::F1 + 1 : 0; }
 
   bool operator==(const Key&) const = default;
 };

@@ -67,9 +67,9 @@ KeyScript parseKeyScript(std::string_view text) {
     }
     const std::optional<ParsedKey> parsed = parseKeyName(text.substr(i));
     if (!parsed) {
-      script.error = "unknown key name " + std::string(text.substr(i, close == std::string_view::npos
-                                                                          ? std::string_view::npos
-                                                                          : close - i + 1));
+      script.error =
+          "unknown key name " +
+          std::string(text.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i + 1));
       return script;
     }
     script.events.push_back({ScriptEvent::Kind::Key, parsed->key, 0});

@@ -46,7 +46,8 @@ std::string grouped(std::int64_t value) {
 
 const AmountForm Dollars{[](std::int64_t value) { return "$" + grouped(value); }};
 const AmountForm Counts{[](std::int64_t value) { return std::to_string(value); }};
-const AmountForm Cars{[](std::int64_t value) { return std::to_string(value); }, [](std::int64_t) { return std::string("car"); }};
+const AmountForm Cars{[](std::int64_t value) { return std::to_string(value); },
+                      [](std::int64_t) { return std::string("car"); }};
 const AmountForm SquareFeet{grouped, [](std::int64_t) { return std::string("sq ft"); }};
 // Acres to two places, the zeros after the point left out.
 const AmountForm Acres{
@@ -87,9 +88,12 @@ CriterionFit rangeFit(std::string_view name, std::int64_t value, std::string_vie
   }
   if (readings.empty()) return doubtful(name, "not readable", field);
   const std::string named = std::string(name) + " " + form.one(value);
-  const auto holding = std::find_if(readings.begin(), readings.end(), [value](const ReadRange& each) { return each.holds(value); });
-  if (holding != readings.end()) return {Fit::Fits, named + (holding->approximate ? " " : " in ") + form.range(*holding)};
-  return {Fit::Contradicts, named + (readings.front().approximate ? " not " : " not in ") + form.range(readings.front())};
+  const auto holding =
+      std::find_if(readings.begin(), readings.end(), [value](const ReadRange& each) { return each.holds(value); });
+  if (holding != readings.end())
+    return {Fit::Fits, named + (holding->approximate ? " " : " in ") + form.range(*holding)};
+  return {Fit::Contradicts,
+          named + (readings.front().approximate ? " not " : " not in ") + form.range(readings.front())};
 }
 
 // A text field: it fits when one of its alternatives holds the listing's text, letter case
@@ -116,7 +120,8 @@ CriterionFit styleFit(const std::string& given, std::string_view text) {
   bool unsure = false;
   for (const std::string_view alternative : textAlternatives(field)) {
     const StyleStand stand = styleStand(given, alternative);
-    if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos || stand == StyleStand::Same) {
+    if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos ||
+        stand == StyleStand::Same) {
       return {Fit::Fits, "style " + std::string(alternative)};
     }
     unsure = unsure || stand == StyleStand::Unknown;
@@ -144,7 +149,8 @@ bool CardFit::has(Fit fit) const {
 }
 
 int CardFit::fitting() const {
-  return static_cast<int>(std::count_if(criteria.begin(), criteria.end(), [](const CriterionFit& each) { return each.fit == Fit::Fits; }));
+  return static_cast<int>(
+      std::count_if(criteria.begin(), criteria.end(), [](const CriterionFit& each) { return each.fit == Fit::Fits; }));
 }
 
 bool CardFit::allBlank() const {
@@ -153,8 +159,10 @@ bool CardFit::allBlank() const {
 
 CardFit fitOf(const Listing& listing, const CardView& card) {
   CardFit fit;
-  if (listing.price) fit.criteria.push_back(rangeFit("price", *listing.price, card[CardField::PriceRange], readPriceRange, Dollars));
-  if (listing.bedrooms) fit.criteria.push_back(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts));
+  if (listing.price)
+    fit.criteria.push_back(rangeFit("price", *listing.price, card[CardField::PriceRange], readPriceRange, Dollars));
+  if (listing.bedrooms)
+    fit.criteria.push_back(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts));
   if (listing.style) fit.criteria.push_back(styleFit(*listing.style, card[CardField::Style]));
   if (listing.garage) fit.criteria.push_back(garageFit(*listing.garage, card[CardField::Garage]));
   if (listing.land) fit.criteria.push_back(landFit(*listing.land, card[CardField::Land]));

@@ -41,7 +41,7 @@ struct CardFit {
 
   bool has(Fit fit) const;
   bool fitsEvery() const { return !has(Fit::Blank) && !has(Fit::NotReadable) && !has(Fit::Contradicts); }
-  int fitting() const;  // how many of the card's fields were read and fit
+  int fitting() const;    // how many of the card's fields were read and fit
   bool allBlank() const;  // no field of the criteria holds anything
 };
 

@@ -25,9 +25,7 @@ constexpr int LowestDecimalExponent = -50;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isTypeMark(char c) { return c == '%' || c == '#' || c == '!'; }
 bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
@@ -35,12 +33,12 @@ bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 
 // belong to it, type mark included.
 struct NumberSyntax {
   std::size_t length = 0;
-  int radix = 10;              // 10 for the decimal form, 16 or 8 for the & forms
-  bool negative = false;       // decimal form only
-  std::string_view whole;      // digits before the point, or the & form's digits
-  std::string_view fraction;   // digits after the point
+  int radix = 10;             // 10 for the decimal form, 16 or 8 for the & forms
+  bool negative = false;      // decimal form only
+  std::string_view whole;     // digits before the point, or the & form's digits
+  std::string_view fraction;  // digits after the point
   bool exponentNegative = false;
-  std::string_view exponent;   // exponent digits (none: exponent 0)
+  std::string_view exponent;  // exponent digits (none: exponent 0)
 };
 
 class Scanner {
@@ -76,9 +74,7 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-bool canBeginNumber(char c) {
-  return isDigit(c) || c == '+' || c == '-' || c == '.' || c == '&';
-}
+bool canBeginNumber(char c) { return isDigit(c) || c == '+' || c == '-' || c == '.' || c == '&'; }
 
 // The longest number at the start of a blank-free text; nullopt when its first character
 // cannot begin one. An empty text is a number of length 0 (the value 0).
@@ -143,8 +139,7 @@ TypedNumber decimalValue(const NumberSyntax& number) {
   if (number.exponentNegative) exponent = -exponent;
 
   // The value is d.ddd x 10^leading, where d is the first significant digit.
-  const long leading =
-      static_cast<long>(number.whole.size()) - static_cast<long>(first) - 1 + exponent;
+  const long leading = static_cast<long>(number.whole.size()) - static_cast<long>(first) - 1 + exponent;
   if (leading > HighestDecimalExponent) return {NumberStatus::Overflow, 0};
   if (leading < LowestDecimalExponent) return {NumberStatus::Ok, 0};
 
@@ -169,8 +164,7 @@ std::string octalAsHex(std::string_view octal) {
   bits.insert(0, (4 - bits.size() % 4) % 4, '0');
   std::string hex;
   for (std::size_t i = 0; i < bits.size(); i += 4) {
-    const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 +
-                       (bits[i + 3] - '0');
+    const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
     hex += "0123456789abcdef"[nibble];
   }
   return hex;
@@ -218,8 +212,7 @@ SevenDigits roundToSevenDigits(double magnitude) {
   const std::size_t e = text.find('e');
   SevenDigits result;
   result.digits.assign(1, text[0]).append(text.substr(2, 6));
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                  result.exponent);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), result.exponent);
   if (text[8] >= '5') {
     std::size_t i = result.digits.size();
     while (i > 0 && result.digits[i - 1] == '9') result.digits[--i] = '0';

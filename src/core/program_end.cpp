@@ -11,11 +11,16 @@ namespace cardminder {
 
 int ProgramEnd::exitStatus() const {
   switch (kind) {
-    case EndKind::Normal: return 0;
-    case EndKind::Fatal: return 1;
-    case EndKind::KeysExhausted: return 3;
-    case EndKind::Break: return 130;
-    case EndKind::Signal: return 128 + signal;
+    case EndKind::Normal:
+      return 0;
+    case EndKind::Fatal:
+      return 1;
+    case EndKind::KeysExhausted:
+      return 3;
+    case EndKind::Break:
+      return 130;
+    case EndKind::Signal:
+      return 128 + signal;
   }
   return 1;
 }
@@ -53,9 +58,7 @@ std::string faultInBrief(const ProgramEnd& fault, std::string_view metAt) {
 
 std::string faultReason(const ProgramEnd& fault) { return fault.reason.empty() ? fault.message : fault.reason; }
 
-void fatalError(FaultWords message, const char* file, unsigned line) {
-  fatalErrorWith(message, {}, file, line);
-}
+void fatalError(FaultWords message, const char* file, unsigned line) { fatalErrorWith(message, {}, file, line); }
 
 void fatalErrorWith(FaultWords message, std::string detail, const char* file, unsigned line) {
   throw fatalEnd(message, std::move(detail), file, line);
@@ -106,7 +109,8 @@ ProgramEnd fatalEnd(FaultWords message, std::string detail, const char* file, un
   const std::uint64_t digest = bytesDigest(where);
   const auto hash = static_cast<std::uint32_t>(digest ^ (digest >> 32));
   char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16), static_cast<unsigned>(hash & 0xffff));
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
+                static_cast<unsigned>(hash & 0xffff));
   ProgramEnd end{EndKind::Fatal, std::string(message.text), text, 0, std::move(detail)};
   end.cause = message.cause;
   return end;

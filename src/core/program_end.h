@@ -81,8 +81,7 @@ std::string faultReason(const ProgramEnd& fault);
 // Ends the program with a fatal message. The location names the failing step as two groups
 // of four hexadecimal digits, taken from the source position of the caller so that the
 // same failure always reports the same address.
-[[noreturn]] void fatalError(FaultWords message, const char* file = __builtin_FILE(),
-                             unsigned line = __builtin_LINE());
+[[noreturn]] void fatalError(FaultWords message, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // The same, with the plain-words detail.
 [[noreturn]] void fatalErrorWith(FaultWords message, std::string detail, const char* file = __builtin_FILE(),
                                  unsigned line = __builtin_LINE());

@@ -11,20 +11,21 @@
 namespace cardminder {
 namespace {
 
-constexpr std::array<std::string_view, 13> Ranch = {"ranch",       "rancher",   "rambler",      "single level", "single story",
-                                                    "one story",   "1 story",   "one level",    "1 level",      "single floor",
-                                                    "one floor",   "1 floor",   "daylight ranch"};
-constexpr std::array<std::string_view, 5> StoryAndAHalf = {"1.5 story", "1 1/2 story", "one and a half story", "cape cod",
-                                                          "cape"};
+constexpr std::array<std::string_view, 13> Ranch = {
+    "ranch",     "rancher", "rambler",      "single level", "single story", "one story",     "1 story",
+    "one level", "1 level", "single floor", "one floor",    "1 floor",      "daylight ranch"};
+constexpr std::array<std::string_view, 5> StoryAndAHalf = {"1.5 story", "1 1/2 story", "one and a half story",
+                                                           "cape cod", "cape"};
 constexpr std::array<std::string_view, 2> TwoStory = {"two story", "2 story"};
-constexpr std::array<std::string_view, 10> SplitLevel = {"split level", "split",       "tri level",   "trilevel",
-                                                         "bi level",    "bilevel",     "split entry", "split foyer",
+constexpr std::array<std::string_view, 10> SplitLevel = {"split level", "split",     "tri level",   "trilevel",
+                                                         "bi level",    "bilevel",   "split entry", "split foyer",
                                                          "multi level", "multilevel"};
-constexpr std::array<std::string_view, 8> CondoAndTownhouse = {"condo",     "condominium", "townhouse", "townhome",
-                                                               "town house", "town home",  "row house", "rowhouse"};
-constexpr std::array<std::string_view, 5> Manufactured = {"manufactured", "mobile", "modular", "double wide", "single wide"};
-constexpr std::array<std::string_view, 6> MultiFamily = {"duplex", "triplex", "fourplex", "4 plex", "multi family",
-                                                         "multifamily"};
+constexpr std::array<std::string_view, 8> CondoAndTownhouse = {"condo",      "condominium", "townhouse", "townhome",
+                                                               "town house", "town home",   "row house", "rowhouse"};
+constexpr std::array<std::string_view, 5> Manufactured = {"manufactured", "mobile", "modular", "double wide",
+                                                          "single wide"};
+constexpr std::array<std::string_view, 6> MultiFamily = {"duplex", "triplex",      "fourplex",
+                                                         "4 plex", "multi family", "multifamily"};
 
 constexpr std::array<StyleGroup, 7> Groups = {{
     {"ranch", Ranch},

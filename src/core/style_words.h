@@ -9,7 +9,7 @@
 namespace cardminder {
 
 struct StyleGroup {
-  std::string_view name;                   // "ranch"
+  std::string_view name;                    // "ranch"
   std::span<const std::string_view> words;  // every way the group is written
 };
 

@@ -6,11 +6,11 @@
 #include <array>
 
 #include "core/cp437.h"
+#include "core/glyphs.h"
 #include "exchange/csv.h"
 #include "exchange/csv_columns.h"
 #include "exchange/csv_row.h"
 #include "exchange/field_titles.h"
-#include "core/glyphs.h"
 #include "exchange/text_encoding.h"
 #include "exchange/utf16.h"
 #include "exchange/vcard.h"
@@ -18,7 +18,6 @@
 
 namespace cardminder {
 namespace {
-
 
 // A file read as UTF-8 by its mark or by --encoding; spreadsheets on Windows save CSV in
 // the code page of the computer unless told otherwise.
@@ -38,7 +37,9 @@ std::string at(int line, int column) { return "line " + std::to_string(line) + "
 // A file that went through two programs each adding UTF-8's mark keeps the second in front
 // of its first column's name, where nothing shows it.
 std::string secondMarkHint(const std::vector<std::string>& heads) {
-  return !heads.empty() && heads.front().starts_with(Utf8ByteOrderMark) ? ": column 1 starts with a second byte-order mark" : "";
+  return !heads.empty() && heads.front().starts_with(Utf8ByteOrderMark)
+             ? ": column 1 starts with a second byte-order mark"
+             : "";
 }
 
 // What each column of the header gives a card: no value for a column that gives nothing.
@@ -100,7 +101,8 @@ Columns columnsOf(const CsvRecord& header) {
     return columns;
   }
   // A header of 200,000 unknown columns names the first few, never a line of megabytes.
-  columns.passedOver = "passed over the columns that name no field: " + visibleList(unknown, std::string_view::npos) + " (the fields are " + fieldTitleList() + ")";
+  columns.passedOver = "passed over the columns that name no field: " + visibleList(unknown, std::string_view::npos) +
+                       " (the fields are " + fieldTitleList() + ")";
   return columns;
 }
 
@@ -149,7 +151,8 @@ int nameColumnOf(const Columns& columns) {
     const std::optional<CsvColumn>& column = columns.fields[c];
     if (!column) continue;
     if (column->role == ColumnRole::Field && column->field == CardField::Name) return static_cast<int>(c) + 1;
-    const bool part = column->role == ColumnRole::FirstName || column->role == ColumnRole::MiddleName || column->role == ColumnRole::LastName;
+    const bool part = column->role == ColumnRole::FirstName || column->role == ColumnRole::MiddleName ||
+                      column->role == ColumnRole::LastName;
     if (part && parts == 0) parts = static_cast<int>(c) + 1;
   }
   return parts;
@@ -165,7 +168,8 @@ std::string fieldList(const std::vector<CardField>& fields) {
 std::optional<std::string> changesOf(const RowCard& row) {
   std::string changes;
   if (!row.folded.empty()) changes = fieldList(row.folded) + ": characters code page 437 lacks took their nearest form";
-  if (!row.cut.empty()) joinedInto(changes, fieldList(row.cut) + ": cut to " + std::to_string(MaxTextLength) + " characters");
+  if (!row.cut.empty())
+    joinedInto(changes, fieldList(row.cut) + ": cut to " + std::to_string(MaxTextLength) + " characters");
   if (!row.phonesLeftOut.empty()) {
     std::string numbers;
     for (const std::string& number : row.phonesLeftOut) numbers += (numbers.empty() ? "" : ", ") + number;
@@ -270,8 +274,8 @@ CsvSource sourceOf(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf16) utf16 = utf8FromMarkedUtf16(bytes);
   if (!utf16 && encoding == TextEncoding::Utf16) utf16 = utf8FromUtf16(bytes, likelyUtf16Order(bytes));
   if (utf16 && utf16->problem) {
-    source.refusal = "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem +
-                     ": the file is not UTF-16 all through";
+    source.refusal =
+        "line " + std::to_string(utf16->problemLine) + ": " + *utf16->problem + ": the file is not UTF-16 all through";
     return source;
   }
   if (utf16) {
@@ -331,10 +335,10 @@ std::optional<std::string> takeRow(CsvRecord& record, const Columns& columns, in
     // One contact without a name (an address book's entry of a phone number alone) must
     // not keep the others out: it is passed over and named.
     if (++passedOverRows <= RowNotesShown) {
-      result.notes.push_back(at(record.line, nameColumn) + " (Name): passed over, " +
-                             (nameless ? "a card needs a Name"
-                                       : "the Name " + std::string(EndMarker) +
-                                             " marks the end of a card file and cannot be a card's"));
+      result.notes.push_back(
+          at(record.line, nameColumn) + " (Name): passed over, " +
+          (nameless ? "a card needs a Name"
+                    : "the Name " + std::string(EndMarker) + " marks the end of a card file and cannot be a card's"));
     }
     return std::nullopt;
   }
@@ -354,7 +358,8 @@ std::string noCardReason(int passedOverRows, int nameColumn, const Columns& colu
     return "line 1: no column gives a card its Name (Name, Full Name, First Name, Last Name, ...)" +
            secondMarkHint(columns.heads) + ", so the file gives no card";
   }
-  return "line " + std::to_string(lastLine) + ": the file gives no card: no row after the first line has text in a column that names a field";
+  return "line " + std::to_string(lastLine) +
+         ": the file gives no card: no row after the first line has text in a column that names a field";
 }
 
 }  // namespace
@@ -371,7 +376,9 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
                                             : "read with tabs between the fields, as the first line has them");
   }
   const auto refused = [&result](std::string why) { return CsvCards{{}, std::move(why), std::move(result.notes)}; };
-  const auto atProblem = [](const CsvProblem& problem) { return at(problem.line, problem.column) + ": " + problem.what; };
+  const auto atProblem = [](const CsvProblem& problem) {
+    return at(problem.line, problem.column) + ": " + problem.what;
+  };
   // One record at a time: the file is never held as a table.
   CsvRecords records(text, separator, FieldTextKept);
   std::optional<CsvRecord> header = records.next(MaxImportColumns);
@@ -402,7 +409,8 @@ CsvCards cardsFromCsv(std::string_view bytes, TextEncoding encoding) {
   }
   if (records.problem()) return refused(atProblem(*records.problem()));
   if (passedOverRows > RowNotesShown) {
-    result.notes.push_back(std::to_string(passedOverRows - RowNotesShown) + " more rows passed over, as no card can come of them");
+    result.notes.push_back(std::to_string(passedOverRows - RowNotesShown) +
+                           " more rows passed over, as no card can come of them");
   }
   // A file that gives no card must never become an empty card file in place of one.
   if (result.cards.empty()) return refused(noCardReason(passedOverRows, nameColumn, columns, lastLine));

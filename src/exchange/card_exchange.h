@@ -34,9 +34,9 @@ std::string cardsVcards(const CardStore& store);
 std::string cardsVcards(const std::vector<ProspectCard>& cards);
 
 struct CsvCards {
-  std::vector<ProspectCard> cards;  // code page 437 texts, in the file's order
+  std::vector<ProspectCard> cards;     // code page 437 texts, in the file's order
   std::optional<std::string> refusal;  // why the file cannot become a card file, naming line and column
-  std::vector<std::string> notes;  // how the file was read where the user should know (columns passed over, ...)
+  std::vector<std::string> notes;      // how the file was read where the user should know (columns passed over, ...)
 };
 
 // The most columns an imported CSV file may have: a contact export has a few hundred.

@@ -100,8 +100,10 @@ std::vector<const PhoneCard*> pairedOnce(const std::vector<ProspectCard>& cards,
   std::map<std::string, int> ordinals;
   std::vector<std::string> uids;
   for (const ProspectCard& card : cards) uids.push_back(vdirUid(cardFile, card.name(), ++ordinals[card.name()]));
-  pairEach(pairedWith, phone, [&](std::size_t i, const PhoneCard& each) { return !each.uid.empty() && each.uid == uids[i]; });
-  pairEach(pairedWith, phone, [&](std::size_t i, const PhoneCard& each) { return each.card.name() == cards[i].name(); });
+  pairEach(pairedWith, phone,
+           [&](std::size_t i, const PhoneCard& each) { return !each.uid.empty() && each.uid == uids[i]; });
+  pairEach(pairedWith, phone,
+           [&](std::size_t i, const PhoneCard& each) { return each.card.name() == cards[i].name(); });
   return pairedWith;
 }
 
@@ -129,7 +131,8 @@ class Merge {
         result_.fieldConflicts.push_back({result_.cards.size(), field, c, p});
         result_.notes.push_back(shown(here) + ": " + std::string(fieldTitle(field)) + " changed on both sides; " +
                                 (card ? "the card's text kept, the phone had \"" + cp437ToUtf8(p)
-                                      : "the phone's text kept, the card had \"" + cp437ToUtf8(c)) + "\"");
+                                      : "the phone's text kept, the card had \"" + cp437ToUtf8(c)) +
+                                "\"");
       }
     }
     return out;
@@ -232,7 +235,8 @@ class Merge {
       } else if (here == then.card) {
         ++result_.counts.deletedHere;
       } else {
-        result_.notes.push_back(shown(here) + ": deleted on the phone and changed here; kept, and written to the phone again");
+        result_.notes.push_back(shown(here) +
+                                ": deleted on the phone and changed here; kept, and written to the phone again");
         create(here);
       }
     }

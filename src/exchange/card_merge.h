@@ -25,15 +25,15 @@ struct AgreedCard {
 // A vCard file of the folder as it stands now.
 struct PhoneCard {
   std::string file;
-  ProspectCard card;    // its fields folded to code page 437
-  std::string uid;      // its UID, for the first sync's matching
-  bool readable = true; // false: named and left alone, never taken for deleted
-  bool twoValues = false; // it says two texts of a field: written again whatever the merge gives
+  ProspectCard card;       // its fields folded to code page 437
+  std::string uid;         // its UID, for the first sync's matching
+  bool readable = true;    // false: named and left alone, never taken for deleted
+  bool twoValues = false;  // it says two texts of a field: written again whatever the merge gives
 };
 
 struct MergeInput {
-  std::vector<ProspectCard> cards;             // the card file, in slot order
-  std::vector<PhoneCard> phone;                // the folder's vCard files
+  std::vector<ProspectCard> cards;                // the card file, in slot order
+  std::vector<PhoneCard> phone;                   // the folder's vCard files
   std::optional<std::vector<AgreedCard>> agreed;  // none before the first sync
   Prefer prefer = Prefer::Card;
   std::string cardFile;  // the card file's own name, for the UIDs an export gave its cards
@@ -70,7 +70,7 @@ struct MergeResult {
   // The contacts kept on the phone only because the card file is full, "NAME (file)"
   // (UTF-8): they come in when the card file has room.
   std::vector<std::string> onlyThere;
-  bool leftApart = false;          // some contact could not be taken in: the sides do not agree
+  bool leftApart = false;  // some contact could not be taken in: the sides do not agree
 };
 
 // The merge. A field changed on one side only takes that side's text; changed on both

@@ -126,7 +126,8 @@ std::optional<int> matchNumbered(std::string_view head, std::string_view pattern
   if (!head.starts_with(pattern.substr(0, mark))) return std::nullopt;
   std::size_t at = mark;
   int number = 0;
-  while (at < head.size() && at - mark < 4 && head[at] >= '0' && head[at] <= '9') number = number * 10 + (head[at++] - '0');
+  while (at < head.size() && at - mark < 4 && head[at] >= '0' && head[at] <= '9')
+    number = number * 10 + (head[at++] - '0');
   if (at == mark || head.substr(at) != pattern.substr(mark + 1)) return std::nullopt;
   return number + 1;  // never 0, which stands for no group
 }
@@ -137,7 +138,8 @@ std::optional<CsvColumn> csvColumnNamed(std::string_view head) {
   const std::string key = comparable(head);
   if (key.find('#') != std::string::npos) return std::nullopt;
   for (int f = 0; f < FieldCount; ++f) {
-    if (key == comparable(FieldTitles[static_cast<std::size_t>(f)])) return CsvColumn{R::Field, static_cast<CardField>(f + 1)};
+    if (key == comparable(FieldTitles[static_cast<std::size_t>(f)]))
+      return CsvColumn{R::Field, static_cast<CardField>(f + 1)};
   }
   for (const NamedColumn& named : Names) {
     if (const std::optional<int> group = matchNumbered(key, comparable(named.name))) {

@@ -13,11 +13,18 @@ namespace cardminder {
 
 // What a column gives a card.
 enum class ColumnRole : std::uint8_t {
-  Field,                                      // the text of one field, as it stands
-  FirstName, MiddleName, LastName,            // the NAME when there is no name column
-  Phone, PhoneLabel,                          // a phone number, and the label of the phone of its number
-  Street, City, Region, PostalCode, AddressLabel,  // a part of an address other than the card's own, and its label
-  StreetLine2,                                // the second line of such an address's street (Thunderbird's)
+  Field,  // the text of one field, as it stands
+  FirstName,
+  MiddleName,
+  LastName,  // the NAME when there is no name column
+  Phone,
+  PhoneLabel,  // a phone number, and the label of the phone of its number
+  Street,
+  City,
+  Region,
+  PostalCode,
+  AddressLabel,  // a part of an address other than the card's own, and its label
+  StreetLine2,   // the second line of such an address's street (Thunderbird's)
 };
 
 // Which phone or address a label or a column name makes it.
@@ -25,8 +32,8 @@ enum class PhoneKind : std::uint8_t { Unlabelled, Home, Work };
 
 struct CsvColumn {
   ColumnRole role = ColumnRole::Field;
-  CardField field = CardField::Name;         // for ColumnRole::Field
-  PhoneKind kind = PhoneKind::Unlabelled;     // a phone's or an address's kind, where the name says it
+  CardField field = CardField::Name;       // for ColumnRole::Field
+  PhoneKind kind = PhoneKind::Unlabelled;  // a phone's or an address's kind, where the name says it
   int group = 0;  // the number that ties a phone or address to its label (Google's "Phone 2 - ..."), or
                   // one for each of Outlook's address groups; 0 for a phone of its own
   bool operator==(const CsvColumn&) const = default;

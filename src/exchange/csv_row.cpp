@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "exchange/fold_text.h"
 #include "core/text_length.h"
+#include "exchange/fold_text.h"
 
 namespace cardminder {
 namespace {
@@ -25,9 +25,11 @@ void joinWith(std::string& out, std::string_view part, std::string_view between)
 }
 
 // The text of the label column (PhoneLabel or AddressLabel) of `group` in the row.
-std::string_view labelOf(const std::vector<std::optional<CsvColumn>>& columns, const CsvRecord& row, ColumnRole role, int group) {
+std::string_view labelOf(const std::vector<std::optional<CsvColumn>>& columns, const CsvRecord& row, ColumnRole role,
+                         int group) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (c < row.fields.size() && columns[c] && columns[c]->role == role && columns[c]->group == group) return row.fields[c].text;
+    if (c < row.fields.size() && columns[c] && columns[c]->role == role && columns[c]->group == group)
+      return row.fields[c].text;
   }
   return {};
 }
@@ -78,7 +80,8 @@ struct Address {
   std::array<std::string, 4> parts;  // street, city, region, postal code
   std::string streetLine2;           // joined to the street
   bool any() const {
-    return !streetLine2.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); });
+    return !streetLine2.empty() ||
+           std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); });
   }
 };
 
@@ -93,11 +96,14 @@ std::optional<Address> chosenAddress(const std::vector<std::optional<CsvColumn>>
     auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.group; });
     if (group == groups.end()) {
       Address address;
-      address.kind = column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::AddressLabel, column.group)) : column.kind;
+      address.kind =
+          column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::AddressLabel, column.group)) : column.kind;
       group = groups.insert(groups.end(), {column.group, address});
     }
-    std::string& part = line2 ? group->second.streetLine2
-                              : group->second.parts[static_cast<std::size_t>(column.role) - static_cast<std::size_t>(ColumnRole::Street)];
+    std::string& part =
+        line2
+            ? group->second.streetLine2
+            : group->second.parts[static_cast<std::size_t>(column.role) - static_cast<std::size_t>(ColumnRole::Street)];
     part = lineBreaksAsSlashes(row.fields[c].text);
   }
   for (const PhoneKind kind : {PhoneKind::Home, PhoneKind::Work, PhoneKind::Unlabelled}) {
@@ -148,16 +154,26 @@ RowCard cardOfRow(const std::vector<std::optional<CsvColumn>>& columns, const Cs
     const CsvColumn& column = *columns[c];
     const std::string& value = row.fields[c].text;
     switch (column.role) {
-      case ColumnRole::Field: text(column.field) = lineBreaksAsSlashes(value); break;
-      case ColumnRole::FirstName: nameParts[0] = trimmed(value); break;
-      case ColumnRole::MiddleName: nameParts[1] = trimmed(value); break;
-      case ColumnRole::LastName: nameParts[2] = trimmed(value); break;
+      case ColumnRole::Field:
+        text(column.field) = lineBreaksAsSlashes(value);
+        break;
+      case ColumnRole::FirstName:
+        nameParts[0] = trimmed(value);
+        break;
+      case ColumnRole::MiddleName:
+        nameParts[1] = trimmed(value);
+        break;
+      case ColumnRole::LastName:
+        nameParts[2] = trimmed(value);
+        break;
       case ColumnRole::Phone: {
-        const PhoneKind kind = column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::PhoneLabel, column.group)) : column.kind;
+        const PhoneKind kind =
+            column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::PhoneLabel, column.group)) : column.kind;
         addNumbers(phones, kind, lineBreaksAsSlashes(value));
         break;
       }
-      default: break;  // the labels and the other addresses are read below
+      default:
+        break;  // the labels and the other addresses are read below
     }
   }
   RowCard result;
@@ -165,7 +181,8 @@ RowCard cardOfRow(const std::vector<std::optional<CsvColumn>>& columns, const Cs
     for (const std::string& part : nameParts) joinWith(text(CardField::Name), lineBreaksAsSlashes(part), " ");
   }
   result.phonesLeftOut = placePhones(phones, text(CardField::HomePhone), text(CardField::BusPhone));
-  constexpr std::array<CardField, 4> AddressFields = {CardField::Address, CardField::City, CardField::State, CardField::Zip};
+  constexpr std::array<CardField, 4> AddressFields = {CardField::Address, CardField::City, CardField::State,
+                                                      CardField::Zip};
   if (std::all_of(AddressFields.begin(), AddressFields.end(), [&](CardField f) { return text(f).empty(); })) {
     if (const std::optional<Address> address = chosenAddress(columns, row)) {
       for (std::size_t p = 0; p < AddressFields.size(); ++p) text(AddressFields[p]) = address->parts[p];

@@ -13,9 +13,9 @@
 namespace cardminder {
 
 struct RowCard {
-  ProspectCard card;                      // code page 437
-  std::vector<CardField> folded;          // fields with characters that took their nearest form
-  std::vector<CardField> cut;             // fields cut at 255 characters
+  ProspectCard card;                       // code page 437
+  std::vector<CardField> folded;           // fields with characters that took their nearest form
+  std::vector<CardField> cut;              // fields cut at 255 characters
   std::vector<std::string> phonesLeftOut;  // numbers (UTF-8) for which both phone fields were taken
 };
 

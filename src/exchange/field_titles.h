@@ -11,8 +11,8 @@
 namespace cardminder {
 
 inline constexpr std::array<std::string_view, FieldCount> FieldTitles = {
-    "Name",       "Address",    "City",   "State",    "ZIP",    "Business phone", "Home phone",   "Price range",
-    "Income",     "Cash down",  "Bedrooms", "Style",  "Garage", "Land",           "Area desired", "Comments",
+    "Name",   "Address",   "City",     "State", "ZIP",    "Business phone", "Home phone",   "Price range",
+    "Income", "Cash down", "Bedrooms", "Style", "Garage", "Land",           "Area desired", "Comments",
 };
 
 constexpr std::string_view fieldTitle(CardField f) { return FieldTitles[static_cast<int>(f) - 1]; }

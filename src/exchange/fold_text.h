@@ -10,9 +10,9 @@ namespace cardminder {
 
 // Outside text (UTF-8) folded to the code page 437 text a card field holds.
 struct FoldedText {
-  std::string text;      // code page 437 bytes, at most `limit` characters
-  bool folded = false;   // some character had no code page 437 form and took its nearest one
-  bool cut = false;      // the text was longer than `limit` characters and was cut
+  std::string text;     // code page 437 bytes, at most `limit` characters
+  bool folded = false;  // some character had no code page 437 form and took its nearest one
+  bool cut = false;     // the text was longer than `limit` characters and was cut
 };
 
 // A character code page 437 has is kept; curly and prime quotes become ' and ", the dashes

@@ -10,11 +10,20 @@ constexpr std::string_view FormLine = "cardminder sync state 1\t";
 void appendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -29,11 +38,16 @@ std::optional<std::vector<std::string>> fieldsOf(std::string_view line) {
       fields.back() += line[i];
     } else if (i + 1 < line.size()) {
       const char next = line[++i];
-      if (next == '\\') fields.back() += '\\';
-      else if (next == 't') fields.back() += '\t';
-      else if (next == 'n') fields.back() += '\n';
-      else if (next == 'r') fields.back() += '\r';
-      else return std::nullopt;
+      if (next == '\\')
+        fields.back() += '\\';
+      else if (next == 't')
+        fields.back() += '\t';
+      else if (next == 'n')
+        fields.back() += '\n';
+      else if (next == 'r')
+        fields.back() += '\r';
+      else
+        return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -75,7 +89,8 @@ std::optional<SyncState> syncStateOf(std::string_view bytes) {
     }
     if (fields->size() != FieldCount + 1 || fields->front().empty()) return std::nullopt;
     AgreedCard card{fields->front(), {}};
-    for (int f = 0; f < FieldCount; ++f) card.card.fields[static_cast<std::size_t>(f)] = (*fields)[static_cast<std::size_t>(f) + 1];
+    for (int f = 0; f < FieldCount; ++f)
+      card.card.fields[static_cast<std::size_t>(f)] = (*fields)[static_cast<std::size_t>(f) + 1];
     state.cards.push_back(std::move(card));
   }
   return state;

@@ -12,9 +12,9 @@ enum class Utf16Order { LittleEndian, BigEndian };
 
 struct Utf16Text {
   Utf16Order order = Utf16Order::LittleEndian;
-  std::string utf8;               // the text after the mark, as far as it is UTF-16
+  std::string utf8;                    // the text after the mark, as far as it is UTF-16
   std::optional<std::string> problem;  // set when it is not UTF-16 all through: what stops it
-  int problemLine = 1;            // the line of the text the problem stands on, from 1
+  int problemLine = 1;                 // the line of the text the problem stands on, from 1
 };
 
 // No value when the bytes do not start with a UTF-16 byte-order mark (FF FE or FE FF).

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t FoldWidth = 75;  // bytes of a line, its line end not counted
 
-
 // A stable digest of a short text, as 16 hex digits.
 std::string digest(std::string_view text) {
   std::uint64_t hash = bytesDigest(text);
@@ -73,8 +72,10 @@ std::string_view trimmedBlanks(std::string_view text) {
 std::string structuredNameOf(std::string_view name) {
   const std::string_view trimmed = trimmedBlanks(name);
   // "Fox, Linda", the way card files are often typed to sort by the family name.
-  if (const std::size_t comma = trimmed.find(','); comma != std::string_view::npos && trimmed.find(',', comma + 1) == std::string_view::npos) {
-    return vcardEscaped(trimmedBlanks(trimmed.substr(0, comma))) + ";" + vcardEscaped(trimmedBlanks(trimmed.substr(comma + 1))) + ";;;";
+  if (const std::size_t comma = trimmed.find(',');
+      comma != std::string_view::npos && trimmed.find(',', comma + 1) == std::string_view::npos) {
+    return vcardEscaped(trimmedBlanks(trimmed.substr(0, comma))) + ";" +
+           vcardEscaped(trimmedBlanks(trimmed.substr(comma + 1))) + ";;;";
   }
   const std::size_t blank = trimmed.rfind(' ');
   if (blank == std::string_view::npos) return vcardEscaped(trimmed) + ";;;;";
@@ -114,7 +115,8 @@ std::string vcardWith(const ProspectCard& card, const std::optional<OwnPropertie
   std::array<std::string, ProspectFields.size()> texts;
   for (std::size_t i = 0; i < ProspectFields.size(); ++i) texts[i] = card[ProspectFields[i]];
   appendProperty(out, "NOTE", noteValueOf(exportedNoteLines(texts)));
-  for (const CardField field : ProspectFields) appendProperty(out, prospectPropertyName(field), vcardEscaped(card[field]));
+  for (const CardField field : ProspectFields)
+    appendProperty(out, prospectPropertyName(field), vcardEscaped(card[field]));
   if (own) {
     appendProperty(out, "UID", vcardEscaped(own->uid));
     appendProperty(out, CardFileProperty, vcardEscaped(own->cardFile));

@@ -77,7 +77,8 @@ std::optional<VcardLine> propertyOf(std::string_view text, int line) {
     const std::string_view parameter = head[i];
     const std::size_t equals = parameter.find('=');
     if (equals != std::string_view::npos) {
-      property.parameters.push_back({upperAsciiText(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
+      property.parameters.push_back(
+          {upperAsciiText(parameter.substr(0, equals)), unquoted(parameter.substr(equals + 1))});
     } else {
       // 2.1 names an encoding or a type alone: ;QUOTED-PRINTABLE, ;WORK.
       const std::string word = upperAsciiText(parameter);

@@ -16,7 +16,7 @@ namespace cardminder {
 inline std::string lineText(int line) { return "line " + std::to_string(line); }
 
 struct VcardParameter {
-  std::string name;  // capitals
+  std::string name;   // capitals
   std::string value;  // its double quotes taken away
 };
 

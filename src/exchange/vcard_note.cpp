@@ -19,7 +19,8 @@ static_assert(ProspectFields[CommentsIndex] == CardField::Comments, "the comment
 constexpr std::string_view Break = " / ";  // a line break in a card field
 
 std::size_t indexOf(CardField field) {
-  return static_cast<std::size_t>(std::find(ProspectFields.begin(), ProspectFields.end(), field) - ProspectFields.begin());
+  return static_cast<std::size_t>(std::find(ProspectFields.begin(), ProspectFields.end(), field) -
+                                  ProspectFields.begin());
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
@@ -28,7 +29,8 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std:
 std::optional<std::pair<CardField, std::string>> labelOf(std::string_view line) {
   for (const CardField field : ProspectFields) {
     const std::string_view title = fieldTitle(field);
-    if (line.size() <= title.size() || line[title.size()] != ':' || !sameIgnoringCase(line.substr(0, title.size()), title)) {
+    if (line.size() <= title.size() || line[title.size()] != ':' ||
+        !sameIgnoringCase(line.substr(0, title.size()), title)) {
       continue;
     }
     std::string_view text = line.substr(title.size() + 1);
@@ -69,10 +71,12 @@ std::size_t placeOf(const std::vector<NoteLine>& lines, std::size_t i) {
     return std::find_if(lines.begin(), lines.end(), [field](const NoteLine& line) { return line.field == field; });
   };
   for (std::size_t before = i; before-- > 0;) {
-    if (const auto at = lineOf(ProspectFields[before]); at != lines.end()) return static_cast<std::size_t>(at - lines.begin()) + 1;
+    if (const auto at = lineOf(ProspectFields[before]); at != lines.end())
+      return static_cast<std::size_t>(at - lines.begin()) + 1;
   }
   for (std::size_t after = i + 1; after < ProspectFields.size(); ++after) {
-    if (const auto at = lineOf(ProspectFields[after]); at != lines.end()) return static_cast<std::size_t>(at - lines.begin());
+    if (const auto at = lineOf(ProspectFields[after]); at != lines.end())
+      return static_cast<std::size_t>(at - lines.begin());
   }
   return 0;
 }
@@ -81,14 +85,16 @@ void rewriteFieldLines(std::vector<NoteLine>& lines, const std::array<std::strin
                        const std::array<std::string, ProspectFields.size()>& utf8Texts) {
   for (std::size_t i = 0; i < CommentsIndex; ++i) {
     const CardField field = ProspectFields[i];
-    const auto at = std::find_if(lines.begin(), lines.end(), [field](const NoteLine& line) { return line.field == field; });
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [field](const NoteLine& line) { return line.field == field; });
     if (fitted(at == lines.end() ? "" : at->text) == cardTexts[i]) continue;
     if (cardTexts[i].empty()) {
       lines.erase(at);
     } else if (at != lines.end()) {
       *at = labelled(field, oneLineText(utf8Texts[i]));
     } else {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(placeOf(lines, i)), labelled(field, oneLineText(utf8Texts[i])));
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(placeOf(lines, i)),
+                   labelled(field, oneLineText(utf8Texts[i])));
     }
   }
 }
@@ -170,7 +176,8 @@ void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, 
       const std::size_t to = beforeTrail.value_or(out.size());
       place = std::clamp(afterFields == 0 ? from : afterFields, from, to);
     }
-    out.insert(out.begin() + static_cast<std::ptrdiff_t>(*place), ownText ? ownLine(text) : labelled(CardField::Comments, text));
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(*place),
+               ownText ? ownLine(text) : labelled(CardField::Comments, text));
   }
   lines = std::move(out);
 }
@@ -267,7 +274,8 @@ std::vector<NoteLine> rewrittenNoteLines(const std::vector<NoteLine>& old,
   if (std::all_of(lines.begin(), lines.end(), [](const NoteLine& line) { return !line.field && blank(line.text); })) {
     lines.clear();
   }
-  const bool everLabelled = std::any_of(lines.begin(), lines.end(), [](const NoteLine& line) { return line.field.has_value(); });
+  const bool everLabelled =
+      std::any_of(lines.begin(), lines.end(), [](const NoteLine& line) { return line.field.has_value(); });
   rewriteFieldLines(lines, cardTexts, utf8Texts);
   if (fitted(noteFieldsOf(lines)[CommentsIndex].value_or("")) != cardTexts[CommentsIndex]) {
     rewriteComments(lines, cardTexts[CommentsIndex], utf8Texts[CommentsIndex], everLabelled);

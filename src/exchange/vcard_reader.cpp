@@ -6,10 +6,10 @@
 #include <array>
 #include <utility>
 
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/cp437.h"
 #include "core/letter_case.h"
+#include "exchange/card_exchange.h"
 #include "exchange/field_titles.h"
 #include "exchange/once_each.h"
 #include "exchange/vcard.h"
@@ -269,7 +269,8 @@ VcardContact contactOf(const RawVcard& vcard, PassedOver& passedOver, bool keepP
     }
   }
   if (vcard.overfull) {
-    contact.unreadable = lineText(vcard.line) + ": the vCard holds more than " + std::to_string(VcardPropertyLimit) + " properties";
+    contact.unreadable =
+        lineText(vcard.line) + ": the vCard holds more than " + std::to_string(VcardPropertyLimit) + " properties";
     return contact;
   }
   Draft draft = draftOf(vcard, passedOver, agreed);

@@ -16,10 +16,10 @@ namespace cardminder {
 // One property of a vCard as its file holds it, kept whole so that a vCard rewritten for
 // a changed field gives back every other property exactly.
 struct VcardProperty {
-  std::string name;     // capitals, without its group ("item1.TEL" is TEL)
-  std::string head;     // group, name and parameters as written, before the colon
-  std::string value;    // as written (unfolded), not decoded
-  std::string raw;      // its lines exactly as the file holds them, line ends included
+  std::string name;   // capitals, without its group ("item1.TEL" is TEL)
+  std::string head;   // group, name and parameters as written, before the colon
+  std::string value;  // as written (unfolded), not decoded
+  std::string raw;    // its lines exactly as the file holds them, line ends included
   int line = 1;
 };
 
@@ -48,14 +48,14 @@ struct VcardContact {
   bool version21 = false;                 // a 2.1 vCard: no \n escape for a line break
   std::optional<std::string> unreadable;  // why no card comes of it, naming its line
   const std::optional<VcardFieldSource>& source(CardField f) const { return sources[static_cast<std::size_t>(f) - 1]; }
-  std::string uid() const;                // its UID's value, unescaped; empty when it has none
+  std::string uid() const;  // its UID's value, unescaped; empty when it has none
   // True when the NOTE and an X- property say different texts of one field: the vCard is to
   // be written again, so that it says one.
   bool holdsTwoValues() const;
 };
 
 struct VcardContacts {
-  std::vector<VcardContact> contacts;  // every vCard of the file, the unreadable ones included
+  std::vector<VcardContact> contacts;   // every vCard of the file, the unreadable ones included
   std::vector<std::string> passedOver;  // as VcardCards::passedOver
   std::optional<std::string> refusal;   // the file is no vCard file at all, naming its line
 };

@@ -83,7 +83,8 @@ class Rewrite {
     std::string line;
     if (!value.empty() || (keepEmpty && at)) {
       const bool keepHead = at && writableHead(property(*at).head);
-      appendVcardLine(line, (keepHead ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
+      appendVcardLine(
+          line, (keepHead ? plainHead(property(*at).head) : std::string(head)) + std::string(parameters) + ":" + value);
     }
     if (at) {
       replaced_[*at] = line;
@@ -94,7 +95,8 @@ class Rewrite {
 
   std::string result() const {
     std::string out = "BEGIN:VCARD\r\n";
-    for (std::size_t i = 0; i < contact_.properties.size(); ++i) out += replaced_[i] ? *replaced_[i] : contact_.properties[i].raw;
+    for (std::size_t i = 0; i < contact_.properties.size(); ++i)
+      out += replaced_[i] ? *replaced_[i] : contact_.properties[i].raw;
     return out + added_ + "END:VCARD\r\n";
   }
 
@@ -192,7 +194,8 @@ void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact, const 
       for (const std::size_t other : rewrite.later(name)) rewrite.put(other, name, "");
     }
     // A note that says nothing of a field is given it when the field changes to a text.
-    noteBehind = noteBehind || (contact.inNote[i] ? *contact.inNote[i] != cardTexts[i] : rewrite.changed(f) && !cardTexts[i].empty());
+    noteBehind = noteBehind ||
+                 (contact.inNote[i] ? *contact.inNote[i] != cardTexts[i] : rewrite.changed(f) && !cardTexts[i].empty());
   }
   if (!noteBehind) return;
   const std::vector<NoteLine> lines = rewrittenNoteLines(contact.noteLines, cardTexts, texts);
@@ -203,7 +206,8 @@ void rewriteProspectFields(Rewrite& rewrite, const VcardContact& contact, const 
   if (!contact.version21) {
     rewrite.put(contact.noteProperty, "NOTE", value, {}, keepEmpty);
   } else {
-    rewrite.put(contact.noteProperty, "NOTE", quotedPrintableNote(value), ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8", keepEmpty);
+    rewrite.put(contact.noteProperty, "NOTE", quotedPrintableNote(value), ";ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8",
+                keepEmpty);
   }
 }
 

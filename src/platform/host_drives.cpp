@@ -146,7 +146,8 @@ void HostDrives::tidyIfFree(char drive, const std::filesystem::path& folder, con
   // the next time this run takes its lock.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && tidied_.insert(drive).second) removeLeftoverTemporaryFiles(folder, entries);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && tidied_.insert(drive).second)
+    removeLeftoverTemporaryFiles(folder, entries);
   ::close(fd);
 }
 
@@ -208,36 +209,48 @@ void HostDrives::settle(char drive) {
 }
 
 bool HostDrives::create(const DriveFile& file, std::string_view contents) {
-  return onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
-  }, spellingIn);
+  return onDrive(
+      file,
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+        return !spelling && createHostFile(folder / file.name, contents, folderSync(file.drive));
+      },
+      spellingIn);
 }
 
 void HostDrives::remove(const DriveFile& file) {
-  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    if (!spelling) return;
-    removeHostFile(folder / *spelling);
-    folderSync(file.drive);
-  }, spellingIn);
+  onDrive(
+      file,
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+        if (!spelling) return;
+        removeHostFile(folder / *spelling);
+        folderSync(file.drive);
+      },
+      spellingIn);
 }
 
 void HostDrives::replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) {
-  onDrive(file, [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
-    if (backup) refuseUnsafeName(*backup);
-    const FolderSync sync = folderSync(file.drive);
-    if (!spelling || !backup) {
-      replaceHostFile(folder / spelling.value_or(file.name), contents, {}, sync);
-      return;
-    }
-    // A new backup is spelt as the file is: cards.REC keeps cards.BAK.
-    const std::size_t point = backup->rfind('.');
-    const std::string extension = point == std::string_view::npos ? std::string() : std::string(backup->substr(point));
-    const std::string backupSpelling =
-        spellingIn(folder, *backup).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
-    // The backup is made only once the new contents are on the disk, so a full disk leaves
-    // the file and its old backup as they were.
-    replaceHostFile(folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); }, sync);
-  }, spellingIn);
+  onDrive(
+      file,
+      [&](const std::filesystem::path& folder, const std::optional<std::string>& spelling) {
+        if (backup) refuseUnsafeName(*backup);
+        const FolderSync sync = folderSync(file.drive);
+        if (!spelling || !backup) {
+          replaceHostFile(folder / spelling.value_or(file.name), contents, {}, sync);
+          return;
+        }
+        // A new backup is spelt as the file is: cards.REC keeps cards.BAK.
+        const std::size_t point = backup->rfind('.');
+        const std::string extension =
+            point == std::string_view::npos ? std::string() : std::string(backup->substr(point));
+        const std::string backupSpelling =
+            spellingIn(folder, *backup).value_or(spelling->substr(0, spelling->rfind('.')) + extension);
+        // The backup is made only once the new contents are on the disk, so a full disk leaves
+        // the file and its old backup as they were.
+        replaceHostFile(
+            folder / *spelling, contents, [&] { keepHostBackup(folder / *spelling, folder / backupSpelling, sync); },
+            sync);
+      },
+      spellingIn);
 }
 
 // Releases the folder lock when the outermost holder lets go.

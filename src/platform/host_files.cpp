@@ -122,7 +122,6 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-
 // Everything from the descriptor's position to the end of the file, but never more than
 // `limit` bytes and one more (a file that grows while it is read is seen to be too large).
 // The bytes are read straight into the text. A regular file of `size` bytes (its size at
@@ -135,7 +134,8 @@ std::string readAll(int fd, std::size_t limit = static_cast<std::size_t>(-1) - 1
   for (;;) {
     const std::size_t most = limit + 1 - filled;
     if (most == 0) break;
-    if (filled == bytes.size()) bytes.resize(filled + std::min(most, std::max(Step, size + 1 - std::min(size, filled))));
+    if (filled == bytes.size())
+      bytes.resize(filled + std::min(most, std::max(Step, size + 1 - std::min(size, filled))));
     const std::size_t room = bytes.size() - filled;
     const ssize_t got = ::read(fd, bytes.data() + filled, room);
     if (got < 0) {
@@ -177,17 +177,24 @@ void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents, std::o
 
 std::string_view fileMessage(int error, FileAccess access) {
   switch (error) {
-    case ENOENT: return FileNotFound.text;
+    case ENOENT:
+      return FileNotFound.text;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return "Disk full";
+    case EFBIG:
+      return "Disk full";
     case EROFS:
-    case EACCES: return access == FileAccess::Write ? "Disk Write Protect" : "Disk Media Error";
-    case EIO: return "Device I/O Error";
-    case ENAMETOOLONG: return "Bad file name";
+    case EACCES:
+      return access == FileAccess::Write ? "Disk Write Protect" : "Disk Media Error";
+    case EIO:
+      return "Device I/O Error";
+    case ENAMETOOLONG:
+      return "Bad file name";
     case EMFILE:
-    case ENFILE: return "Too many files";
-    default: return "Disk Media Error";
+    case ENFILE:
+      return "Too many files";
+    default:
+      return "Disk Media Error";
   }
 }
 
@@ -210,7 +217,8 @@ std::string_view fileKind(mode_t mode) {
 }
 
 [[noreturn]] void tooLarge(std::size_t limit) {
-  hostFaultWith("Disk Media Error", "the file is larger than " + std::to_string(limit) + " bytes, more than it can hold");
+  hostFaultWith("Disk Media Error",
+                "the file is larger than " + std::to_string(limit) + " bytes, more than it can hold");
 }
 
 }  // namespace
@@ -222,14 +230,16 @@ namespace {
 // reason saying what the file is.
 // The whole file by `rules`, and its status; no value when it does not exist (or, when the
 // rules pass others over, when it is anything but a regular file of at most the limit).
-std::optional<std::string> readByRules(const std::filesystem::path& file, const HostReadRules& rules, struct stat& status) {
+std::optional<std::string> readByRules(const std::filesystem::path& file, const HostReadRules& rules,
+                                       struct stat& status) {
   // Without waiting: the open of a FIFO with no writer, or of a device, must not hang.
   const int noFollow = rules.refuseLink || rules.passOverOthers ? O_NOFOLLOW : 0;
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
   if (fd.get() < 0) {
     if (errno == ENOENT || (errno == ELOOP && rules.passOverOthers)) return std::nullopt;
     if (errno == ELOOP && rules.refuseLink) {
-      hostFaultWith("Disk Write Protect", file.filename().string() + " is a link to another file, and nothing is written through a link");
+      hostFaultWith("Disk Write Protect",
+                    file.filename().string() + " is a link to another file, and nothing is written through a link");
     }
     hostFileFailure(errno, FileAccess::Read);
   }
@@ -261,7 +271,7 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file, const
 
 std::filesystem::path createUniqueHostFile(const std::filesystem::path& folder, std::string_view prefix,
                                            std::string_view suffix, std::string_view contents) {
-  TemporaryFile made(folder, prefix, suffix);  // removed again when it cannot be made whole
+  TemporaryFile made(folder, prefix, suffix);                    // removed again when it cannot be made whole
   fillAndClose(made.descriptor(), S_IRUSR | S_IWUSR, contents);  // readable by the user alone
   made.keep();
   return made.path();
@@ -339,7 +349,8 @@ void keepHostBackup(const std::filesystem::path& file, const std::filesystem::pa
       syncFolderAfterRename(backup.parent_path(), sync);
       return;
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) hostFileFailure(errno, FileAccess::Write);
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK)
+      hostFileFailure(errno, FileAccess::Write);
   }
   // A card file linked in from elsewhere, or a file system without second names: the
   // backup is a copy of its bytes, a file of its own.
@@ -362,7 +373,8 @@ std::optional<StampedFile> readStampedHostFile(const std::filesystem::path& file
 bool stillAsRead(const std::filesystem::path& file, const FileStamp& read) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0) return false;
-  return static_cast<std::uint64_t>(status.st_dev) == read.device && static_cast<std::uint64_t>(status.st_ino) == read.inode &&
+  return static_cast<std::uint64_t>(status.st_dev) == read.device &&
+         static_cast<std::uint64_t>(status.st_ino) == read.inode &&
          static_cast<std::uint64_t>(status.st_size) == read.size &&
          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec == read.modified;
 }
@@ -377,9 +389,12 @@ struct ChangedMeanwhile {};
 bool replaceHostFileAsRead(const std::filesystem::path& file, std::string_view contents, const FileStamp& read,
                            FolderSync sync, NewFileMode mode) {
   try {
-    replaceHostFile(file, contents, [&] {
-      if (!stillAsRead(file, read)) throw ChangedMeanwhile{};
-    }, sync, mode);
+    replaceHostFile(
+        file, contents,
+        [&] {
+          if (!stillAsRead(file, read)) throw ChangedMeanwhile{};
+        },
+        sync, mode);
   } catch (const ChangedMeanwhile&) {
     return false;  // the new file was removed on the way out; the other writer's stays
   }

@@ -29,9 +29,9 @@ inline constexpr std::size_t HostFileByteLimit = std::size_t{16} << 20;
 struct HostReadRules {
   std::size_t limit = HostFileByteLimit;  // the most bytes it may hold
   std::string_view what = "a text file";  // what the reader takes it for, in a refusal's words
-  bool refuseLink = false;      // a link at its final name is refused: the file is read to be changed
-  bool passOverOthers = false;  // a link, or anything but a regular file of at most `limit`
-                                // bytes, is no value rather than a fault
+  bool refuseLink = false;                // a link at its final name is refused: the file is read to be changed
+  bool passOverOthers = false;            // a link, or anything but a regular file of at most `limit`
+                                          // bytes, is no value rather than a fault
 };
 
 // The whole file, or no value when it does not exist. Only a regular file is read, opened
@@ -70,8 +70,8 @@ void replaceHostFile(const std::filesystem::path& file, std::string_view content
                      NewFileMode mode = NewFileMode::Umask);
 
 // True while `file` (a link followed, as the read followed it) is still the file `read`
-// stamps: the same identity (device and inode), size and modification time. A writer that puts a new file in its place, or writes it
-// in place, makes it another file.
+// stamps: the same identity (device and inode), size and modification time. A writer that puts a new file in its place,
+// or writes it in place, makes it another file.
 bool stillAsRead(const std::filesystem::path& file, const FileStamp& read);
 
 // replaceHostFile, only while `file` is still the one `read` stamps, looked at once the new
@@ -137,6 +137,5 @@ std::optional<std::string> unreadableFileReason(const std::filesystem::path& fil
 // The names in a folder, in the order the host lists them; a folder that cannot be read
 // ends the operation.
 std::vector<std::string> hostFolderEntryNames(const std::filesystem::path& folder);
-
 
 }  // namespace cardminder

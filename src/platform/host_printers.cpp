@@ -79,7 +79,8 @@ std::string lastErrorLine(const std::string& tail) {
   std::size_t end = tail.size();
   while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r' || tail[end - 1] == ' ')) --end;
   const std::size_t start = tail.rfind('\n', end == 0 ? 0 : end - 1);
-  std::string line = tail.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+  std::string line =
+      tail.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   }
@@ -96,7 +97,9 @@ std::string lastErrorLine(const std::string& tail) {
 // there is a disk that is not ready, as for a drive.
 [[noreturn]] void openFault(int error, const std::string& target) {
   const bool noFolder = error == ENOENT || error == ENOTDIR;
-  hostFaultAt(FaultWords(error == ENOSPC ? "Out of Paper" : noFolder ? "Disk not Ready" : "Device Fault",
+  hostFaultAt(FaultWords(error == ENOSPC ? "Out of Paper"
+                         : noFolder      ? "Disk not Ready"
+                                         : "Device Fault",
                          FaultCause::NothingPrinted),
               printerPlace(target), hostReason(error));
 }
@@ -243,8 +246,9 @@ int FilePrinter::sendAll(std::string_view bytes) {
     pollfd watched{fd_, POLLOUT, 0};
     if (waitFor(&watched, 1, withinRun(deadline)) == 0) {
       close(true);
-      hostFaultAt("Device Timeout", printerPlace(path_),
-                  runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
+      hostFaultAt(
+          "Device Timeout", printerPlace(path_),
+          runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
     }
   }
   return 0;
@@ -261,8 +265,9 @@ void FilePrinter::waitUntilDrained() {
       deadline = deadlineAfter(settings_.timeoutSeconds);
     } else if (runTooLong() || (deadline && millisecondsUntil(*deadline) == 0)) {
       close(true);
-      hostFaultAt("Device Timeout", printerPlace(path_),
-                  runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
+      hostFaultAt(
+          "Device Timeout", printerPlace(path_),
+          runTooLong() ? runTooLongReason() : "the port took no bytes for " + secondsText(settings_.timeoutSeconds));
     }
   }
 }
@@ -442,8 +447,9 @@ void PipePrinter::waitUntilInputTaken() {
 
 void PipePrinter::endNeverCame() {
   endCommand(KillGraceMilliseconds);
-  hostFaultAt("Device Timeout", printerPlace("|" + command_),
-              "the command did not end within " + secondsText(settings_.timeoutSeconds) + " after its print run was sent");
+  hostFaultAt(
+      "Device Timeout", printerPlace("|" + command_),
+      "the command did not end within " + secondsText(settings_.timeoutSeconds) + " after its print run was sent");
 }
 
 void PipePrinter::runTooSlow() {
@@ -514,7 +520,8 @@ std::optional<int> PipePrinter::waitForExit(long long millisecondsLeft, bool wat
     if (limited && millisecondsUntil(deadline) == 0) return std::nullopt;
     pollfd ends[2] = {{exitWatch_, POLLIN, 0}, {errors_, POLLIN, 0}};
     // Without a descriptor for the command's end, the wait looks again every little while.
-    const auto slice = SteadyClock::now() + std::chrono::milliseconds(exitWatch_ >= 0 ? WaitSliceMilliseconds : ExitLookMilliseconds);
+    const auto slice =
+        SteadyClock::now() + std::chrono::milliseconds(exitWatch_ >= 0 ? WaitSliceMilliseconds : ExitLookMilliseconds);
     const auto until = limited ? std::min(deadline, slice) : slice;
     if (watched) {
       waitFor(ends, 2, until);
@@ -569,11 +576,12 @@ void PipePrinter::judge(int status, bool allSent) {
     if (code == CommandNotFound) commandFault(NothingPrintedFault, place, errorLine, "the command was not found");
     if (code == CommandNotRunnable) commandFault(NothingPrintedFault, place, errorLine, "the command could not be run");
     if (code != 0 && spoolsToPrintSystem(command_)) {
-      const std::string why = errorLine.empty() ? "the print system refused the job (status " + std::to_string(code) + ")"
-                                                : errorLine;
+      const std::string why =
+          errorLine.empty() ? "the print system refused the job (status " + std::to_string(code) + ")" : errorLine;
       hostFaultAt(NothingPrintedFault, place,
-                  why + " - nothing was queued; print to a file with --printer FILE, or set a default printer: "
-                        "lpoptions -d NAME");
+                  why +
+                      " - nothing was queued; print to a file with --printer FILE, or set a default printer: "
+                      "lpoptions -d NAME");
     }
     if (code != 0) {
       commandFault("Device Fault", place, errorLine, "the command exited with status " + std::to_string(code));
@@ -581,7 +589,8 @@ void PipePrinter::judge(int status, bool allSent) {
     commandFault("Device Fault", place, errorLine, "the command stopped reading before the end of the print run");
   }
   if (WIFSIGNALED(status)) {
-    commandFault("Device Fault", place, errorLine, "the command was ended by signal " + std::to_string(WTERMSIG(status)));
+    commandFault("Device Fault", place, errorLine,
+                 "the command was ended by signal " + std::to_string(WTERMSIG(status)));
   }
   commandFault("Device Fault", place, errorLine, "the command did not end");
 }

@@ -6,8 +6,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

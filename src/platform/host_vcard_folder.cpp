@@ -81,7 +81,8 @@ std::optional<std::string> HostVcardFolder::whyUnreadable(std::string_view name,
 }
 
 std::optional<StampedFile> HostVcardFolder::read(std::string_view name, const FolderRead& rules) {
-  return readStampedHostFile(file(name), {.limit = rules.limit, .what = rules.what, .passOverOthers = rules.passOverOthers});
+  return readStampedHostFile(file(name),
+                             {.limit = rules.limit, .what = rules.what, .passOverOthers = rules.passOverOthers});
 }
 
 bool HostVcardFolder::create(std::string_view name, std::string_view contents) {

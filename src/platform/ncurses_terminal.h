@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/host/terminal.h"
 #include "platform/colour_pairs.h"
 #include "platform/key_sequences.h"
-#include "core/host/terminal.h"
 #include "platform/terminal_input.h"
 #include "platform/window_view.h"
 
@@ -104,9 +104,9 @@ class NcursesTerminal final : public Terminal {
   Screen shown_;  // the model as last presented: its cells, border and cursor position
   CursorShape cursor_ = CursorShape::Hidden;
   std::optional<WindowView> view_;  // what the window shows; nothing: the too-small notice
-  int cursorShown_ = -1;     // the curs_set value in force (-1: not set yet)
-  bool fullRedraw_ = true;   // the window does not show `shown_` yet
-  std::deque<Key> waiting_;  // keys taken by rest() for the next readKey
+  int cursorShown_ = -1;            // the curs_set value in force (-1: not set yet)
+  bool fullRedraw_ = true;          // the window does not show `shown_` yet
+  std::deque<Key> waiting_;         // keys taken by rest() for the next readKey
   std::unique_ptr<KeyDecoder> decoder_;
   std::unique_ptr<TerminalInput> input_;  // last: it stops reading before curses ends
 };

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/key_script.h"
 #include "core/host/terminal.h"
+#include "core/key_script.h"
 
 namespace cardminder {
 

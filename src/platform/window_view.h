@@ -14,8 +14,8 @@ inline constexpr int SmallestWindowRows = ScreenRows - 1;
 inline constexpr int SmallestWindowColumns = ScreenColumns;
 
 struct WindowView {
-  int firstRow = 1;         // the screen row on the window's top row
-  int rows = ScreenRows;    // how many screen rows the window shows
+  int firstRow = 1;       // the screen row on the window's top row
+  int rows = ScreenRows;  // how many screen rows the window shows
   int lastRow() const { return firstRow + rows - 1; }
   bool shows(int row) const { return row >= firstRow && row <= lastRow(); }
   bool operator==(const WindowView&) const = default;

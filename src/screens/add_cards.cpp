@@ -33,7 +33,8 @@ void drawEntryScreen(Program& program, int slot) {
   showFreeMemory(program);
   console.printAt(22, 52, {"<", PrintItem::num(static_cast<float>(slot)), "> records in file"}, Ending::LineEnd);
   if (slot >= 1) {
-    console.printAt(25, LastNameColumn, {LastNameLabel, lastNameShown(program.store.card(slot - 1).name())}, Ending::Stay);
+    console.printAt(25, LastNameColumn, {LastNameLabel, lastNameShown(program.store.card(slot - 1).name())},
+                    Ending::Stay);
   }
 }
 
@@ -57,7 +58,7 @@ void showFreeMemory(Program& program) {
   // A shorter figure than the last one must not leave the end of the old line behind.
   const int column = console.screen().column();
   console.printItems({std::string(static_cast<std::size_t>(std::max(0, FreeMemoryEnd + 1 - column)), ' ')},
-               Ending::LineEnd);
+                     Ending::LineEnd);
 }
 
 Step addCards(Program& program) {
@@ -70,8 +71,9 @@ Step addCards(Program& program) {
     const bool full = slot >= store.maxCards;
     program.cardInEntry = Program::CardInEntry{slot, 0};
     // With the card file full the name is lost anyway, so the limit comes before any refusal.
-    const std::string name = readCardField(console, NameEntry, FieldLabels[0],
-                                           full ? std::nullopt : std::optional<NameRules>(NameRules{ReservedNameMessageAt}));
+    const std::string name =
+        readCardField(console, NameEntry, FieldLabels[0],
+                      full ? std::nullopt : std::optional<NameRules>(NameRules{ReservedNameMessageAt}));
     if (name.empty()) {
       program.cardInEntry.reset();
       store.endAt(slot);

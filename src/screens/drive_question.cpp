@@ -2,9 +2,9 @@
 // names in that drive's catalog.
 #include "screens/drive_question.h"
 
-#include "core/host/drives.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
+#include "core/host/drives.h"
 
 namespace cardminder {
 namespace {

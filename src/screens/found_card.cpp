@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
+#include "console/prompt_row.h"
 #include "core/card_file.h"
 #include "core/host/drives.h"
-#include "console/prompt_row.h"
 #include "screens/card_field_entry.h"
 #include "screens/drive_question.h"
 #include "screens/screen_parts.h"
@@ -31,7 +31,8 @@ Step showFoundCard(Program& program) {
   // The card comes after the box, so a long field runs over it.
   const ProspectCard& card = program.store.card(program.search.foundSlot);
   console.moveTo(2, 1);
-  for (std::size_t k = 0; k < card.fields.size(); ++k) console.printItems({FieldLabels[k], card.fields[k]}, Ending::LineEnd);
+  for (std::size_t k = 0; k < card.fields.size(); ++k)
+    console.printItems({FieldLabels[k], card.fields[k]}, Ending::LineEnd);
   return Step::FoundCardMenu;
 }
 
@@ -39,10 +40,11 @@ Step foundCardMenu(Program& program) {
   Console& console = program.console;
   program.search.nextScanSlot = program.search.foundSlot + 1;
   static constexpr std::array<std::string_view, 6> MenuLines = {
-      "F1 - CONTINUE SEARCH",        "F2 - DIFFERENT SEARCH", "F3 - EDIT RECORD",
-      "F4 - DELETE RECORD",          "F5 - RETURN TO MAIN MENU", "F6 - PRINT OUT RECORD",
+      "F1 - CONTINUE SEARCH", "F2 - DIFFERENT SEARCH",    "F3 - EDIT RECORD",
+      "F4 - DELETE RECORD",   "F5 - RETURN TO MAIN MENU", "F6 - PRINT OUT RECORD",
   };
-  for (std::size_t i = 0; i < MenuLines.size(); ++i) console.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
+  for (std::size_t i = 0; i < MenuLines.size(); ++i)
+    console.printAt(6 + static_cast<int>(i), 41, {MenuLines[i]}, Ending::LineEnd);
   PromptRow prompt(console, {14, 41}, 63);  // inside the menu box's right side
   for (;;) {
     console.printAt(13, 41, {"Use keys F1 through F6"}, Ending::LineEnd);
@@ -50,14 +52,19 @@ Step foundCardMenu(Program& program) {
     const std::optional<int> choice = menuChoice(console.readNumber("to select Function"), 0.5F, 6);
     if (!choice) continue;
     switch (*choice) {
-      case 1: return scanForMatch(program);
-      case 2: return Step::SearchScreen;
-      case 3: return editItem(program);
+      case 1:
+        return scanForMatch(program);
+      case 2:
+        return Step::SearchScreen;
+      case 3:
+        return editItem(program);
       case 4:
         if (deleteCard(program)) return Step::SearchScreen;
         continue;
-      case 5: return Step::MainMenuKeys1;
-      default: return Step::PrintOneCard;
+      case 5:
+        return Step::MainMenuKeys1;
+      default:
+        return Step::PrintOneCard;
     }
   }
 }

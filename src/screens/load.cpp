@@ -40,12 +40,12 @@ Step loadCardFile(Program& program) {
           readCardFile(program.drives, loaded, dataDrivePath(program.app, name + std::string(CardFileExtension)));
       program.store = std::move(loaded);
       program.app.workFileName = name;
-      program.knownCardFile =
-          Program::KnownCardFile{*program.app.dataDrive, name, read.stamp, read.shortfall.empty(), program.store.cards()};
+      program.knownCardFile = Program::KnownCardFile{*program.app.dataDrive, name, read.stamp, read.shortfall.empty(),
+                                                     program.store.cards()};
       program.cardsChanged = false;  // what is in memory is a card file on the disk again
       if (!read.shortfall.empty()) {
-        showNotice(console, std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " +
-                                read.shortfall);
+        showNotice(console,
+                   std::to_string(read.cards) + (read.cards == 1 ? " card" : " cards") + " read: " + read.shortfall);
       }
       console.clearScreen();
       return Step::MainMenu;

@@ -64,7 +64,8 @@ void printMailingLabels(Console& console, std::span<const ProspectCard> cards) {
   printCards(console, cards, LabelUnits, AfterCards::Nothing, [&console](const ProspectCard& card) {
     console.printerLine({card[CardField::Name]}, Ending::LineEnd);
     console.printerLine({card[CardField::Address]}, Ending::LineEnd);
-    console.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]}, Ending::LineEnd);
+    console.printerLine({card[CardField::City], ", ", card[CardField::State], "  ", card[CardField::Zip]},
+                        Ending::LineEnd);
     for (int i = 0; i < EmptyLinesAfterLabel; ++i) console.printerLine({}, Ending::LineEnd);
   });
 }

@@ -44,7 +44,8 @@ void countedPrintRun(Console& console, PrintUnits units, int total, Run&& run) {
     if (end.kind != EndKind::Fatal) throw;
     closeCutRun(console);
     if (end.isHostFault() && end.cause != FaultCause::NothingPrinted) {
-      if (const std::string taken = takenBeforeFault(console, sent, total, units); !taken.empty()) end.addPlace(taken, "; ");
+      if (const std::string taken = takenBeforeFault(console, sent, total, units); !taken.empty())
+        end.addPlace(taken, "; ");
     }
     throw;
   }

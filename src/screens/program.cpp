@@ -12,7 +12,8 @@ CardStore cardsToKeep(const Program& program) {
   int count = entry.slot;
   if (entry.fieldsEntered > 0) {
     ProspectCard& typing = kept.card(entry.slot);
-    for (int field = entry.fieldsEntered; field < FieldCount; ++field) typing.fields[static_cast<std::size_t>(field)].clear();
+    for (int field = entry.fieldsEntered; field < FieldCount; ++field)
+      typing.fields[static_cast<std::size_t>(field)].clear();
     count = entry.slot + 1;
   }
   kept.card(count) = ProspectCard{};

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/card_file.h"
-#include "screens/drive_question.h"
-#include "screens/screen_parts.h"
 #include "core/file_name.h"
 #include "core/screen.h"
+#include "screens/drive_question.h"
+#include "screens/screen_parts.h"
 
 namespace cardminder {
 namespace {
@@ -26,7 +26,8 @@ std::optional<Refusal> nameRefusal(std::string_view name) {
   if (name.size() > MaxBaseNameLength) return Refusal{20, "Filename must be no longer than 8 letters"};
   if (name.empty()) return Refusal{18, "Filename must be at least 1 letter long"};
   // A name the drives cannot take would stand in the catalog without a card file.
-  static const std::string onlyNameCharacters = std::string("Filename may only use letters, digits, ").append(FileNameSymbols);
+  static const std::string onlyNameCharacters =
+      std::string("Filename may only use letters, digits, ").append(FileNameSymbols);
   if (!isCardFileName(name)) return Refusal{18, onlyNameCharacters};
   return std::nullopt;
 }
@@ -126,14 +127,13 @@ void askConflicts(Console& console, const std::string& shownName, DiskMerge& mer
   }
 }
 
-std::string counted(int count, std::string_view what) {
-  return std::to_string(count) + " " + std::string(what);
-}
+std::string counted(int count, std::string_view what) { return std::to_string(count) + " " + std::string(what); }
 
 // The one line that says what the merge took from the disk.
 std::string mergeSummary(const std::string& shownName, const DiskMerge& merge) {
   std::vector<std::string> parts;
-  if (merge.changedFromDisk > 0) parts.push_back(counted(merge.changedFromDisk, merge.changedFromDisk == 1 ? "card changed" : "cards changed"));
+  if (merge.changedFromDisk > 0)
+    parts.push_back(counted(merge.changedFromDisk, merge.changedFromDisk == 1 ? "card changed" : "cards changed"));
   if (merge.addedFromDisk > 0) parts.push_back(counted(merge.addedFromDisk, "added"));
   if (merge.deletedFromDisk > 0) parts.push_back(counted(merge.deletedFromDisk, "deleted"));
   const int asked = static_cast<int>(merge.conflicts.size());
@@ -157,7 +157,8 @@ CardStore mergedStore(Program& program, MergeWithDisk merge, const DiskCards& di
 
 void showMergeSummary(Console& console, const std::string& line, bool screenCleared) {
   if (!screenCleared) blankQuestionRow(console);
-  const int column = static_cast<int>(line.size()) <= ScreenColumns - ChangedQuestionColumn + 1 ? ChangedQuestionColumn : 1;
+  const int column =
+      static_cast<int>(line.size()) <= ScreenColumns - ChangedQuestionColumn + 1 ? ChangedQuestionColumn : 1;
   console.printAt(22, column, {line}, Ending::Stay);
   waitForEnter(console, 23, 28, "Hit <ENTER> to Continue");
 }

@@ -10,7 +10,8 @@ void drawDivider(Console& console, int row, int left, int right, DividerLine lin
   console.moveTo(row, left);
   Screen& screen = console.screen();
   screen.put(single ? glyph::SingleTeeRight : glyph::TeeRight);
-  for (int column = left + 1; column < right; ++column) screen.put(single ? glyph::SingleHorizontal : glyph::Horizontal);
+  for (int column = left + 1; column < right; ++column)
+    screen.put(single ? glyph::SingleHorizontal : glyph::Horizontal);
   screen.put(single ? glyph::SingleTeeLeft : glyph::TeeLeft);
 }
 

@@ -25,7 +25,8 @@ std::optional<CardField> buildSearchKeys(Program& program) {
   Console& console = program.console;
   console.drawFrame(4, 1, 21, 20);
   console.drawFrame(9, 35, 11, 74);
-  for (int k = 1; k <= FieldCount; ++k) console.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
+  for (int k = 1; k <= FieldCount; ++k)
+    console.printAt(k + 4, 2, {FieldLabels[static_cast<std::size_t>(k - 1)]}, Ending::LineEnd);
   std::optional<CardField> field;
   PromptRow prompt(console, {10, 37}, 73);  // inside the box's right side
   while (!field) {
@@ -51,10 +52,8 @@ Step searchScreen(Program& program) {
 
   console.drawFrame(13, 29, 24, 74);
   static constexpr std::array<std::string_view, 5> Instructions = {
-      "Enter the item you wish to find.  You must",
-      "be as exact as possible.  If you are",
-      "looking for the name `Mike', you can't",
-      "spell it `MIKE'.  The computer will look",
+      "Enter the item you wish to find.  You must", "be as exact as possible.  If you are",
+      "looking for the name `Mike', you can't",     "spell it `MIKE'.  The computer will look",
       "for the EXACT spelling you give it.",
   };
   for (std::size_t i = 0; i < Instructions.size(); ++i) {

@@ -23,25 +23,17 @@ struct BannerBand {
 };
 
 constexpr std::array<BannerBand, 2> BannerBands = {{
-    {2, 5,
-     {" XXXXX     XXX    XXXXXX   XXXXX",
-      "XX   XX   XX XX   XX   XX  XX  XX",
-      "XX       XX   XX  XX   XX  XX   XX",
-      "XX       XX   XX  XX   XX  XX   XX",
-      "XX       XXXXXXX  XXXXXX   XX   XX",
-      "XX       XX   XX  XX  XX   XX   XX",
-      "XX       XX   XX  XX   XX  XX   XX",
-      "XX   XX  XX   XX  XX   XX  XX  XX",
-      " XXXXX   XX   XX  XX   XX  XXXXX"}},
-    {13, 5,
-     {"XX   XX  XXXXXX  XX   XX  XXXXX    XXXXXXX  XXXXXX",
-      "XXX XXX    XX    XXX  XX  XX  XX   XX       XX   XX",
-      "XXXXXXX    XX    XXXX XX  XX   XX  XX       XX   XX",
-      "XX X XX    XX    XX XXXX  XX   XX  XX       XX   XX",
-      "XX   XX    XX    XX  XXX  XX   XX  XXXXX    XXXXXX",
-      "XX   XX    XX    XX   XX  XX   XX  XX       XX  XX",
-      "XX   XX    XX    XX   XX  XX   XX  XX       XX   XX",
-      "XX   XX    XX    XX   XX  XX  XX   XX       XX   XX",
+    {2,
+     5,
+     {" XXXXX     XXX    XXXXXX   XXXXX", "XX   XX   XX XX   XX   XX  XX  XX", "XX       XX   XX  XX   XX  XX   XX",
+      "XX       XX   XX  XX   XX  XX   XX", "XX       XXXXXXX  XXXXXX   XX   XX", "XX       XX   XX  XX  XX   XX   XX",
+      "XX       XX   XX  XX   XX  XX   XX", "XX   XX  XX   XX  XX   XX  XX  XX", " XXXXX   XX   XX  XX   XX  XXXXX"}},
+    {13,
+     5,
+     {"XX   XX  XXXXXX  XX   XX  XXXXX    XXXXXXX  XXXXXX", "XXX XXX    XX    XXX  XX  XX  XX   XX       XX   XX",
+      "XXXXXXX    XX    XXXX XX  XX   XX  XX       XX   XX", "XX X XX    XX    XX XXXX  XX   XX  XX       XX   XX",
+      "XX   XX    XX    XX  XXX  XX   XX  XXXXX    XXXXXX", "XX   XX    XX    XX   XX  XX   XX  XX       XX  XX",
+      "XX   XX    XX    XX   XX  XX   XX  XX       XX   XX", "XX   XX    XX    XX   XX  XX  XX   XX       XX   XX",
       "XX   XX  XXXXXX  XX   XX  XXXXX    XXXXXXX  XX   XX"}},
 }};
 
@@ -112,7 +104,8 @@ constexpr bool bannerKeepsClear() {
   }
   return next == BannerTable.size();
 }
-static_assert(bannerKeepsClear(), "the banner must stay inside the outer frame, clear of the small frame and the version");
+static_assert(bannerKeepsClear(),
+              "the banner must stay inside the outer frame, clear of the small frame and the version");
 
 void putAt(Console& console, int row, int column, std::uint8_t code) {
   console.printAt(row, column, {std::string(1, static_cast<char>(code))}, Ending::Stay);
@@ -140,7 +133,8 @@ void drawBanner(Console& console) {
     for (int row = band.firstRow; row < band.firstRow + BandRows; ++row) {
       for (int i = 0; i < BandWidths[b]; ++i) {
         const int column = BannerTable[next++];
-        if (column != NoMark) console.printAt(row, column, {std::string(1, static_cast<char>(glyph::BlockLetter))}, Ending::LineEnd);
+        if (column != NoMark)
+          console.printAt(row, column, {std::string(1, static_cast<char>(glyph::BlockLetter))}, Ending::LineEnd);
       }
     }
   }

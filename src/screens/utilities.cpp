@@ -27,7 +27,8 @@ void drawUtilitiesScreen(Console& console) {
       "F1 - Set Backround Color", "F2 - Set Lettering Color", "F3 - Set Time", "F4 - Set Date",
       "F5 - Return to Main Menu",
   };
-  for (std::size_t i = 0; i < Choices.size(); ++i) console.printAt(7 + static_cast<int>(i), 2, {Choices[i]}, Ending::Stay);
+  for (std::size_t i = 0; i < Choices.size(); ++i)
+    console.printAt(7 + static_cast<int>(i), 2, {Choices[i]}, Ending::Stay);
   console.drawFrame(6, 65, 10, 76);
   drawDivider(console, 8, 65, 76);
 }
@@ -68,16 +69,13 @@ void drawColourTable(Console& console) {
   console.drawFrame(13, 13, 23, 67);
   console.printAt(14, 14, {"LETTERING OR BACKROUND           LETTERING ONLY"}, Ending::LineEnd);
   static constexpr std::array<std::string_view, 8> Colours = {
-      "0 - Black                 8 - Gray",
-      "1 - Blue                  9 - Light Blue",
-      "2 - Green                10 - Light Green",
-      "3 - Cyan                 11 - Light Cyan",
-      "4 - Red                  12 - Light Red",
-      "5 - Magenta              13 - Light Magenta",
-      "6 - Brown                14 - Yellow",
-      "7 - White                15 - High-Intensity White",
+      "0 - Black                 8 - Gray",        "1 - Blue                  9 - Light Blue",
+      "2 - Green                10 - Light Green", "3 - Cyan                 11 - Light Cyan",
+      "4 - Red                  12 - Light Red",   "5 - Magenta              13 - Light Magenta",
+      "6 - Brown                14 - Yellow",      "7 - White                15 - High-Intensity White",
   };
-  for (std::size_t i = 0; i < Colours.size(); ++i) console.printAt(15 + static_cast<int>(i), 15, {Colours[i]}, Ending::LineEnd);
+  for (std::size_t i = 0; i < Colours.size(); ++i)
+    console.printAt(15 + static_cast<int>(i), 15, {Colours[i]}, Ending::LineEnd);
   console.printItems({}, Ending::LineEnd);  // the colour prompt comes on row 24
 }
 

@@ -24,7 +24,7 @@ const std::string LoadCards = loadKeys('B', "CARDS");
 TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
   const struct Case {
     const char* what;
-    std::string keys;  // typed once B:CARDS (ANN, BOB) is loaded, ending at the main menu
+    std::string keys;                  // typed once B:CARDS (ANN, BOB) is loaded, ending at the main menu
     std::vector<std::string> rescued;  // the NAMEs the rescue holds; none: no rescue
     std::string edited{};              // the ADDRESS of ANN the rescue holds, when an edit made one
   } cases[] = {
@@ -35,8 +35,12 @@ TEST(ChangedMark, DecidesWhetherABreakKeepsTheCards) {
       {"a card added, then a Load", addCardKeys("CY") + loadKeys('B', "CARDS", true), {}},
       {"a card added, then a Load declined", addCardKeys("CY") + "{F6}n{Enter}", {"ANN", "BOB", "CY"}},
       {"a card added, then a Save", addCardKeys("CY") + saveKeys('B', "NEW"), {}},
-      {"a card added, then a Save that fails", addCardKeys("CY") + saveKeys('C', "NEW", "{Enter}"), {"ANN", "BOB", "CY"}},
-      {"a card added, then a Load that fails", addCardKeys("CY") + loadKeys('B', "JUNK", true) + "{Enter}", {"ANN", "BOB", "CY"}},
+      {"a card added, then a Save that fails",
+       addCardKeys("CY") + saveKeys('C', "NEW", "{Enter}"),
+       {"ANN", "BOB", "CY"}},
+      {"a card added, then a Load that fails",
+       addCardKeys("CY") + loadKeys('B', "JUNK", true) + "{Enter}",
+       {"ANN", "BOB", "CY"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include "app/command_drives.h"
@@ -13,8 +13,8 @@
 #include "app/commands/export.h"
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "platform/host_drives.h"
 #include "platform/host_vcard_folder.h"
 #include "support/run_program.h"
@@ -105,10 +105,12 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   breakDrivesCAndD();
   const Snapshot before = snapshot(data);
   const std::pair<std::string, std::string> cases[] = {
-      {"B:OTHER", "the catalog of drive B does not list OTHER; it lists B:Leads\n"},  // on the drive, not in the catalog
+      {"B:OTHER",
+       "the catalog of drive B does not list OTHER; it lists B:Leads\n"},  // on the drive, not in the catalog
       {"A:LEADS", "the catalog of drive A does not list LEADS; it lists no card file\n"},
       {"C:LEADS", "File not found (reading the catalog of drive C: C:index.key: there is no such file)"},
-      {"D:LEADS", "Disk not Ready (reading the catalog of drive D: drive D (" + (data / "D").string() + "): No such file or directory)"},
+      {"D:LEADS", "Disk not Ready (reading the catalog of drive D: drive D (" + (data / "D").string() +
+                      "): No such file or directory)"},
       {"B:A.B", "B:A.B names no card file"},
       {"B:", "B: names no card file"},
       {(top / "none.REC").string(), "there is no file"},
@@ -124,25 +126,28 @@ TEST_F(CommandsTest, ExportThatFindsNoCardFileSaysWhyAndWritesNothing) {
   writeText(data / "B" / "index.key", "Leads\r\nSECOND\r\n\r\nleads\r\nTwo words\r\nTHIRD\r\n");
   const Result listing = exportCards("B:NOPE");
   EXPECT_EQ(listing.status, 1);
-  EXPECT_EQ(listing.err, "cardminder: export: the catalog of drive B does not list NOPE; it lists B:Leads, B:SECOND, B:THIRD\n");
+  EXPECT_EQ(listing.err,
+            "cardminder: export: the catalog of drive B does not list NOPE; it lists B:Leads, B:SECOND, B:THIRD\n");
   appendCatalog(drives, "A:index.key", "GHOST");  // listed, but its card file is missing
   const Result ghost = exportCards("A:ghost");
   EXPECT_EQ(ghost.status, 1);
-  EXPECT_EQ(ghost.err, "cardminder: export: File not found (reading A:GHOST.REC: A:GHOST.REC: there is no such file)\n");
+  EXPECT_EQ(ghost.err,
+            "cardminder: export: File not found (reading A:GHOST.REC: A:GHOST.REC: there is no such file)\n");
   appendCatalog(drives, "B:index.key", "CUT");  // a card file that ends inside a card
   writeText(data / "B" / "CUT.REC", "CUT\r\nline 2\r\n");
   const Result cut = exportCards("B:CUT");
   EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.err, "cardminder: export: Input past end (reading B:CUT.REC: B:CUT.REC ends in the middle of a card)\n");
+  EXPECT_EQ(cut.err,
+            "cardminder: export: Input past end (reading B:CUT.REC: B:CUT.REC ends in the middle of a card)\n");
 }
 
 // For an older Excel: Windows-1252, what the code page lacks folded and the card named, and
 // the file read back by import as the Windows-1252 it is.
 TEST_F(CommandsTest, ExportInWindows1252ReadsBackAsTheSameCards) {
   ProspectCard jose, box;
-  jose.name() = "Jos\x82 M\x81ller";             // José Müller
-  jose[CardField::Land] = "\xAB acre, 20\xF8";   // ½ acre, 20°
-  box.name() = "Box \xC9\xCD\xBB";                // Box ╔═╗
+  jose.name() = "Jos\x82 M\x81ller";            // José Müller
+  jose[CardField::Land] = "\xAB acre, 20\xF8";  // ½ acre, 20°
+  box.name() = "Box \xC9\xCD\xBB";              // Box ╔═╗
   writeCardFile(drives, storeOf({jose, box}), "B:WIN.REC");
   appendCatalog(drives, "B:index.key", "WIN");
   std::ostringstream out, err;
@@ -154,11 +159,14 @@ TEST_F(CommandsTest, ExportInWindows1252ReadsBackAsTheSameCards) {
   ASSERT_EQ(lines.size(), 3u) << out.str();
   EXPECT_EQ(lines[1], "Jos\xE9 M\xFCller" + std::string(13, ',') + "\"\xBD acre, 20\xB0\",,\r");
   EXPECT_EQ(lines[2], "Box +-+" + std::string(15, ',') + "\r");
-  EXPECT_EQ(err.str(), "cardminder: export: characters Windows-1252 lacks took their nearest form in Box \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+  EXPECT_EQ(err.str(),
+            "cardminder: export: characters Windows-1252 lacks took their nearest form in Box "
+            "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
 
   const Result back = importCards(out.str(), "C:BACK");
   ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_NE(back.err.find("read as Windows-1252: it is not UTF-8; give --encoding to choose"), std::string::npos) << back.err;
+  EXPECT_NE(back.err.find("read as Windows-1252: it is not UTF-8; give --encoding to choose"), std::string::npos)
+      << back.err;
   box.name() = "Box +-+";
   EXPECT_EQ(cardsIn("C:BACK.REC"), (std::vector<ProspectCard>{jose, box}));
 }
@@ -181,9 +189,13 @@ TEST_F(CommandsTest, AFaultOfTheHostIsSaidAsItsMessageThenWhereAndWhy) {
     std::function<int(std::ostream&, std::ostream&)> run;
     std::string said;
   } cases[] = {
-      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, "B:OTHER", {}}, drives, none, out, err); },
+      {[&](std::ostream& out, std::ostream& err) {
+         return runExport({ExportFormat::Csv, "B:OTHER", {}}, drives, none, out, err);
+       },
        "export: Disk Media Error (reading B:OTHER.REC: " + driveB + ": the file is a folder, not a card file)"},
-      {[&](std::ostream& out, std::ostream& err) { return runExport({ExportFormat::Csv, (top / "cut.rec").string(), {}}, drives, none, out, err); },
+      {[&](std::ostream& out, std::ostream& err) {
+         return runExport({ExportFormat::Csv, (top / "cut.rec").string(), {}}, drives, none, out, err);
+       },
        "export: Input past end (reading " + (top / "cut.rec").string() + ")"},
       {[&](std::ostream& out, std::ostream& err) {
          PreparedOnFirstLock started(drives, &err);
@@ -222,10 +234,12 @@ TEST_F(CommandsTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
       {"Name,City\r\nA,Boston\r\nB,\"open\r\n", "B:NEW", "in.csv, line 3, column 2: a quote opens a field"},
       {full, "B:NEW", "in.csv, line 62: card 61; a card file holds at most 60"},
       {"Email,Website\r\n", "B:NEW", "in.csv, line 1: no column of the first line names a field"},
-      {"\xEF\xBB\xBFName,City\r\nJos\xE9,Boston\r\n", "B:NEW", "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text"},
+      {"\xEF\xBB\xBFName,City\r\nJos\xE9,Boston\r\n", "B:NEW",
+       "in.csv, line 2, column 1 (Name): the bytes are not UTF-8 text"},
       {"Name\r\nZZZ\r\n", "B:NEW", "in.csv, line 2: no row could become a card (1 passed over)"},
       {"Name,City\r\n,Salem\r\n,Boston\r\n", "B:NEW", "in.csv, line 2: no row could become a card (2 passed over)"},
-      {"First Name,Notes\r\nA,\"a note\r\nof two lines\"\r\nB,\"open\r\n", "B:NEW", "in.csv, line 4, column 2: a quote opens a field"},
+      {"First Name,Notes\r\nA,\"a note\r\nof two lines\"\r\nB,\"open\r\n", "B:NEW",
+       "in.csv, line 4, column 2: a quote opens a field"},
       {"Name\r\nA\r\n", "b:leads", "B:Leads is already there (--replace writes over it)"},
       {"Name\r\nA\r\n", "B:Other", "B:Other is already there"},
   };
@@ -261,10 +275,15 @@ TEST_F(CommandsTest, ImportSaysHowItReadAFileOfAnotherShape) {
   const Result r = importCards("Name;Email;City\r\nAdams;a@example.com;Salem\r\n", "B:SEMI");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string file = (top / "in.csv").string();
-  EXPECT_EQ(r.err, "cardminder: import: " + file + ": read with semicolons (;) between the fields, as the first line has them\n"
-                   "cardminder: import: " + file + ": passed over the columns that name no field: column 2 \"Email\" (the fields are "
-                   "Name, Address, City, State, ZIP, Business phone, Home phone, Price range, Income, Cash down, Bedrooms, "
-                   "Style, Garage, Land, Area desired, Comments)\n");
+  EXPECT_EQ(
+      r.err,
+      "cardminder: import: " + file +
+          ": read with semicolons (;) between the fields, as the first line has them\n"
+          "cardminder: import: " +
+          file +
+          ": passed over the columns that name no field: column 2 \"Email\" (the fields are "
+          "Name, Address, City, State, ZIP, Business phone, Home phone, Price range, Income, Cash down, Bedrooms, "
+          "Style, Garage, Land, Area desired, Comments)\n");
   ProspectCard adams;
   adams.name() = "Adams";
   adams[CardField::City] = "Salem";
@@ -272,12 +291,15 @@ TEST_F(CommandsTest, ImportSaysHowItReadAFileOfAnotherShape) {
 }
 
 TEST_F(CommandsTest, ImportNamesEachCardWhoseTextItFoldedOrCut) {
-  const Result r = importCards("Name,Notes\r\nLong,\"" + std::string(300, 'x') + "\"\r\nEuro,\"price \xE2\x82\xAC\r\nor less\"\r\nPlain,ok\r\n",
-                               "B:FOLDED");
+  const Result r = importCards(
+      "Name,Notes\r\nLong,\"" + std::string(300, 'x') + "\"\r\nEuro,\"price \xE2\x82\xAC\r\nor less\"\r\nPlain,ok\r\n",
+      "B:FOLDED");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string file = (top / "in.csv").string();
-  EXPECT_EQ(r.err, "cardminder: import: " + file + ": line 2 (Long): Comments: cut to 255 characters\n"
-                   "cardminder: import: " + file + ": line 3 (Euro): Comments: characters code page 437 lacks took their nearest form\n");
+  EXPECT_EQ(r.err, "cardminder: import: " + file +
+                       ": line 2 (Long): Comments: cut to 255 characters\n"
+                       "cardminder: import: " +
+                       file + ": line 3 (Euro): Comments: characters code page 437 lacks took their nearest form\n");
   EXPECT_EQ(r.out, "cardminder: 3 cards written to B:FOLDED.REC\n");
   const std::vector<ProspectCard> cards = cardsIn("B:FOLDED.REC");
   ASSERT_EQ(cards.size(), 3u);
@@ -411,19 +433,23 @@ TEST(Commands, ExportImportExportGivesTheSameBytesAndTheSameCards) {
   EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + first.out);
   writeText(top / "marked.csv", marked.out);
   ASSERT_EQ(testing::runCardminder({dataOption, "import", (top / "marked.csv").string(), "C:MARKED"}).status, 0);
-  EXPECT_EQ(TempFolder::contents(top / "data" / "C" / "MARKED.REC"), TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
+  EXPECT_EQ(TempFolder::contents(top / "data" / "C" / "MARKED.REC"),
+            TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
   EXPECT_EQ(testing::runCardminder({dataOption, "export", "--format", "vcard", "--bom", "A:ORIGINAL"}).status, 2);
 
   // The same card file again through vCards, byte for byte.
   const testing::ProgramRun vcards = testing::runCardminder({dataOption, "export", "--format", "vcard", "A:ORIGINAL"});
   ASSERT_EQ(vcards.status, 0) << vcards.err;
   writeText(top / "out.vcf", vcards.out);
-  const testing::ProgramRun vcardsIn = testing::runCardminder({dataOption, "import", (top / "out.vcf").string(), "D:COPY"});
+  const testing::ProgramRun vcardsIn =
+      testing::runCardminder({dataOption, "import", (top / "out.vcf").string(), "D:COPY"});
   ASSERT_EQ(vcardsIn.status, 0) << vcardsIn.err;
   EXPECT_EQ(vcardsIn.err, "");
-  EXPECT_EQ(TempFolder::contents(top / "data" / "D" / "COPY.REC"), TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
+  EXPECT_EQ(TempFolder::contents(top / "data" / "D" / "COPY.REC"),
+            TempFolder::contents(top / "data" / "A" / "ORIGINAL.REC"));
 
-  const testing::ProgramRun again = testing::runCardminder({dataOption, "import", (top / "out.csv").string(), "C:COPY"});
+  const testing::ProgramRun again =
+      testing::runCardminder({dataOption, "import", (top / "out.csv").string(), "C:COPY"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("C:COPY is already there"), std::string::npos) << again.err;
   const testing::ProgramRun usage = testing::runCardminder({dataOption, "export", "--format", "pdf", "A:ORIGINAL"});

@@ -23,10 +23,10 @@ namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
-using testing::WatchedDrives;
 using testing::cardOf;
 using testing::folderSnapshot;
+using testing::TempFolder;
+using testing::WatchedDrives;
 
 // Drive B lists LEADS and OLD; drive C lists CUT (a card file cut inside a card), GHOST
 // (listed, but not on the drive) and BUYERS; drives A and D list nothing. The names hold
@@ -39,14 +39,17 @@ class FindTest : public ::testing::Test {
                   storeOf({cardOf("Jos\x82 M\x81ller", {{CardField::BusPhone, "555-0101"}}),
                            cardOf("Smith, John", {{CardField::City, "Salem"}, {CardField::HomePhone, "555-0202"}})}),
                   "B:LEADS.REC");
-    writeCardFile(drives,
-                  storeOf({cardOf("JOS\x90 GARCIA", {{CardField::BusPhone, "555-0303"}, {CardField::HomePhone, "555-0304"}})}),
-                  "B:OLD.REC");
+    writeCardFile(
+        drives,
+        storeOf({cardOf("JOS\x90 GARCIA", {{CardField::BusPhone, "555-0303"}, {CardField::HomePhone, "555-0304"}})}),
+        "B:OLD.REC");
     appendCatalog(drives, "B:index.key", "LEADS");
     appendCatalog(drives, "B:index.key", "OLD");
     TempFolder::write(data / "C" / "CUT.REC", "CUT\r\nline 2\r\n");
     writeCardFile(drives,
-                  storeOf({cardOf("Se\xA4or N\xA3\xA4" "ez", {{CardField::Comments, "rated \xE4"}, {CardField::HomePhone, "555-0404"}}),
+                  storeOf({cardOf("Se\xA4or N\xA3\xA4"
+                                  "ez",
+                                  {{CardField::Comments, "rated \xE4"}, {CardField::HomePhone, "555-0404"}}),
                            cardOf("Baker", {{CardField::Comments, "moving from Salem"}})}),
                   "C:BUYERS.REC");
     for (const char* name : {"CUT", "GHOST", "BUYERS"}) appendCatalog(drives, "C:index.key", name);
@@ -66,27 +69,29 @@ TEST_F(FindTest, EachMatchingCardIsOneLineWithItsCardFileNameAndPhones) {
   const std::string jose = "B:LEADS  Jos\xC3\xA9 M\xC3\xBCller  Business phone 555-0101\n";
   const std::string garcia = "B:OLD  JOS\xC3\x89 GARCIA  Business phone 555-0303  Home phone 555-0304\n";
   const std::string smith = "B:LEADS  Smith, John  Home phone 555-0202\n";
-  const std::string senor = "C:BUYERS  Se\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez  Home phone 555-0404\n";
+  const std::string senor =
+      "C:BUYERS  Se\xC3\xB1or N\xC3\xBA\xC3\xB1"
+      "ez  Home phone 555-0404\n";
   const std::string baker = "C:BUYERS  Baker\n";
   const struct {
     std::vector<std::string> args;
     std::string out;
     int status;
   } cases[] = {
-      {{"jos\xC3\xA9"}, jose + garcia, 0},             // é finds é and É
+      {{"jos\xC3\xA9"}, jose + garcia, 0},  // é finds é and É
       {{"JOS\xC3\x89"}, jose + garcia, 0},
-      {{"JOSE"}, "", 1},                               // an accent is not its plain letter
-      {{"salem"}, smith + baker, 0},                   // any field
-      {{"--field", "3", "SALEM"}, smith, 0},           // the city only
-      {{"--field=16", "salem"}, baker, 0},             // the comments only
+      {{"JOSE"}, "", 1},                      // an accent is not its plain letter
+      {{"salem"}, smith + baker, 0},          // any field
+      {{"--field", "3", "SALEM"}, smith, 0},  // the city only
+      {{"--field=16", "salem"}, baker, 0},    // the comments only
       {{"--field", "1", "salem"}, "", 1},
       {{"555-03"}, garcia, 0},
-      {{"\xC3\x91"}, senor, 0},                        // Ñ finds ñ
-      {{"\xCF\x83"}, senor, 0},                        // σ finds Σ
+      {{"\xC3\x91"}, senor, 0},  // Ñ finds ñ
+      {{"\xCF\x83"}, senor, 0},  // σ finds Σ
       {{"jos\xC3\xA9", "C:"}, "", 1},
       {{"jos\xC3\xA9", "b:old"}, garcia, 0},
       {{"jos\xC3\xA9", "B:Old.rec", "B:", "b:leads"}, garcia + jose, 0},  // a card file is searched once
-      {{"", "C:BUYERS"}, senor + baker, 0},            // no text: every card
+      {{"", "C:BUYERS"}, senor + baker, 0},                               // no text: every card
       {{"--tab", "smith"}, "B:LEADS\tSmith, John\t\t555-0202\n", 0},
       {{"--tab", "GARCIA", "B:"}, "B:OLD\tJOS\xC3\x89 GARCIA\t555-0303\t555-0304\n", 0},
       {{"--tab", "jos\xC3\xA9", "B:LEADS"}, "B:LEADS\tJos\xC3\xA9 M\xC3\xBCller\t555-0101\t\n", 0},
@@ -104,13 +109,13 @@ TEST_F(FindTest, EachMatchingCardIsOneLineWithItsCardFileNameAndPhones) {
 
 TEST_F(FindTest, ABadCommandLineIsStatusTwo) {
   const std::vector<std::string> cases[] = {
-      {},                                  // no text
+      {},  // no text
       {"--field", "17", "x"},
       {"--field", "0", "x"},
       {"--field", "name", "x"},
       {"x", "E:"},
-      {"x", "LEADS"},                      // a card file is named with its drive
-      {"price \xE2\x82\xAC"},              // € has no code page 437 form, so no card holds it
+      {"x", "LEADS"},          // a card file is named with its drive
+      {"price \xE2\x82\xAC"},  // € has no code page 437 form, so no card holds it
       {"--colour", "x"},
   };
   for (const auto& args : cases) {
@@ -129,9 +134,13 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun all = find({"salem"});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out, "B:LEADS  Smith, John  Home phone 555-0202\nC:BUYERS  Baker\n");
-  EXPECT_NE(all.err.find("cardminder: find: Input past end (C:CUT.REC ends in the middle of a card)\n"), std::string::npos) << all.err;
-  EXPECT_NE(all.err.find("cardminder: find: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos) << all.err;
-  EXPECT_NE(all.err.find("cardminder: find: Disk Media Error (C:PIPE.REC: the file is a FIFO, not a card file)\n"), std::string::npos)
+  EXPECT_NE(all.err.find("cardminder: find: Input past end (C:CUT.REC ends in the middle of a card)\n"),
+            std::string::npos)
+      << all.err;
+  EXPECT_NE(all.err.find("cardminder: find: File not found (C:GHOST.REC: there is no such file)\n"), std::string::npos)
+      << all.err;
+  EXPECT_NE(all.err.find("cardminder: find: Disk Media Error (C:PIPE.REC: the file is a FIFO, not a card file)\n"),
+            std::string::npos)
       << all.err;
   EXPECT_EQ(all.err.find("BUYERS"), std::string::npos) << all.err;
 
@@ -142,10 +151,15 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun named = find({"baker", "D:", "A:", "B:NOPE", "C:BUYERS"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, "C:BUYERS  Baker\n");
-  const std::string driveD = "cardminder: find: Disk not Ready (drive D (" + (data / "D").string() + "): No such file or directory)\n";
+  const std::string driveD =
+      "cardminder: find: Disk not Ready (drive D (" + (data / "D").string() + "): No such file or directory)\n";
   EXPECT_NE(named.err.find(driveD), std::string::npos) << named.err;
-  EXPECT_NE(named.err.find("cardminder: find: File not found (A:index.key: there is no such file)\n"), std::string::npos) << named.err;
-  EXPECT_NE(named.err.find("cardminder: find: the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD\n"), std::string::npos) << named.err;
+  EXPECT_NE(named.err.find("cardminder: find: File not found (A:index.key: there is no such file)\n"),
+            std::string::npos)
+      << named.err;
+  EXPECT_NE(named.err.find("cardminder: find: the catalog of drive B does not list NOPE; it lists B:LEADS, B:OLD\n"),
+            std::string::npos)
+      << named.err;
   const testing::ProgramRun quiet = find({"smith", "A:", "B:"});
   EXPECT_EQ(quiet.status, 0);
   fs::remove_all(data / "C");
@@ -165,7 +179,9 @@ TEST_F(FindTest, WhatCannotBeReadIsNamedAndTheSearchGoesOn) {
   const testing::ProgramRun part = find({"--tab", "a", "B:OLD"});
   EXPECT_EQ(part.status, 0);
   EXPECT_EQ(part.out, "B:OLD\tEarly\t555-0505\t\n");
-  EXPECT_NE(part.err.find("cardminder: find: B:OLD.REC: 1 card read: the file ends after the NAME of card 2"), std::string::npos) << part.err;
+  EXPECT_NE(part.err.find("cardminder: find: B:OLD.REC: 1 card read: the file ends after the NAME of card 2"),
+            std::string::npos)
+      << part.err;
   // Nothing found and a card file that could not be read: still "nothing matched".
   TempFolder::write(data / "B" / "OLD.REC", "OLD\r\nline 2\r\n");
   const testing::ProgramRun none = find({"garcia", "B:OLD"});
@@ -185,10 +201,12 @@ TEST_F(FindTest, ADriveOfManyCardFilesIsSearchedWhole) {
     const bool match = i % 7 == 0;
     const std::string buyer = "Buyer " + std::to_string(i);
     const std::string onDisk = i % 5 == 0 ? "f" + std::string(name + 1) + ".rec" : std::string(name) + ".REC";
-    TempFolder::write(data / "D" / onDisk,
-                      cardFileBytes(storeOf({cardOf(buyer, {{CardField::Comments, match ? "wants a Pool" : "no garden"},
-                                                          {CardField::HomePhone, "555-" + std::to_string(1000 + i)}})})));
-    if (match) expected += "D:" + std::string(name) + "  " + buyer + "  Home phone 555-" + std::to_string(1000 + i) + "\n";
+    TempFolder::write(
+        data / "D" / onDisk,
+        cardFileBytes(storeOf({cardOf(buyer, {{CardField::Comments, match ? "wants a Pool" : "no garden"},
+                                              {CardField::HomePhone, "555-" + std::to_string(1000 + i)}})})));
+    if (match)
+      expected += "D:" + std::string(name) + "  " + buyer + "  Home phone 555-" + std::to_string(1000 + i) + "\n";
   }
   TempFolder::write(data / "D" / "index.key", catalogBytes(names));
   const testing::ProgramRun run = find({"pool", "D:"});
@@ -202,8 +220,9 @@ TEST_F(FindTest, DrivesAreReadUnderTheirLocksAndNothingIsWritten) {
   WatchedDrives watched(drives);
   std::ostringstream out, err;
   EXPECT_EQ(runFind({"jos\xC3\xA9", 0, false, {}}, watched, out, err), 0);
-  EXPECT_EQ(out.str(), "B:LEADS  Jos\xC3\xA9 M\xC3\xBCller  Business phone 555-0101\n"
-                       "B:OLD  JOS\xC3\x89 GARCIA  Business phone 555-0303  Home phone 555-0304\n");
+  EXPECT_EQ(out.str(),
+            "B:LEADS  Jos\xC3\xA9 M\xC3\xBCller  Business phone 555-0101\n"
+            "B:OLD  JOS\xC3\x89 GARCIA  Business phone 555-0303  Home phone 555-0304\n");
   EXPECT_GE(watched.reads, 9);  // four catalogs, five card files
   EXPECT_EQ(watched.unlockedReads, std::vector<std::string>{});
   EXPECT_EQ(watched.writes, std::vector<std::string>{});

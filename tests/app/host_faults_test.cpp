@@ -34,7 +34,6 @@ const std::string LoadJunk = loadKeys('b', "JUNK");
 const std::string SaveKept = saveKeys('C', "KEPT");
 constexpr const char* ScanToTheFaultyPrinter = "{F3}{F2}";  // the fault comes at the first line
 
-
 TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
   const TempFolder temp;
   const std::vector<ProspectCard> cards = someCards();
@@ -51,8 +50,8 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
     std::string keys;     // typed once the cards are loaded
     std::string printer;  // DATA stands for the data folder
     std::string message;
-    std::string reason;   // the whole reason; DATA stands for the data folder
-    std::string words;    // the host's own words, first on the reason row
+    std::string reason;       // the whole reason; DATA stands for the data folder
+    std::string words;        // the host's own words, first on the reason row
     const std::string* kept;  // the card file a Save afterwards writes
   } cases[] = {
       {"a card file cut inside a card",
@@ -60,7 +59,8 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
          catalogListingJunk(data);
          writeFile(data / "B" / "JUNK.REC", "SMITH\r\n12 Elm St\r\n");
        },
-       LoadJunk, "", "Input past end", "B:JUNK.REC ends in the middle of a card", "B:JUNK.REC ends in the middle of a card", &allCards},
+       LoadJunk, "", "Input past end", "B:JUNK.REC ends in the middle of a card",
+       "B:JUNK.REC ends in the middle of a card", &allCards},
       {"a card file of 0 bytes",
        [](const fs::path& data) {
          catalogListingJunk(data);
@@ -78,25 +78,29 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
       {"a drive that is a file, not a folder", [](const fs::path& data) { writeFile(data / "B", "x"); }, LoadJunk, "",
        "Disk not Ready", "drive B (DATA/B): not a folder", "not a folder", &allCards},
       {"a drive folder that is a loop of links", [](const fs::path& data) { fs::create_symlink("B", data / "B"); },
-       LoadJunk, "", "Disk not Ready", "drive B (DATA/B): Too many levels of symbolic links", "Too many levels of symbolic links", &allCards},
+       LoadJunk, "", "Disk not Ready", "drive B (DATA/B): Too many levels of symbolic links",
+       "Too many levels of symbolic links", &allCards},
       {"a card file that is a folder",
        [](const fs::path& data) {
          catalogListingJunk(data);
          fs::create_directories(data / "B" / "JUNK.REC");
        },
-       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a folder, not a card file", "the file is a folder, not a card file", &allCards},
+       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a folder, not a card file",
+       "the file is a folder, not a card file", &allCards},
       {"a card file that is a FIFO with no writer",
        [](const fs::path& data) {
          catalogListingJunk(data);
          ASSERT_EQ(::mkfifo((data / "B" / "JUNK.REC").c_str(), 0600), 0);
        },
-       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file", "the file is a FIFO, not a card file", &allCards},
+       LoadJunk, "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file",
+       "the file is a FIFO, not a card file", &allCards},
       {"a catalog that is a FIFO",
        [](const fs::path& data) {
          fs::create_directories(data / "B");
          ASSERT_EQ(::mkfifo((data / "B" / "index.key").c_str(), 0600), 0);
        },
-       "{F6}B{Enter}", "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file", "the file is a FIFO, not a card file", &allCards},
+       "{F6}B{Enter}", "", "Disk Media Error", "drive B (DATA/B): the file is a FIFO, not a card file",
+       "the file is a FIFO, not a card file", &allCards},
       {"a card file that is a link to /dev/zero",
        [](const fs::path& data) {
          catalogListingJunk(data);
@@ -111,12 +115,14 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
          fs::resize_file(data / "B" / "JUNK.REC", std::uintmax_t{3} << 30);
        },
        LoadJunk, "", "Disk Media Error",
-       "drive B (DATA/B): the file is larger than " + std::to_string(CardFileByteLimit) + " bytes, more than it can hold",
+       "drive B (DATA/B): the file is larger than " + std::to_string(CardFileByteLimit) +
+           " bytes, more than it can hold",
        "the file is larger than " + std::to_string(CardFileByteLimit) + " bytes, more than it can hold", &allCards},
       {"a delete whose temporary card file is a folder",
-       [](const fs::path& data) { fs::create_directories(data / "A" / "cmtemp.$$$"); }, "{F2}1{Enter}ADAMS{Enter}{F4}y{Enter}",
-       "", "Disk Media Error", "Card deleted; the temporary card file could not be written: drive A (DATA/A): Is a directory",
-       "Is a directory", &afterDelete},
+       [](const fs::path& data) { fs::create_directories(data / "A" / "cmtemp.$$$"); },
+       "{F2}1{Enter}ADAMS{Enter}{F4}y{Enter}", "", "Disk Media Error",
+       "Card deleted; the temporary card file could not be written: drive A (DATA/A): Is a directory", "Is a directory",
+       &afterDelete},
       // A print run's reason says how many cards the port or the command had taken (as many
       // as the command took before it died, which the host's timing decides, so only the
       // words and the path are checked), unless it took nothing (a file never opened, a
@@ -126,14 +132,18 @@ TEST(HostFaults, AreShownAndTheCardsStayForTheNextSave) {
        "Disk not Ready", "printer DATA/no-such-folder/p.prn: No such file or directory", "No such file or directory",
        &allCards},
       {"a printer command that fails", nullptr, ScanToTheFaultyPrinter, "|cat >/dev/null; echo no printer >&2; exit 1",
-       "Device Fault", "4 of 4 cards were handed to the printer command before it failed; no printer", "no printer", &allCards},
-      {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here", "Device Fault",
-       "sh: 1: no-such-printer-command-here: not found", "sh: 1: no-such-printer-command-here: not found", &allCards},
+       "Device Fault", "4 of 4 cards were handed to the printer command before it failed; no printer", "no printer",
+       &allCards},
+      {"a printer command that is not there", nullptr, ScanToTheFaultyPrinter, "|no-such-printer-command-here",
+       "Device Fault", "sh: 1: no-such-printer-command-here: not found",
+       "sh: 1: no-such-printer-command-here: not found", &allCards},
       {"a printer command that is killed", nullptr, ScanToTheFaultyPrinter, "|kill -9 $$", "Device Fault",
-       "N of 4 cards were handed to the printer command before it failed; printer |kill -9 $$: the command was ended by signal 9",
+       "N of 4 cards were handed to the printer command before it failed; printer |kill -9 $$: the command was ended "
+       "by signal 9",
        "the command was ended by signal 9", &allCards},
       {"a printer device that is full", nullptr, ScanToTheFaultyPrinter, "/dev/full", "Out of Paper",
-       "0 of 4 cards were written to the port before it stopped taking them; printer /dev/full: No space left on device",
+       "0 of 4 cards were written to the port before it stopped taking them; printer /dev/full: No space left on "
+       "device",
        "No space left on device", &allCards},
   };
   // Each fault with a short data folder and with one of 60 characters, as a default data
@@ -203,13 +213,13 @@ TEST(HostFaults, ASaveOverTheFileSizeLimitIsADiskFullAndLeavesTheOldFile) {
   const std::string old = cardFileBytes(storeOf({cardNamed("OLD")}));
   writeFile(data / "B" / "index.key", padded("OLD\r\n"));
   writeFile(data / "B" / "OLD.REC", old);
-  const ProgramRun run = runCardminder(
-      {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data.string()},
-      StartKeys + LoadCards + saveKeys('B', "OLD", "y{Enter}{Screen}{Enter}") + QuitKeys, [] {
-        std::signal(SIGXFSZ, SIG_DFL);  // the program itself must take care of it
-        const rlimit limit{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      });
+  const ProgramRun run =
+      runCardminder({"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data.string()},
+                    StartKeys + LoadCards + saveKeys('B', "OLD", "y{Enter}{Screen}{Enter}") + QuitKeys, [] {
+                      std::signal(SIGXFSZ, SIG_DFL);  // the program itself must take care of it
+                      const rlimit limit{64 * 1024, 64 * 1024};
+                      setrlimit(RLIMIT_FSIZE, &limit);
+                    });
   EXPECT_EQ(run.status, 0) << run.err;
   const ShownFaultRows shown = faultOn(run.out);
   EXPECT_EQ(shown.message, "Disk full");
@@ -238,7 +248,8 @@ TEST(HostFaults, ExportAndImportRefuseAFifoAndAHugeFileWithoutWaiting) {
   } cases[] = {
       {{"export", (temp / "fifo.REC").string()}, "the file is a FIFO, not a card file"},
       {{"export", "/dev/zero"}, "the file is a character device, not a card file"},
-      {{"import", (temp / "huge.csv").string(), "B:HUGE"}, "huge.csv holds 3221225472 bytes, more than an import takes (16 MB)"},
+      {{"import", (temp / "huge.csv").string(), "B:HUGE"},
+       "huge.csv holds 3221225472 bytes, more than an import takes (16 MB)"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--data", data.string()};

@@ -60,7 +60,8 @@ TEST(ImportMemory, TheLargestInputOfEveryShapeTakesAtMostFourBytesAByte) {
   const testing::TempFolder top;
   const std::string data = (top / "data").string();
   const auto utf16Euro = [] {  // "Name", then one field of euro signs, as UTF-16
-    return filled(std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0\"\0", 16), std::string("\xAC\x20", 2), std::string("\"\0", 2));
+    return filled(std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0\"\0", 16), std::string("\xAC\x20", 2),
+                  std::string("\"\0", 2));
   };
   // Each file is made only for its run: the child starts with this process's memory, which
   // its peak would otherwise count.
@@ -78,9 +79,14 @@ TEST(ImportMemory, TheLargestInputOfEveryShapeTakesAtMostFourBytesAByte) {
       {"one field of Windows-1252 euro signs", "euro.csv", [] { return filled("Name\r\n\"", "\x80", "\"\r\n"); }, 0},
       {"one field of line breaks", "breaks.csv", [] { return filled("Name\r\n\"", "a\n", "\"\r\n"); }, 0},
       {"UTF-16 euro signs", "euro16.csv", utf16Euro, 0},
-      {"one vCard of millions of properties", "props.vcf", [] { return filled("BEGIN:VCARD\r\nFN:A\r\n", "X:\r\n", "END:VCARD\r\n"); }, 1},
+      {"one vCard of millions of properties", "props.vcf",
+       [] { return filled("BEGIN:VCARD\r\nFN:A\r\n", "X:\r\n", "END:VCARD\r\n"); }, 1},
       {"one vCard of phones", "tels.vcf",
-       [] { return filled("BEGIN:VCARD\r\nFN:A\r\n", "TEL;TYPE=work,voice;PREF=1:+1 555 0100 ext 123456\r\n", "END:VCARD\r\n"); }, 1},
+       [] {
+         return filled("BEGIN:VCARD\r\nFN:A\r\n", "TEL;TYPE=work,voice;PREF=1:+1 555 0100 ext 123456\r\n",
+                       "END:VCARD\r\n");
+       },
+       1},
       {"empty vCards", "empty.vcf", [] { return filled("", "BEGIN:VCARD\r\nEND:VCARD\r\n", ""); }, 1},
   };
   for (const auto& c : cases) {

@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 using testing::cardOf;
 using testing::TempFolder;
 
-const std::vector<std::string> TheHouse = {"--style", "ranch", "--price", "265K", "--bedrooms", "3", "--area", "keizer"};
+const std::vector<std::string> TheHouse = {"--style",    "ranch", "--price", "265K",
+                                           "--bedrooms", "3",     "--area",  "keizer"};
 
 // B:LEADS as the agent keeps it; C:OLD an older file that holds Smith again (his NAME and
 // phones typed otherwise) and one more buyer.
@@ -39,10 +40,14 @@ class MatchHandoffTest : public ::testing::Test {
     drives.prepare();
     writeCardFile(drives,
                   storeOf({smith, lee,
-                           cardOf("Cole, Ed", {{CardField::PriceRange, "265K"}, {CardField::Bedrooms, "3"},
-                                               {CardField::Style, "Colonial"}, {CardField::AreaDesired, "Keizer"}}),
-                           cardOf("Two, Tom", {{CardField::PriceRange, "265K"}, {CardField::Bedrooms, "3"},
-                                               {CardField::Style, "2 story"}, {CardField::AreaDesired, "Keizer"}}),
+                           cardOf("Cole, Ed", {{CardField::PriceRange, "265K"},
+                                               {CardField::Bedrooms, "3"},
+                                               {CardField::Style, "Colonial"},
+                                               {CardField::AreaDesired, "Keizer"}}),
+                           cardOf("Two, Tom", {{CardField::PriceRange, "265K"},
+                                               {CardField::Bedrooms, "3"},
+                                               {CardField::Style, "2 story"},
+                                               {CardField::AreaDesired, "Keizer"}}),
                            cardOf("Phone Only", {{CardField::HomePhone, "555-0909"}}),
                            cardOf("Rescued", {{CardField::Comments, "from the rescue file"}})}),
                   "B:LEADS.REC");
@@ -100,15 +105,16 @@ class MatchHandoffTest : public ::testing::Test {
 TEST_F(MatchHandoffTest, EachProspectOnceBlankCardsCountedTheOthersToCheck) {
   const testing::ProgramRun run = match({});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "B:LEADS, C:OLD  Smith, John  Business phone 555-0101  Home phone 555-0102  price $265,000 in "
-            "$250,000-$300,000  bedrooms 3 in 3-4  style Rancher  area Keizer\n"
-            "B:LEADS  Lee, Ann  Home phone 555-0202  price $265,000 near $265,000  bedrooms 3 in 3  style Single level  "
-            "area Keizer\n"
-            "C:OLD  Day, Pat  price $265,000 in $250,000-$300,000  bedrooms 3 in 3  style 1 story  area keizer\n"
-            "To check (a field blank, not readable or unsure):\n"
-            "B:LEADS  Cole, Ed  price $265,000 near $265,000  bedrooms 3 in 3  style unsure: 'Colonial'  area Keizer\n"
-            "2 cards with none of these fields filled were passed over\n");
+  EXPECT_EQ(
+      run.out,
+      "B:LEADS, C:OLD  Smith, John  Business phone 555-0101  Home phone 555-0102  price $265,000 in "
+      "$250,000-$300,000  bedrooms 3 in 3-4  style Rancher  area Keizer\n"
+      "B:LEADS  Lee, Ann  Home phone 555-0202  price $265,000 near $265,000  bedrooms 3 in 3  style Single level  "
+      "area Keizer\n"
+      "C:OLD  Day, Pat  price $265,000 in $250,000-$300,000  bedrooms 3 in 3  style 1 story  area keizer\n"
+      "To check (a field blank, not readable or unsure):\n"
+      "B:LEADS  Cole, Ed  price $265,000 near $265,000  bedrooms 3 in 3  style unsure: 'Colonial'  area Keizer\n"
+      "2 cards with none of these fields filled were passed over\n");
 
   // For a script: the same prospects, the count on standard error.
   const testing::ProgramRun tab = match({"--tab"});
@@ -117,13 +123,15 @@ TEST_F(MatchHandoffTest, EachProspectOnceBlankCardsCountedTheOthersToCheck) {
             "B:LEADS, C:OLD\tSmith, John\t555-0101\t555-0102\tfits\tprice $265,000 in $250,000-$300,000\t"
             "bedrooms 3 in 3-4\tstyle Rancher\tarea Keizer");
   EXPECT_EQ(tab.out.find("passed over"), std::string::npos);
-  EXPECT_NE(tab.err.find("cardminder: match: 2 cards with none of these fields filled were passed over\n"), std::string::npos)
+  EXPECT_NE(tab.err.find("cardminder: match: 2 cards with none of these fields filled were passed over\n"),
+            std::string::npos)
       << tab.err;
 }
 
 TEST_F(MatchHandoffTest, TheFitsGoOutAsExportWritesCardsAndReadBackToExactlyThem) {
   const std::vector<ProspectCard> fits = {smith, lee, day};
-  const std::string toCheck = "cardminder: match: 1 prospect to check (a field blank, not readable or unsure) left out\n";
+  const std::string toCheck =
+      "cardminder: match: 1 prospect to check (a field blank, not readable or unsure) left out\n";
   const std::string passedOver = "cardminder: match: 2 cards with none of these fields filled were passed over\n";
 
   const testing::ProgramRun csv = match({"--format", "csv"});
@@ -147,7 +155,8 @@ TEST_F(MatchHandoffTest, TheFitsGoOutAsExportWritesCardsAndReadBackToExactlyThem
   EXPECT_EQ(vcards.err, toCheck + passedOver);
 
   // No fit: the header alone, and status 1.
-  const testing::ProgramRun none = testing::runCardminder({"--data=" + data.string(), "match", "--price", "2M", "--format", "csv"});
+  const testing::ProgramRun none =
+      testing::runCardminder({"--data=" + data.string(), "match", "--price", "2M", "--format", "csv"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, cardsCsv(std::vector<ProspectCard>{}));
 }
@@ -173,8 +182,9 @@ TEST_F(MatchHandoffTest, LabelsAndSheetsAreThePrintOutMenusBytesForTheSameCards)
     // The lines as without --print, then the count.
     EXPECT_TRUE(run.out.ends_with("2 cards with none of these fields filled were passed over\n" + c.said)) << run.out;
     const std::string menuBytes = TempFolder::contents(fromMenu);
-    ASSERT_TRUE(menuBytes.starts_with(std::string(c.printOut) == "labels" ? "Smith, John\r\n12 Oak St\r\nSalem, OR  97301\r\n"
-                                                                          : "1.  NAME        :Smith, John\r\n"))
+    ASSERT_TRUE(menuBytes.starts_with(std::string(c.printOut) == "labels"
+                                          ? "Smith, John\r\n12 Oak St\r\nSalem, OR  97301\r\n"
+                                          : "1.  NAME        :Smith, John\r\n"))
         << menuBytes;
     EXPECT_EQ(TempFolder::contents(fromMatch), menuBytes) << c.printOut;
   }
@@ -189,7 +199,8 @@ TEST_F(MatchHandoffTest, LabelsAndSheetsAreThePrintOutMenusBytesForTheSameCards)
 }
 
 TEST_F(MatchHandoffTest, APrinterFaultIsSaidWithWhatThePrinterTook) {
-  const testing::ProgramRun run = match({"--print", "labels"}, {"--printer", "|cat >/dev/null; echo jammed >&2; exit 3"});
+  const testing::ProgramRun run =
+      match({"--print", "labels"}, {"--printer", "|cat >/dev/null; echo jammed >&2; exit 3"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cardminder: match: Device Fault ("), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("jammed"), std::string::npos) << run.err;

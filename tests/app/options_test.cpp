@@ -169,9 +169,10 @@ TEST(CommandOptions, ExportAndImportAreTakenWithTheProgramsOptionsOnEitherSide) 
   EXPECT_FALSE(parse({"import", "form.csv", "A:WEB"}).options->importRequest->replace);
 
   // The encoding of a CSV file in, and of one out.
-  const std::pair<std::string, TextEncoding> encodings[] = {
-      {"utf-8", TextEncoding::Utf8}, {"Windows-1252", TextEncoding::Windows1252}, {"latin-1", TextEncoding::Latin1},
-      {"utf-16", TextEncoding::Utf16}};
+  const std::pair<std::string, TextEncoding> encodings[] = {{"utf-8", TextEncoding::Utf8},
+                                                            {"Windows-1252", TextEncoding::Windows1252},
+                                                            {"latin-1", TextEncoding::Latin1},
+                                                            {"utf-16", TextEncoding::Utf16}};
   for (const auto& [name, encoding] : encodings) {
     const OptionsResult named = parse({"import", "--encoding", name, "form.csv", "A:WEB"});
     ASSERT_TRUE(named.options) << name << named.err;
@@ -324,16 +325,31 @@ struct HelpCase {
 };
 
 const HelpCase HelpCases[] = {
-    {"--data before --help", {"--data", "/tmp/x", "--help"}, {{"HOME", "/h"}},
-     "Data folder: /tmp/x\n  chosen by --data\n", "Printer: /tmp/x/printer.prn\n  chosen by the default"},
-    {"--data after --help", {"--help", "--data=/tmp/y"}, {{"HOME", "/h"}, {"CARDMINDER_DATA", "/c"}},
-     "Data folder: /tmp/y\n  chosen by --data\n", "Printer: /tmp/y/printer.prn\n"},
-    {"--printer over the variable", {"--printer", "|lp -d back", "--help"}, {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|lp"}},
-     "Data folder: /h/.local/share/cardminder\n  chosen by $HOME\n", "Printer: |lp -d back\n  chosen by --printer\n"},
-    {"the variables", {"--help"}, {{"CARDMINDER_DATA", "/c"}, {"CARDMINDER_PRINTER", "/dev/lp0"}},
-     "Data folder: /c\n  chosen by $CARDMINDER_DATA\n", "Printer: /dev/lp0\n  chosen by $CARDMINDER_PRINTER\n"},
-    {"XDG_DATA_HOME", {"--help"}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}},
-     "Data folder: /x/cardminder\n  chosen by $XDG_DATA_HOME\n", "Printer: /x/cardminder/printer.prn\n"},
+    {"--data before --help",
+     {"--data", "/tmp/x", "--help"},
+     {{"HOME", "/h"}},
+     "Data folder: /tmp/x\n  chosen by --data\n",
+     "Printer: /tmp/x/printer.prn\n  chosen by the default"},
+    {"--data after --help",
+     {"--help", "--data=/tmp/y"},
+     {{"HOME", "/h"}, {"CARDMINDER_DATA", "/c"}},
+     "Data folder: /tmp/y\n  chosen by --data\n",
+     "Printer: /tmp/y/printer.prn\n"},
+    {"--printer over the variable",
+     {"--printer", "|lp -d back", "--help"},
+     {{"HOME", "/h"}, {"CARDMINDER_PRINTER", "|lp"}},
+     "Data folder: /h/.local/share/cardminder\n  chosen by $HOME\n",
+     "Printer: |lp -d back\n  chosen by --printer\n"},
+    {"the variables",
+     {"--help"},
+     {{"CARDMINDER_DATA", "/c"}, {"CARDMINDER_PRINTER", "/dev/lp0"}},
+     "Data folder: /c\n  chosen by $CARDMINDER_DATA\n",
+     "Printer: /dev/lp0\n  chosen by $CARDMINDER_PRINTER\n"},
+    {"XDG_DATA_HOME",
+     {"--help"},
+     {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}},
+     "Data folder: /x/cardminder\n  chosen by $XDG_DATA_HOME\n",
+     "Printer: /x/cardminder/printer.prn\n"},
 };
 
 TEST(CommandOptions, HelpShowsWhatTheOptionsBesideItChoose) {

@@ -212,7 +212,8 @@ std::optional<std::vector<std::string>> jobsThroughCups(const fs::path& folder, 
   const Listener printer;
   const Scheduler scheduler(folder / "cups", printer.port(), ppd);
   if (!scheduler.waitUntilReady()) {
-    ADD_FAILURE() << "the scheduler did not start\n" << TempFolder::contents(folder / "cups" / "log" / "cupsd.out")
+    ADD_FAILURE() << "the scheduler did not start\n"
+                  << TempFolder::contents(folder / "cups" / "log" / "cupsd.out")
                   << TempFolder::contents(folder / "cups" / "log" / "error_log");
     return std::nullopt;
   }
@@ -320,7 +321,8 @@ class FontCharacters {
  private:
   std::size_t u16(std::size_t at) const {
     if (at + 2 > font_.size()) return 0;
-    return static_cast<std::size_t>(static_cast<unsigned char>(font_[at])) << 8 | static_cast<unsigned char>(font_[at + 1]);
+    return static_cast<std::size_t>(static_cast<unsigned char>(font_[at])) << 8 |
+           static_cast<unsigned char>(font_[at + 1]);
   }
   std::size_t u32(std::size_t at) const { return u16(at) << 16 | u16(at + 2); }
 
@@ -400,9 +402,16 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
   fs::permissions(temp.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
   // Code page 437 inside: José Müller, Zoë Ñúñez, François Étienne, Börje Äberg.
   std::vector<ProspectCard> cards;
-  for (const char* name : {"Jos\x82 M\x81ller", "Zo\x89 \xA5\xA3\xA4" "ez", "Fran\x87ois \x90tienne", "B\x94rje \x8E" "berg"}) {
+  for (const char* name : {"Jos\x82 M\x81ller",
+                           "Zo\x89 \xA5\xA3\xA4"
+                           "ez",
+                           "Fran\x87ois \x90tienne",
+                           "B\x94rje \x8E"
+                           "berg"}) {
     cards.push_back(cardNamed(name));
-    cards.back()[CardField::City] = "Montr\x82" "al";
+    cards.back()[CardField::City] =
+        "Montr\x82"
+        "al";
   }
   writeCardsFolder(temp / "data", cards);
   // Text as the print system gets it from any program: no "-o raw". Small enough type for
@@ -440,8 +449,13 @@ TEST(PrintSystem, AccentedCardsPrintAsTypedThroughTheTextFilterToAPdfPrinter) {
       ASSERT_EQ(pages.size(), 1u) << printed;
       ASSERT_EQ(pages[0].size(), 12u) << "three lines a label";
       EXPECT_EQ(std::vector<std::string>(pages[0].begin() + 3, pages[0].begin() + 6),
-                (std::vector<std::string>{"Zo\u00eb \u00d1\u00fa\u00f1" "ez", "Zo\u00eb \u00d1\u00fa\u00f1" "ez-field2",
-                                          "Montr\u00e9al, Zo\u00eb \u00d1\u00fa\u00f1" "ez-field4  Zo\u00eb \u00d1\u00fa\u00f1" "ez-field5"}));
+                (std::vector<std::string>{"Zo\u00eb \u00d1\u00fa\u00f1"
+                                          "ez",
+                                          "Zo\u00eb \u00d1\u00fa\u00f1"
+                                          "ez-field2",
+                                          "Montr\u00e9al, Zo\u00eb \u00d1\u00fa\u00f1"
+                                          "ez-field4  Zo\u00eb \u00d1\u00fa\u00f1"
+                                          "ez-field5"}));
     }
   }
 }

@@ -13,10 +13,10 @@
 
 #include "support/pty_session.h"
 
+#include "support/menu_keys.h"
 #include "support/print_runs.h"
 #include "support/processes.h"
 #include "support/storage_fixtures.h"
-#include "support/menu_keys.h"
 #include "support/temp_folder.h"
 
 namespace cardminder {
@@ -113,7 +113,10 @@ TEST(PrinterTarget, TheDefaultPrinterFileIsNamedAtTheEndOfARunThatPrintedToIt) {
   } cases[] = {
       {"two print runs to the default file", std::string(LoadCards) + PrintSheets + ScanToPrinter, {}, true},
       {"no print run", LoadCards, {}, false},
-      {"a printer file chosen", std::string(LoadCards) + PrintSheets, {"--printer", (temp / "chosen.prn").string()}, false},
+      {"a printer file chosen",
+       std::string(LoadCards) + PrintSheets,
+       {"--printer", (temp / "chosen.prn").string()},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,7 +135,8 @@ TEST(PrinterTarget, TheDefaultPrinterFileIsNamedAtTheEndOfARunThatPrintedToIt) {
 TEST(PrinterTarget, PrintOutsOfAnEmptyStoreStartNoJob) {
   const TempFolder temp;
   const fs::path started = temp / "started";
-  const ProgramRun run = printRun(temp / "data", std::string(PrintSheets) + PrintLabels, "|touch '" + started.string() + "'");
+  const ProgramRun run =
+      printRun(temp / "data", std::string(PrintSheets) + PrintLabels, "|touch '" + started.string() + "'");
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_FALSE(fs::exists(started));
 }
@@ -177,19 +181,33 @@ TEST(PrinterTarget, AFaultSaysWhyAndHowManyThePrinterTook) {
     std::string reason;  // the row below the message: why first, then the run and the device
     std::string below;   // the row below that, where the reason runs on
   } cases[] = {
-      {PrintSheets, "/dev/full", {}, "Out of Paper",
-       "No space left on device - 0 of 4 card sheets were written to the port before it", "stopped taking them; printer /dev/full"},
-      {PrintLabels, "|cat >/dev/null; echo 'sort: Error - out of room.' >&2; exit 1", {},
-       "Device Fault", "sort: Error - out of room. - 4 of 4 labels were handed to the printer command", "before it failed"},
+      {PrintSheets,
+       "/dev/full",
+       {},
+       "Out of Paper",
+       "No space left on device - 0 of 4 card sheets were written to the port before it",
+       "stopped taking them; printer /dev/full"},
+      {PrintLabels,
+       "|cat >/dev/null; echo 'sort: Error - out of room.' >&2; exit 1",
+       {},
+       "Device Fault",
+       "sort: Error - out of room. - 4 of 4 labels were handed to the printer command",
+       "before it failed"},
       // A file never opened took nothing: no count.
       {PrintSheets, missing, {}, "Disk not Ready", "No such file or directory - printer", missing},
       // The fault comes as the run ends, before the scan's return prompt: the command took
       // the run, and it is its end that did not come (the device is shortened in its middle).
-      {"{F3}{F2}", "|cat >/dev/null; exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
+      {"{F3}{F2}",
+       "|cat >/dev/null; exec sleep 60",
+       {"--printer-timeout", "1"},
+       "Device Timeout",
        "the command did not end within 1 second after its print run was sent - 4 of 4",
        "cards were handed to the printer co...d; printer |cat >/dev/null; exec sleep 60"},
       // Nor is it a command that never read: its pipe holds the whole run.
-      {"{F3}{F2}", "|exec sleep 60", {"--printer-timeout", "1"}, "Device Timeout",
+      {"{F3}{F2}",
+       "|exec sleep 60",
+       {"--printer-timeout", "1"},
+       "Device Timeout",
        "the command did not end within 1 second after its print run was sent - 4 of 4",
        "cards were handed to the printer co... before it failed; printer |exec sleep 60"},
   };
@@ -210,15 +228,18 @@ TEST(PrinterTarget, ACommandThatNeverRanOrAPrintSystemThatQueuedNothingSaysSoWit
   // A print system stands in as "lp" on the PATH: it refuses every job, as lp does with no
   // default printer set up.
   fs::create_directories(temp / "bin");
-  TempFolder::write(temp / "bin" / "lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  TempFolder::write(temp / "bin" / "lp",
+                    "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
   fs::permissions(temp / "bin" / "lp", fs::perms::owner_all);
-  const std::string path = (temp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  const std::string path =
+      (temp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
   const struct Case {
     std::string target;
     std::string words;  // all the reason rows say, from their start
   } cases[] = {
-      {"|lp -o cpi=12", "lp: Error - No default destination. - nothing was queued; print to a file with --printer FILE, "
-                        "or set a default printer: lpoptions -d NAME"},
+      {"|lp -o cpi=12",
+       "lp: Error - No default destination. - nothing was queued; print to a file with --printer FILE, "
+       "or set a default printer: lpoptions -d NAME"},
       {"|no-such-printer-command-here", "sh: 1: no-such-printer-command-here: not found"},
   };
   for (const Case& c : cases) {
@@ -243,9 +264,9 @@ TEST(PrinterTarget, AnEndSignalEndsTheWaitForAPrinterCommandAtOnce) {
   writeCardsFolder(temp / "data", someCards());
   TempFolder::write(temp / "keys", StartKeys + LoadCards + PrintSheets);
   const fs::path sent = temp / "sent";
-  PtySession session = PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(),
-                                            "--printer-timeout", "0", "--printer",
-                                            "|cat >/dev/null; touch '" + sent.string() + "'; exec sleep 60"});
+  PtySession session =
+      PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(), "--printer-timeout",
+                           "0", "--printer", "|cat >/dev/null; touch '" + sent.string() + "'; exec sleep 60"});
   for (int tries = 0; tries < 500 && !fs::exists(sent); ++tries) session.readFor(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(sent)) << session.output();
   session.readFor(std::chrono::milliseconds(100));
@@ -259,9 +280,8 @@ TEST(PrinterTarget, APortThatStopsTakingBytesIsADeviceTimeoutAndTheMenuComesBack
   ASSERT_FALSE(port.path().empty());
   const TempFolder temp;
   writeCardsFolder(temp / "data", fullCards());  // far more card sheets than the port holds
-  const ProgramRun run =
-      printRun(temp / "data", std::string(LoadCards) + PrintSheets + "{Screen}{Enter}{Screen}", port.path(),
-               {"--printer-timeout", "1"});
+  const ProgramRun run = printRun(temp / "data", std::string(LoadCards) + PrintSheets + "{Screen}{Enter}{Screen}",
+                                  port.path(), {"--printer-timeout", "1"});
   EXPECT_EQ(run.status, 3) << run.err;
   const ShownFaultRows shown = faultOn(run.out);
   EXPECT_EQ(shown.message, "Device Timeout") << run.out;
@@ -310,11 +330,11 @@ TEST(PrinterTarget, ARequestToStopDuringAPrintRunEndsAsThatSignalWithTheCardsKep
   const fs::path started = temp / "started";
   const fs::path rescue = temp / "data" / "A" / "RESCUE01.REC";
   // A slow command that started a process of its own, and writes down its number.
-  PtySession session = PtySession::program(
-      {"--keys", (temp / "keys").string(), "--data", (temp / "data").string(), "--clock", "03-07-1988 10:20:30",
-       "--printer",
-       "|sleep 60 & echo $! > '" + started.string() + ".tmp'; mv '" + started.string() + ".tmp' '" + started.string() +
-           "'; wait; cat >/dev/null"});
+  PtySession session =
+      PtySession::program({"--keys", (temp / "keys").string(), "--data", (temp / "data").string(), "--clock",
+                           "03-07-1988 10:20:30", "--printer",
+                           "|sleep 60 & echo $! > '" + started.string() + ".tmp'; mv '" + started.string() + ".tmp' '" +
+                               started.string() + "'; wait; cat >/dev/null"});
   for (int tries = 0; tries < 500 && !fs::exists(started); ++tries) session.readFor(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(started)) << session.output();
   session.readFor(std::chrono::milliseconds(100));  // the pipe is full by now

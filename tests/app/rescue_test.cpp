@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, RescueAtTheEnd,
 
 TEST(Rescue, TakesTheFirstFreeNumberAndLoadsBackThroughTheCatalog) {
   Harness h;
-  h.drives.put('A', "rescue01.rec", "someone else's");  // taken, whatever its letter case
+  h.drives.put('A', "rescue01.rec", "someone else's");     // taken, whatever its letter case
   h.drives.put('A', "index.key", padded("RESCUE02\r\n"));  // listed, though its file is gone
   h.program.store = storeOf({cardNamed("BROWN")});
   std::string failure;
@@ -107,7 +107,9 @@ class LockWatchingDrives final : public Drives {
     note("remove " + file.name, file.drive);
     inner.remove(file);
   }
-  std::string passThroughPrivateFile(std::string_view contents) override { return inner.passThroughPrivateFile(contents); }
+  std::string passThroughPrivateFile(std::string_view contents) override {
+    return inner.passThroughPrivateFile(contents);
+  }
   std::unique_ptr<DriveLock> lock(char drive) override {
     if (drive != 'A') return unsharedLock();
     ++depth;
@@ -169,7 +171,8 @@ TEST(Rescue, ProgramsRescuingAtOnceKeepEveryStore) {
     HostDrives prepared(data.path(), {});
     prepared.prepare();
     const std::map<char, std::filesystem::path> overrides =
-        driveAThere ? std::map<char, std::filesystem::path>{} : std::map<char, std::filesystem::path>{{'A', data / "gone"}};
+        driveAThere ? std::map<char, std::filesystem::path>{}
+                    : std::map<char, std::filesystem::path>{{'A', data / "gone"}};
     for (int round = 0; round < Rounds; ++round) {
       ASSERT_TRUE(testing::runSideBySide(Programs, [&](int p) {
         HostDrives own(data.path(), overrides);  // a program of its own on the same data folder
@@ -338,7 +341,9 @@ class ThrowingDrives final : public Drives {
  public:
   std::optional<StampedFile> read(const DriveFile&, DriveRead) override { throw Failure("no room"); }
   bool create(const DriveFile&, std::string_view) override { throw Failure("no room"); }
-  void replace(const DriveFile&, std::string_view, std::optional<std::string_view>) override { throw Failure("no room"); }
+  void replace(const DriveFile&, std::string_view, std::optional<std::string_view>) override {
+    throw Failure("no room");
+  }
   void remove(const DriveFile&) override { throw Failure("no room"); }
   std::unique_ptr<DriveLock> lock(char) override { return unsharedLock(); }
   std::string passThroughPrivateFile(std::string_view) override { throw Failure("no room"); }

@@ -41,10 +41,10 @@ TEST_F(ScriptedRun, ScreenDumpsAreTheScreenAndNothingElse) {
   ASSERT_EQ(out.size(), 50u) << r.out;  // the {Screen} dump, then the closing one
   EXPECT_EQ(out[8], "                      ║           MAIN MENU              ║                      ");
   EXPECT_NE(out[17].find("║ 10:20:30 ║    "), std::string::npos) << out[17];
-  for (const std::string& line : out) EXPECT_EQ(line.size() - std::count_if(line.begin(), line.end(), [](char c) {
-                                                  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-                                                }),
-                                                80u);
+  for (const std::string& line : out)
+    EXPECT_EQ(line.size() - std::count_if(line.begin(), line.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }),
+              80u);
 }
 
 TEST_F(ScriptedRun, AttributesAreDumpedAsHex) {
@@ -125,7 +125,8 @@ TEST_F(ScriptedRun, ARelativeDataFolderIsMadeLikeAnAbsoluteOne) {
     EXPECT_EQ(first.status, 3) << first.err;  // the key file ran out at the main menu
     EXPECT_TRUE(first.err.starts_with("cardminder: made the data folder " + folder + "\n")) << first.err;
     const fs::path made = here / fs::path(folder).lexically_normal();
-    EXPECT_EQ(static_cast<unsigned>(fs::status(made).permissions() & fs::perms::all), 0700u) << "the folder is the user's alone";
+    EXPECT_EQ(static_cast<unsigned>(fs::status(made).permissions() & fs::perms::all), 0700u)
+        << "the folder is the user's alone";
     for (const char* drive : {"A", "B", "C", "D"}) EXPECT_TRUE(fs::exists(made / drive / "index.key")) << drive;
     const testing::ProgramRun again = runCardminder({"--keys", "-", "--data", folder}, "{Enter}n", inHere);
     EXPECT_EQ(again.status, 3) << again.err;

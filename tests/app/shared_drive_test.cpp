@@ -7,8 +7,8 @@
 // The race and the kill tests run a few seeded rounds in the test command; by hand
 // CARDMINDER_RACE_ROUNDS and CARDMINDER_KILL_TRIES set how many, CARDMINDER_RACE_SEED and
 // CARDMINDER_KILL_SEED the seed of their delays and choices, which the figures line shows.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/step_table.h"
 #include "core/card_file.h"
 #include "exchange/field_titles.h"
 #include "platform/host_drives.h"
@@ -35,7 +36,6 @@
 #include "support/run_program.h"
 #include "support/storage_fixtures.h"
 #include "support/temp_folder.h"
-#include "app/step_table.h"
 
 namespace cardminder {
 namespace {
@@ -57,7 +57,6 @@ std::vector<std::string> catalogNames(const fs::path& catalog) {
   });
   return names;
 }
-
 
 // True when the bytes are a whole card file as this program writes one: read and written
 // again they give the same bytes (a file cut short has lost its end mark and padding).
@@ -85,7 +84,8 @@ std::string csvOf(const std::vector<std::string>& names, std::size_t fieldLength
   csv += "\r\n";
   for (const std::string& name : names) {
     csv += name;
-    for (std::size_t f = 1; f < FieldTitles.size(); ++f) csv += "," + std::string(fieldLength, static_cast<char>('a' + f));
+    for (std::size_t f = 1; f < FieldTitles.size(); ++f)
+      csv += "," + std::string(fieldLength, static_cast<char>('a' + f));
     csv += "\r\n";
   }
   return csv;
@@ -148,7 +148,7 @@ class SharedDrive : public ::testing::Test {
 TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
   struct Case {
     const char* what;
-    const char* linked;  // the name in drive A that is a link to a file outside
+    const char* linked;    // the name in drive A that is a link to a file outside
     bool cardFileOutside;  // the outside file holds a card file (else a catalog listing ONE)
     std::string keys;      // a scripted run, or empty for the import below
     const char* importTarget;
@@ -156,11 +156,16 @@ TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
     bool takesAnotherName = false;  // the link is passed over, not replaced
   };
   const Case cases[] = {
-      {"Save over a linked card file", "ONE.REC", true, StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
-      {"Save keeping a backup where a link stands", "ONE.BAK", true, StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
-      {"Save of a new name to a linked catalog", "index.key", false, StartKeys + addCardKeys("NEW") + saveKeys('A', "FRESH", "y{Enter}"), "", false},
-      {"delete through a linked temporary card file", "cmtemp.$$$", true, StartKeys + loadKeys('A', "ONE") + "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}", "", false},
-      {"the rescue where a link has the first name", "RESCUE01.REC", true, StartKeys + "{F1}NEW{Enter}{Ctrl-Break}", "", false, true},
+      {"Save over a linked card file", "ONE.REC", true,
+       StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
+      {"Save keeping a backup where a link stands", "ONE.BAK", true,
+       StartKeys + addCardKeys("NEW") + saveKeys('A', "ONE", "y{Enter}y{Enter}"), "", false},
+      {"Save of a new name to a linked catalog", "index.key", false,
+       StartKeys + addCardKeys("NEW") + saveKeys('A', "FRESH", "y{Enter}"), "", false},
+      {"delete through a linked temporary card file", "cmtemp.$$$", true,
+       StartKeys + loadKeys('A', "ONE") + "{F2}1{Enter}ANN{Enter}{F4}y{Enter}{Enter}", "", false},
+      {"the rescue where a link has the first name", "RESCUE01.REC", true, StartKeys + "{F1}NEW{Enter}{Ctrl-Break}", "",
+       false, true},
       {"import --replace over a linked card file", "ONE.REC", true, "", "A:ONE", true},
       {"import of a new name to a linked catalog", "index.key", false, "", "A:FRESH", false},
   };
@@ -172,7 +177,8 @@ TEST_F(SharedDrive, NothingIsWrittenThroughALink) {
     ASSERT_EQ(run({}).status, 3);
     putListed("ONE", {"ANN", "BOB"});
     const fs::path target = outside / c.linked;
-    const std::string outsideBytes = c.cardFileOutside ? cardFileBytes(storeOf({cardNamed("OUTSIDE")})) : catalogBytes({"ONE"});
+    const std::string outsideBytes =
+        c.cardFileOutside ? cardFileBytes(storeOf({cardNamed("OUTSIDE")})) : catalogBytes({"ONE"});
     TempFolder::write(target, outsideBytes);
     fs::remove(a / c.linked);
     fs::create_symlink(target, a / c.linked);
@@ -259,8 +265,9 @@ TEST_F(SharedDrive, ProgramsSavingOneNewNameAtOnceKeepEveryonesCards) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << "listed once";
     ASSERT_TRUE(fs::exists(a / (name + ".REC")));
     const std::vector<std::string> inFile = cardNamesIn(TempFolder::contents(a / (name + ".REC")));
-    const std::vector<std::string> inBackup =
-        fs::exists(a / (name + ".BAK")) ? cardNamesIn(TempFolder::contents(a / (name + ".BAK"))) : std::vector<std::string>{};
+    const std::vector<std::string> inBackup = fs::exists(a / (name + ".BAK"))
+                                                  ? cardNamesIn(TempFolder::contents(a / (name + ".BAK")))
+                                                  : std::vector<std::string>{};
     for (const Contender& c : contenders) {
       const std::string err = TempFolder::contents(c.started.err);
       const bool kept = c.cards == inFile || c.cards == inBackup;
@@ -347,7 +354,9 @@ TEST_F(SharedDrive, TwoCopiesOnOneFolderMergeWhatTheOtherSaved) {
 class CatalogRefusingDrives final : public Drives {
  public:
   explicit CatalogRefusingDrives(const fs::path& data) : host(data, {}) {}
-  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override { return host.read(file, purpose); }
+  std::optional<StampedFile> read(const DriveFile& file, DriveRead purpose) override {
+    return host.read(file, purpose);
+  }
   bool create(const DriveFile& file, std::string_view contents) override { return host.create(file, contents); }
   void replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) override {
     if (sameFileName(file.name, CatalogName)) fatalError("Disk full");
@@ -355,7 +364,9 @@ class CatalogRefusingDrives final : public Drives {
   }
   void remove(const DriveFile& file) override { host.remove(file); }
   std::unique_ptr<DriveLock> lock(char drive) override { return host.lock(drive); }
-  std::string passThroughPrivateFile(std::string_view contents) override { return host.passThroughPrivateFile(contents); }
+  std::string passThroughPrivateFile(std::string_view contents) override {
+    return host.passThroughPrivateFile(contents);
+  }
   HostDrives host;
 };
 
@@ -392,16 +403,19 @@ TEST_F(SharedDrive, ImportMessagesPrintNoControlByteAndStayShort) {
     int status;  // an unknown column is passed over and named; the rest are refused
   };
   const Case cases[] = {
-      {"a header that sets the title and clears the screen", "Name,\x1b]0;owned\x07\x1b[2J\r\nANN,x\r\n", "\\x1b]0;owned\\x07\\x1b[2J", 0},
+      {"a header that sets the title and clears the screen", "Name,\x1b]0;owned\x07\x1b[2J\r\nANN,x\r\n",
+       "\\x1b]0;owned\\x07\\x1b[2J", 0},
       {"a ten-megabyte unknown column", "Name," + std::string(10 * 1024 * 1024, 'Q') + "\r\nANN,x\r\n", "QQQ...", 0},
-      {"a spreadsheet's Unicode text without its mark", std::string("N\0a\0m\0e\0\r\0\n\0", 12), "the file is UTF-16", 1},
+      {"a spreadsheet's Unicode text without its mark", std::string("N\0a\0m\0e\0\r\0\n\0", 12), "the file is UTF-16",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path csv = folder / "hostile.csv";
     TempFolder::write(csv, c.csv);
     fs::remove(a / "NEW.REC");
-    const testing::ProgramRun result = testing::runCardminder({"--data", data.string(), "import", "--replace", csv.string(), "A:NEW"});
+    const testing::ProgramRun result =
+        testing::runCardminder({"--data", data.string(), "import", "--replace", csv.string(), "A:NEW"});
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     EXPECT_LT(result.err.size(), 1000u);
@@ -411,7 +425,8 @@ TEST_F(SharedDrive, ImportMessagesPrintNoControlByteAndStayShort) {
   }
   fs::remove(a / "NEW.REC");
   fs::create_directory(folder / "cards.csv");
-  const testing::ProgramRun onFolder = testing::runCardminder({"--data", data.string(), "import", (folder / "cards.csv").string(), "A:NEW"});
+  const testing::ProgramRun onFolder =
+      testing::runCardminder({"--data", data.string(), "import", (folder / "cards.csv").string(), "A:NEW"});
   EXPECT_NE(onFolder.err.find("cards.csv holds no .vcf file"), std::string::npos) << onFolder.err;
   EXPECT_FALSE(fs::exists(a / "NEW.REC"));
 }
@@ -447,9 +462,10 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
   for (unsigned operation = 0; operation < 3; ++operation) {
     const auto begin = std::chrono::steady_clock::now();
     testing::waitForCardminder(testing::startCardminder(argsOf(operation), folder / "kill.err", 0));
-    lasting[operation] = std::max<long>(1000, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                                    std::chrono::steady_clock::now() - begin)
-                                                                    .count()));
+    lasting[operation] = std::max<long>(
+        1000,
+        static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count()));
   }
   int killedMidway = 0;
   int leftoversBeforeNextStart = 0;
@@ -486,8 +502,8 @@ TEST_F(SharedDrive, AProgramKilledInTheMiddleOfAWriteLeavesNoTornCardFileAndNoLe
     EXPECT_TRUE(temporaryFilesIn(a).empty()) << "removed at the next start";
   }
   std::cout << "[ figures  ] seed " << seed << ", " << tries << " tries, " << killedMidway
-            << " killed by -9 before they ended, " << endedBySignal << " ended by SIGTERM/SIGINT/SIGHUP, " << leftoversBeforeNextStart
-            << " temporary files found before the next start removed it\n";
+            << " killed by -9 before they ended, " << endedBySignal << " ended by SIGTERM/SIGINT/SIGHUP, "
+            << leftoversBeforeNextStart << " temporary files found before the next start removed it\n";
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
 #include "app/commands/vdir.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "exchange/sync_state.h"
 #include "platform/folder_lock.h"
 #include "platform/host_drives.h"
@@ -54,7 +54,9 @@ class SyncCommandTest : public ::testing::Test {
     std::string err;
   };
 
-  Result sync(const std::string& cardFile = "B:LEADS", Prefer prefer = Prefer::Card) { return syncWith(cardFile, vdir, prefer); }
+  Result sync(const std::string& cardFile = "B:LEADS", Prefer prefer = Prefer::Card) {
+    return syncWith(cardFile, vdir, prefer);
+  }
 
   Result syncWith(const std::string& cardFile, const fs::path& folder, Prefer prefer = Prefer::Card) {
     std::ostringstream out, err;
@@ -107,11 +109,14 @@ TEST_F(SyncCommandTest, RefusalsWriteNothing) {
     fs::path folder;
     std::string why;
   } cases[] = {
-      {"a card file the catalog does not list", stateOf(kept), "B:NOPE", vdir, "the catalog of drive B does not list NOPE"},
-      {"a card-file name that cannot be one", stateOf(kept), "B:TOO-LONG-NAME", vdir, "B:TOO-LONG-NAME is not a card file on a drive"},
+      {"a card file the catalog does not list", stateOf(kept), "B:NOPE", vdir,
+       "the catalog of drive B does not list NOPE"},
+      {"a card-file name that cannot be one", stateOf(kept), "B:TOO-LONG-NAME", vdir,
+       "B:TOO-LONG-NAME is not a card file on a drive"},
       {"a folder synced with another card file", stateOf(syncStateBytes({"C:OTHER", {}})), "B:LEADS", vdir,
        vdir.string() + " is synced with C:OTHER, not B:LEADS"},
-      {"a state file of another form", stateOf("not a state\n"), "B:LEADS", vdir, (vdir / ".cardminder.sync").string() + " is not the state"},
+      {"a state file of another form", stateOf("not a state\n"), "B:LEADS", vdir,
+       (vdir / ".cardminder.sync").string() + " is not the state"},
       // A sync of what was read would write the card file back without what it could not read.
       {"a card file read short, a new vCard waiting",
        [&] {
@@ -127,7 +132,8 @@ TEST_F(SyncCommandTest, RefusalsWriteNothing) {
        (data / "B").string() + " is the folder of drive B"},
       {"a folder inside another drive's", stateOf(kept), "B:LEADS", data / "A" / "contacts",
        (data / "A" / "contacts").string() + " lies inside the folder of drive A"},
-      {"the data folder, which holds the drives", stateOf(kept), "B:LEADS", data, data.string() + " holds the folder of drive A"},
+      {"the data folder, which holds the drives", stateOf(kept), "B:LEADS", data,
+       data.string() + " holds the folder of drive A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +163,8 @@ TEST_F(SyncCommandTest, AnUnreadableVcardIsNamedAndLeftWhileTheRestSync) {
   EXPECT_EQ(TempFolder::contents(vdir / "broken.vcf"), broken);
   ProspectCard lee;
   lee.name() = "Lee";
-  EXPECT_EQ(cardsOnDrive(drives, "B:LEADS.REC"), (std::vector<ProspectCard>{cardNamed("Smith"), cardNamed("Jones"), lee}));
+  EXPECT_EQ(cardsOnDrive(drives, "B:LEADS.REC"),
+            (std::vector<ProspectCard>{cardNamed("Smith"), cardNamed("Jones"), lee}));
   // The card file it replaced stays as NAME.BAK.
   CardStore old;
   initialiseStore(old);
@@ -223,7 +230,8 @@ TEST_F(SyncCommandTest, AnOddEntryIsPassedOverByItsOwnNameAndTheRestSyncs) {
   const fs::path jones = vcardHolding("FN:Jones");
   ASSERT_FALSE(jones.empty());
   const std::string jonesBytes = TempFolder::contents(jones);
-  const std::string tooLarge = "larger than " + std::to_string(ImportByteLimit) + " bytes (" + std::to_string(ImportByteLimit + 1) + ")";
+  const std::string tooLarge =
+      "larger than " + std::to_string(ImportByteLimit) + " bytes (" + std::to_string(ImportByteLimit + 1) + ")";
   const struct {
     const char* what;
     std::function<void(const fs::path&)> make;
@@ -231,7 +239,8 @@ TEST_F(SyncCommandTest, AnOddEntryIsPassedOverByItsOwnNameAndTheRestSyncs) {
   } cases[] = {
       {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a file"},
       {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "a folder, not a file"},
-      {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "a character device, not a file"},
+      {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+       "a character device, not a file"},
       {"a loop of links", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }, "a loop of links"},
       {"a file over 16 MB",
        [](const fs::path& at) {
@@ -260,9 +269,12 @@ TEST_F(SyncCommandTest, AnOddEntryIsPassedOverByItsOwnNameAndTheRestSyncs) {
     const Result r = sync();
     EXPECT_EQ(r.status, 1) << "the sides do not agree while the entry cannot be read";
     EXPECT_EQ(r.out, "B:LEADS: 1 card added here\n") << r.err;
-    EXPECT_NE(r.err.find("cardminder: sync: x.vcf passed over and left as it is: " + c.why + "\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("cardminder: sync: " + jones.filename().string() + " passed over and left as it is: " + c.why + "\n"),
-              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cardminder: sync: x.vcf passed over and left as it is: " + c.why + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cardminder: sync: " + jones.filename().string() + " passed over and left as it is: " + c.why +
+                         "\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(cardsOnDrive(drives, "B:LEADS.REC"), (std::vector<ProspectCard>{cardNamed("Smith"), jonesEdited, lee}));
     // Mended: Jones's vCard back as it was, the odd entry gone. The desk's edit goes out now.
     fs::remove_all(odd);
@@ -298,8 +310,11 @@ TEST_F(SyncCommandTest, AVcardChangedBetweenTheReadAndTheWriteIsLeftAndMergedNex
     ASSERT_FALSE(watch.beforeFirstFileFlush) << "the other program's write came in";
   }
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("cardminder: sync: " + jones.filename().string() + " was changed by another program during the sync; "
-                       "left as it made it, for the next sync to merge\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cardminder: sync: " + jones.filename().string() +
+                       " was changed by another program during the sync; "
+                       "left as it made it, for the next sync to merge\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(TempFolder::contents(jones), theirs);
   EXPECT_EQ(cardsOnDrive(drives, "B:LEADS.REC"), (std::vector<ProspectCard>{cardNamed("Smith"), atTheDesk}));
 
@@ -345,8 +360,9 @@ TEST_F(SyncCommandTest, ACardFileWriteThatFailsLeavesTheStateAndLosesNoPhoneChan
 // A phone's vCard 4.0 writes a phone as a tel: address: a number changed at the desk stays one.
 TEST_F(SyncCommandTest, APhoneWrittenAsATelAddressStaysOne) {
   fs::create_directories(vdir);
-  TempFolder::write(vdir / "ann.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:ann\r\nFN:Ann\r\n"
-                                      "TEL;TYPE=home:tel:+1-555-0100\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "ann.vcf",
+                    "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:ann\r\nFN:Ann\r\n"
+                    "TEL;TYPE=home:tel:+1-555-0100\r\nEND:VCARD\r\n");
   ASSERT_EQ(sync().status, 0);
   std::vector<ProspectCard> cards = cardsOnDrive(drives, "B:LEADS.REC");
   ASSERT_EQ(cards.size(), 3u);
@@ -395,11 +411,13 @@ TEST_F(SyncCommandTest, AFullCardFileSyncsWithStatusZeroAndAnUnchangedSyncWrites
   }
   const Result r = sync();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "B:LEADS: 58 cards added here, 2 added on the phone side; 60 cards on both sides; "
-                   "15 contacts only on the phone: the card file is full\n");
-  EXPECT_EQ(r.err, "cardminder: sync: only on the phone, as the card file holds 60 cards: Phone 158 (p158.vcf), "
-                   "Phone 159 (p159.vcf), Phone 160 (p160.vcf), Phone 161 (p161.vcf), Phone 162 (p162.vcf), "
-                   "Phone 163 (p163.vcf), Phone 164 (p164.vcf), Phone 165 (p165.vcf) and 7 more\n");
+  EXPECT_EQ(r.out,
+            "B:LEADS: 58 cards added here, 2 added on the phone side; 60 cards on both sides; "
+            "15 contacts only on the phone: the card file is full\n");
+  EXPECT_EQ(r.err,
+            "cardminder: sync: only on the phone, as the card file holds 60 cards: Phone 158 (p158.vcf), "
+            "Phone 159 (p159.vcf), Phone 160 (p160.vcf), Phone 161 (p161.vcf), Phone 162 (p162.vcf), "
+            "Phone 163 (p163.vcf), Phone 164 (p164.vcf), Phone 165 (p165.vcf) and 7 more\n");
   EXPECT_EQ(cardsOnDrive(drives, "B:LEADS.REC").size(), static_cast<std::size_t>(MaxCardsLimit));
 
   const std::map<std::string, std::string> before = TempFolder::filesUnder(top.path());
@@ -426,17 +444,18 @@ TEST_F(SyncCommandTest, ASecondSyncWaitsWhileTheFirstHoldsTheFolder) {
   EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0) << "a shared lock is refused while the folder is held";
   ::close(other);
 
-  const testing::StartedProgram second =
-      testing::startCardminder({"--data=" + data.string(), "sync", "B:LEADS", vdir.string()}, top.path() / "second.err");
-  EXPECT_TRUE(testing::saysSoon(second, "cardminder: sync: waiting for another program to finish its work in " +
-                                            vdir.string() + "\n"))
+  const testing::StartedProgram second = testing::startCardminder(
+      {"--data=" + data.string(), "sync", "B:LEADS", vdir.string()}, top.path() / "second.err");
+  EXPECT_TRUE(testing::saysSoon(
+      second, "cardminder: sync: waiting for another program to finish its work in " + vdir.string() + "\n"))
       << TempFolder::contents(second.err);
   EXPECT_TRUE(testing::processRunning(second.pid));
   EXPECT_EQ(TempFolder::filesUnder(vdir), before) << "nothing is written while the first holds the folder";
   first.reset();
   EXPECT_EQ(testing::waitForCardminder(second), 0) << TempFolder::contents(second.err);
   const std::map<std::string, std::string> after = TempFolder::filesUnder(vdir);
-  const auto vcards = std::count_if(after.begin(), after.end(), [](const auto& file) { return file.first.ends_with(".vcf"); });
+  const auto vcards =
+      std::count_if(after.begin(), after.end(), [](const auto& file) { return file.first.ends_with(".vcf"); });
   EXPECT_EQ(vcards, 3) << "Lee's vCard is written once the folder is let go";
 }
 

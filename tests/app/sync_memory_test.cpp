@@ -72,7 +72,8 @@ TEST_F(SyncMemoryTest, TheVcardsAreWrittenFirstThenTheCardFileThenTheState) {
   folder.beforeWrite = [&](std::string_view write, std::string_view name) {
     const std::vector<std::string> names = cardNames();
     const bool merged = std::find(names.begin(), names.end(), "Lee") != names.end();
-    seen.push_back(std::string(write) + " " + std::string(name) + (merged ? ", card file merged" : ", card file as it was"));
+    seen.push_back(std::string(write) + " " + std::string(name) +
+                   (merged ? ", card file merged" : ", card file as it was"));
   };
   const Result r = sync();
   ASSERT_EQ(r.status, 0) << r.err;
@@ -82,7 +83,8 @@ TEST_F(SyncMemoryTest, TheVcardsAreWrittenFirstThenTheCardFileThenTheState) {
   const std::string jones = fileOf("Jones");
   ASSERT_FALSE(smith.empty());
   ASSERT_FALSE(jones.empty());
-  std::vector<std::string> expected = {"create " + smith + ", card file as it was", "create " + jones + ", card file as it was"};
+  std::vector<std::string> expected = {"create " + smith + ", card file as it was",
+                                       "create " + jones + ", card file as it was"};
   if (smith > jones) std::swap(expected[0], expected[1]);
   std::sort(seen.begin(), seen.end() - 1);  // the two new vCards in either order, the state last
   expected.push_back("replace " + State + ", card file merged");
@@ -90,7 +92,8 @@ TEST_F(SyncMemoryTest, TheVcardsAreWrittenFirstThenTheCardFileThenTheState) {
   // The folder is made and locked before anything is read, its leftovers swept under the
   // lock, and the vCards' renames flushed before the state is written, which is flushed too.
   ASSERT_GE(folder.log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(folder.log.begin(), folder.log.begin() + 3), (std::vector<std::string>{"make", "lock", "sweep"}));
+  EXPECT_EQ(std::vector<std::string>(folder.log.begin(), folder.log.begin() + 3),
+            (std::vector<std::string>{"make", "lock", "sweep"}));
   EXPECT_EQ(std::vector<std::string>(folder.log.end() - 3, folder.log.end()),
             (std::vector<std::string>{"settle", "replace " + State, "settle"}));
   const std::optional<SyncState> state = syncStateOf(*folder.contents(State));
@@ -150,12 +153,14 @@ TEST_F(SyncMemoryTest, AVcardIsReplacedOrRemovedOnlyWhileItIsTheOneRead) {
       };
       const Result r = sync();
       EXPECT_EQ(r.status, 0) << r.err;
-      const bool told = r.err.find("sync: " + smith + " was changed by another program during the sync") != std::string::npos;
+      const bool told =
+          r.err.find("sync: " + smith + " was changed by another program during the sync") != std::string::npos;
       EXPECT_EQ(told, meanwhile) << r.err;
       const std::optional<std::string> now = folder.contents(smith);
       const std::optional<SyncState> state = syncStateOf(*folder.contents(State));
       ASSERT_TRUE(state);
-      const auto agreed = std::find_if(state->cards.begin(), state->cards.end(), [&](const AgreedCard& a) { return a.file == smith; });
+      const auto agreed =
+          std::find_if(state->cards.begin(), state->cards.end(), [&](const AgreedCard& a) { return a.file == smith; });
       if (meanwhile) {
         EXPECT_EQ(now, phoneEdit);
         ASSERT_NE(agreed, state->cards.end());
@@ -184,10 +189,20 @@ TEST_F(SyncMemoryTest, AFolderThatCannotBeAVcardFolderIsRefusedBeforeItIsTouched
     std::string said;
   } cases[] = {
       {"not a folder", [](MemoryVcardFolder& f) { f.setNotAFolder(); }, "vdir is not a folder"},
-      {"a drive's folder", [](MemoryVcardFolder& f) { f.setClash({'B', Kind::Is, "/d/B"}); }, "vdir is the folder of drive B" + apart},
-      {"inside a drive's folder", [](MemoryVcardFolder& f) { f.setClash({'C', Kind::Inside, "/d/C"}); },
+      {"a drive's folder",
+       [](MemoryVcardFolder& f) {
+         f.setClash({'B', Kind::Is, "/d/B"});
+       },
+       "vdir is the folder of drive B" + apart},
+      {"inside a drive's folder",
+       [](MemoryVcardFolder& f) {
+         f.setClash({'C', Kind::Inside, "/d/C"});
+       },
        "vdir lies inside the folder of drive C (/d/C)" + apart},
-      {"holding a drive's folder", [](MemoryVcardFolder& f) { f.setClash({'A', Kind::Holds, "/d/vdir/A"}); },
+      {"holding a drive's folder",
+       [](MemoryVcardFolder& f) {
+         f.setClash({'A', Kind::Holds, "/d/vdir/A"});
+       },
        "vdir holds the folder of drive A (/d/vdir/A)" + apart},
   };
   for (const auto& c : cases) {
@@ -197,11 +212,13 @@ TEST_F(SyncMemoryTest, AFolderThatCannotBeAVcardFolderIsRefusedBeforeItIsTouched
       c.setup(folder);
       const int drivesWritten = drives.writeCount();
       std::ostringstream out, err;
-      const int status = command == "sync" ? runSync({"B:LEADS", "vdir", Prefer::Card}, drives, folder, out, err)
-                                           : runExport({ExportFormat::Vdir, "B:LEADS", "vdir"}, drives, folder, out, err);
+      const int status = command == "sync"
+                             ? runSync({"B:LEADS", "vdir", Prefer::Card}, drives, folder, out, err)
+                             : runExport({ExportFormat::Vdir, "B:LEADS", "vdir"}, drives, folder, out, err);
       EXPECT_EQ(status, 1);
       // A sync's refusal says that it wrote nothing.
-      EXPECT_EQ(err.str(), "cardminder: " + command + ": " + c.said + (command == "sync" ? "; nothing was written" : "") + "\n");
+      EXPECT_EQ(err.str(),
+                "cardminder: " + command + ": " + c.said + (command == "sync" ? "; nothing was written" : "") + "\n");
       EXPECT_EQ(out.str(), "");
       EXPECT_EQ(folder.log, std::vector<std::string>{});
       EXPECT_EQ(drives.writeCount(), drivesWritten);

@@ -45,7 +45,8 @@ std::vector<std::string> prospectLines(const std::string& vcard) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find("\r\n", start);
     const std::string line = text.substr(start, end - start);
-    if ((line.starts_with("NOTE") || line.starts_with("X-")) && !line.starts_with("X-CARDMINDER")) lines.push_back(line);
+    if ((line.starts_with("NOTE") || line.starts_with("X-")) && !line.starts_with("X-CARDMINDER"))
+      lines.push_back(line);
     start = end + 2;
   }
   return lines;
@@ -76,7 +77,8 @@ class SyncNoteTest : public ::testing::Test {
 
   fs::path fileOf(std::string_view fullName) const {
     for (const auto& entry : fs::directory_iterator(vdir)) {
-      if (unfolded(TempFolder::contents(entry.path())).find("\r\nFN:" + std::string(fullName) + "\r\n") != std::string::npos) {
+      if (unfolded(TempFolder::contents(entry.path())).find("\r\nFN:" + std::string(fullName) + "\r\n") !=
+          std::string::npos) {
         return entry.path();
       }
     }
@@ -143,7 +145,7 @@ TEST_F(SyncNoteTest, WhatThePhoneTypesInTheNoteReachesTheCardAndStays) {
     const char* round;
     std::function<void(SyncNoteTest&)> edit;
     std::string closing;
-    std::string price, comments;  // Kim Park's card
+    std::string price, comments;     // Kim Park's card
     std::vector<std::string> lines;  // Kim Park's vCard
     std::string leeComments;
     std::string leeNote;
@@ -153,53 +155,68 @@ TEST_F(SyncNoteTest, WhatThePhoneTypesInTheNoteReachesTheCardAndStays) {
          t.phoneEdits("Kim Park", "Comments: likes gardens\r\n", "Comments: likes gardens\\nCall after 5pm\r\n");
          t.phoneEdits("Ann Lee", "NOTE:Prefers email", "NOTE:Prefers email\\nHas a dog");
        },
-       "B:LEADS: 2 cards changed here, 1 on the phone side\n", "250-300K", "likes gardens / Call after 5pm",
+       "B:LEADS: 2 cards changed here, 1 on the phone side\n",
+       "250-300K",
+       "likes gardens / Call after 5pm",
        {"NOTE:Price range: 250-300K\\nComments: likes gardens\\nCall after 5pm", "X-PRICE-RANGE:250-300K",
         "X-COMMENTS:likes gardens / Call after 5pm"},
-       "Prefers email / Has a dog", "NOTE:Prefers email\\nHas a dog"},
+       "Prefers email / Has a dog",
+       "NOTE:Prefers email\\nHas a dog"},
       {"the phone adds a line at the top of each note",
        [](SyncNoteTest& t) {
          t.phoneEdits("Kim Park", "NOTE:", "NOTE:Meet at the office\\n");
          t.phoneEdits("Ann Lee", "NOTE:", "NOTE:Call on Fridays\\n");
        },
-       "B:LEADS: 2 cards changed here, 1 on the phone side\n", "250-300K",
+       "B:LEADS: 2 cards changed here, 1 on the phone side\n",
+       "250-300K",
        "Meet at the office / likes gardens / Call after 5pm",
-       {"NOTE:Meet at the office\\nPrice range: 250-300K\\nComments: likes gardens\\nCall after 5pm", "X-PRICE-RANGE:250-300K",
-        "X-COMMENTS:Meet at the office / likes gardens / Call after 5pm"},
-       "Call on Fridays / Prefers email / Has a dog", "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
+       {"NOTE:Meet at the office\\nPrice range: 250-300K\\nComments: likes gardens\\nCall after 5pm",
+        "X-PRICE-RANGE:250-300K", "X-COMMENTS:Meet at the office / likes gardens / Call after 5pm"},
+       "Call on Fridays / Prefers email / Has a dog",
+       "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
       {"the phone edits a labelled line of the note: its X- twin follows",
        [](SyncNoteTest& t) { t.phoneEdits("Kim Park", "Price range: 250-300K", "Price range: 290K"); },
-       "B:LEADS: 1 card changed here, 1 on the phone side\n", "290K",
+       "B:LEADS: 1 card changed here, 1 on the phone side\n",
+       "290K",
        "Meet at the office / likes gardens / Call after 5pm",
        {"NOTE:Meet at the office\\nPrice range: 290K\\nComments: likes gardens\\nCall after 5pm", "X-PRICE-RANGE:290K",
         "X-COMMENTS:Meet at the office / likes gardens / Call after 5pm"},
-       "Call on Fridays / Prefers email / Has a dog", "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
+       "Call on Fridays / Prefers email / Has a dog",
+       "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
       {"an address book that shows X- properties edits one: the note's line follows",
        [](SyncNoteTest& t) { t.phoneEdits("Kim Park", "X-PRICE-RANGE:290K", "X-PRICE-RANGE:280K"); },
-       "B:LEADS: 1 card changed here, 1 on the phone side\n", "280K",
+       "B:LEADS: 1 card changed here, 1 on the phone side\n",
+       "280K",
        "Meet at the office / likes gardens / Call after 5pm",
        {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes gardens\\nCall after 5pm", "X-PRICE-RANGE:280K",
         "X-COMMENTS:Meet at the office / likes gardens / Call after 5pm"},
-       "Call on Fridays / Prefers email / Has a dog", "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
+       "Call on Fridays / Prefers email / Has a dog",
+       "NOTE:Call on Fridays\\nPrefers email\\nHas a dog"},
       {"the desk edits the comments: the phone's lines stay as they were typed",
        [](SyncNoteTest& t) {
          t.deskEdits("Kim Park", "Meet at the office / likes big gardens / Call after 5pm");
          t.deskEdits("Ann Lee", "Call on Fridays / Prefers email / Has a dog / allergic to cats");
        },
-       "B:LEADS: 2 cards changed on the phone side\n", "280K", "Meet at the office / likes big gardens / Call after 5pm",
-       {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens\\nCall after 5pm", "X-PRICE-RANGE:280K",
-        "X-COMMENTS:Meet at the office / likes big gardens / Call after 5pm"},
+       "B:LEADS: 2 cards changed on the phone side\n",
+       "280K",
+       "Meet at the office / likes big gardens / Call after 5pm",
+       {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens\\nCall after 5pm",
+        "X-PRICE-RANGE:280K", "X-COMMENTS:Meet at the office / likes big gardens / Call after 5pm"},
        "Call on Fridays / Prefers email / Has a dog / allergic to cats",
        "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
       {"a phone that keeps no X- property writes the contact anew: its note says the card",
-       [](SyncNoteTest& t) { t.phoneWritesAnew("Kim Park"); }, "B:LEADS: nothing to change, 2 cards on both sides\n", "280K",
+       [](SyncNoteTest& t) { t.phoneWritesAnew("Kim Park"); },
+       "B:LEADS: nothing to change, 2 cards on both sides\n",
+       "280K",
        "Meet at the office / likes big gardens / Call after 5pm",
        {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens\\nCall after 5pm"},
        "Call on Fridays / Prefers email / Has a dog / allergic to cats",
        "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
       {"the desk edits a phone's line: the note alone carries the comments",
        [](SyncNoteTest& t) { t.deskEdits("Kim Park", "Meet at the office / likes big gardens / Call after 6pm"); },
-       "B:LEADS: 1 card changed on the phone side\n", "280K", "Meet at the office / likes big gardens / Call after 6pm",
+       "B:LEADS: 1 card changed on the phone side\n",
+       "280K",
+       "Meet at the office / likes big gardens / Call after 6pm",
        {"NOTE:Meet at the office\\nPrice range: 280K\\nComments: likes big gardens / Call after 6pm"},
        "Call on Fridays / Prefers email / Has a dog / allergic to cats",
        "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats"},
@@ -218,7 +235,8 @@ TEST_F(SyncNoteTest, WhatThePhoneTypesInTheNoteReachesTheCardAndStays) {
   }
   // The phone's own vCard keeps every other line as the phone wrote it.
   std::string lee = PhonesOwn;
-  lee.replace(lee.find("NOTE:Prefers email"), 18, "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats");
+  lee.replace(lee.find("NOTE:Prefers email"), 18,
+              "NOTE:Call on Fridays\\nPrefers email\\nHas a dog\\nallergic to cats");
   EXPECT_EQ(TempFolder::contents(fileOf("Ann Lee")), lee);
 
   for (const char* round : {"a round with nothing new", "another"}) {

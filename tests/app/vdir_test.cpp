@@ -17,8 +17,8 @@
 #include "app/commands/import.h"
 #include "app/commands/sync.h"
 #include "app/commands/vdir.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "exchange/vcard.h"
 #include "platform/host_drives.h"
 #include "platform/host_vcard_folder.h"
@@ -120,7 +120,8 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
   ASSERT_EQ(exportVdir("C:OTHER", vdir).status, 0);
   TempFolder::write(vdir / "phone-1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Smith\r\nUID:phone-1\r\nEND:VCARD\r\n");
   TempFolder::write(vdir / "notes.txt", "X-CARDMINDER-CARDFILE:B:LEADS\r\n");
-  TempFolder::write(vdir / "two.vcf", vcardOf(cardNamed("A"), "a", "B:LEADS") + vcardOf(cardNamed("B"), "b", "B:LEADS"));
+  TempFolder::write(vdir / "two.vcf",
+                    vcardOf(cardNamed("A"), "a", "B:LEADS") + vcardOf(cardNamed("B"), "b", "B:LEADS"));
   const std::map<std::string, ino_t> before = inodes(vdir);
   const std::map<std::string, std::string> bytesBefore = TempFolder::filesUnder(vdir);
 
@@ -148,7 +149,8 @@ TEST_F(VdirTest, AnotherExportRewritesOnlyTheCardsThatChangedAndRemovesOnlyItsOw
     EXPECT_EQ(bytesAfter[untouched], bytesBefore.at(untouched)) << untouched;
   }
   EXPECT_NE(bytesAfter[jones].find("TEL;VALUE=text;TYPE=home:555-0000\r\n"), std::string::npos);
-  EXPECT_EQ(bytesAfter[vdirUid("C:OTHER", "Other", 1) + ".vcf"], bytesBefore.at(vdirUid("C:OTHER", "Other", 1) + ".vcf"));
+  EXPECT_EQ(bytesAfter[vdirUid("C:OTHER", "Other", 1) + ".vcf"],
+            bytesBefore.at(vdirUid("C:OTHER", "Other", 1) + ".vcf"));
 }
 
 TEST_F(VdirTest, ALinkAtACardsNameIsReplacedAndNeverWrittenThrough) {
@@ -179,8 +181,8 @@ TEST_F(VdirTest, AnExportWaitsWhileAnotherProgramHoldsTheFolderThenWrites) {
   ASSERT_TRUE(held.locked());
   const testing::StartedProgram started = testing::startCardminder(
       {"--data=" + data.string(), "export", "--format", "vdir", "B:LEADS", vdir.string()}, top / "export.err");
-  EXPECT_TRUE(testing::saysSoon(started, "cardminder: export: waiting for another program to finish its work in " +
-                                             vdir.string() + "\n"))
+  EXPECT_TRUE(testing::saysSoon(
+      started, "cardminder: export: waiting for another program to finish its work in " + vdir.string() + "\n"))
       << TempFolder::contents(started.err);
   EXPECT_TRUE(testing::processRunning(started.pid));
   EXPECT_TRUE(fs::is_empty(vdir)) << "nothing is written while the folder is held";
@@ -201,8 +203,8 @@ TEST_F(VdirTest, ExportRefusalsAndUsageErrors) {
     std::string why;
   } refused[] = {
       {top / "afile", (top / "afile").string() + " is not a folder"},
-      {synced, synced.string() + " is kept by sync (it holds .cardminder.sync): cardminder sync B:LEADS " + synced.string() +
-                   " brings it up to date"},
+      {synced, synced.string() + " is kept by sync (it holds .cardminder.sync): cardminder sync B:LEADS " +
+                   synced.string() + " brings it up to date"},
       // The folder's lock would be a drive's: refused before any lock is taken.
       {data / "C", (data / "C").string() + " is the folder of drive C; a vCard folder must be a folder of its own"},
       {data / "B" / "cards", (data / "B" / "cards").string() + " lies inside the folder of drive B"},
@@ -239,8 +241,9 @@ TEST_F(VdirTest, ExportRefusalsAndUsageErrors) {
 
 TEST_F(VdirTest, ImportOfAVdirOrdersItsCardsByNameAndNamesWhatItPassesOver) {
   ASSERT_EQ(exportVdir("B:LEADS", vdir).status, 0);
-  TempFolder::write(vdir / "phone-1.vcf",
-                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:adams\r\nEMAIL:a@b.c\r\nORG:x\r\nTEL;TYPE=CELL:1\r\nEND:VCARD\r\n");
+  TempFolder::write(
+      vdir / "phone-1.vcf",
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:adams\r\nEMAIL:a@b.c\r\nORG:x\r\nTEL;TYPE=CELL:1\r\nEND:VCARD\r\n");
   TempFolder::write(vdir / "phone-2.VCF", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Baker\r\nEMAIL:b@b.c\r\nEND:VCARD\r\n");
   TempFolder::write(vdir / "readme.txt", "not a vCard");
   fs::create_directories(vdir / "sub.vcf");
@@ -275,7 +278,8 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
   } cases[] = {
       {top / "empty", "C:NEW", (top / "empty").string() + " holds no .vcf file"},
       {top / "many", "C:NEW", (top / "many").string() + " holds 61 cards; a card file holds at most 60"},
-      {top / "bad", "C:NEW", (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: line 1: a card needs a name"},
+      {top / "bad", "C:NEW",
+       (top / "bad").string() + ": no .vcf file gives a card (a.vcf passed over: line 1: a card needs a name"},
       {top / "cut.vcf", "C:NEW", (top / "cut.vcf").string() + ", line 1: the vCard that starts here has no END:VCARD"},
       {top / "ok.vcf", "B:LEADS", "B:LEADS is already there (--replace writes over it)"},
   };
@@ -293,7 +297,9 @@ TEST_F(VdirTest, ImportRefusalsLeaveTheDataFolderAsItWas) {
 TEST_F(VdirTest, ImportReplacingACardFileKeepsTheOldOneAsBak) {
   const std::string old = TempFolder::contents(data / "B" / "LEADS.REC");
   // A file of vCards without the .vcf name is known by its first line.
-  TempFolder::write(top / "phone.txt", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nEND:VCARD\r\n");
+  TempFolder::write(top / "phone.txt",
+                    "\xEF\xBB\xBF"
+                    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nEND:VCARD\r\n");
   const Result r = importFrom(top / "phone.txt", "B:LEADS", true);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TempFolder::contents(data / "B" / "LEADS.BAK"), old);
@@ -314,8 +320,8 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
   };
   const auto good = [](const fs::path& at) { TempFolder::write(at, vcardOf(cardNamed("Good"))); };
   using Make = std::function<void(const fs::path&)>;
-  const std::string largeWhy = "larger than " + std::to_string(ImportByteLimit) + " bytes (" +
-                               std::to_string(ImportByteLimit + 1) + ")";
+  const std::string largeWhy =
+      "larger than " + std::to_string(ImportByteLimit) + " bytes (" + std::to_string(ImportByteLimit + 1) + ")";
   const struct Case {
     const char* what;
     std::vector<std::pair<std::string, Make>> entries;
@@ -324,12 +330,15 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
   } cases[] = {
       {"only a FIFO", {{"a.vcf", fifo}}, "a.vcf: a FIFO, not a file", false},
       {"only a loop of links", {{"a.vcf", loop}}, "a.vcf: a loop of links", false},
-      {"a FIFO and a link loop", {{"a.vcf", fifo}, {"b.vcf", loop}}, "a.vcf: a FIFO, not a file, b.vcf: a loop of links",
+      {"a FIFO and a link loop",
+       {{"a.vcf", fifo}, {"b.vcf", loop}},
+       "a.vcf: a FIFO, not a file, b.vcf: a loop of links",
        false},
       {"one good file among unreadable ones",
        {{"a.vcf", fifo}, {"b.vcf", loop}, {"c.vcf", good}, {"d.vcf", device}, {"e.vcf", dangling}, {"f.vcf", large}},
        "a.vcf: a FIFO, not a file, b.vcf: a loop of links, d.vcf: a character device, not a file, "
-       "e.vcf: a link to a file that is not there, f.vcf: " + largeWhy,
+       "e.vcf: a link to a file that is not there, f.vcf: " +
+           largeWhy,
        true},
   };
   const std::string leads = TempFolder::contents(data / "B" / "LEADS.REC");
@@ -341,8 +350,8 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
     for (const auto& [name, make] : c.entries) make(folder / name);
     const std::map<std::string, std::string> before = TempFolder::filesUnder(data);
     const Result r = importFrom(folder, "B:LEADS", true);
-    const std::string named = "cardminder: import: passed over what could not be read in " + folder.string() + ": " +
-                              c.named + "\n";
+    const std::string named =
+        "cardminder: import: passed over what could not be read in " + folder.string() + ": " + c.named + "\n";
     EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
     if (c.imported) {
       EXPECT_EQ(r.status, 0) << r.err;
@@ -352,7 +361,8 @@ TEST_F(VdirTest, ImportNamesTheEntriesItCannotReadAndNeverWritesNothingOverACard
       continue;
     }
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, named + "cardminder: import: " + folder.string() + ": no .vcf file in it could be read; nothing was written\n");
+    EXPECT_EQ(r.err, named + "cardminder: import: " + folder.string() +
+                         ": no .vcf file in it could be read; nothing was written\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(TempFolder::filesUnder(data), before) << "the card file keeps its cards";
   }
@@ -370,8 +380,10 @@ TEST_F(VdirTest, PassedOverNamesAreEscapedAndTheirLineBounded) {
     TempFolder::write(top / "many.vcf", vcard);
     const Result r = importFrom(top / "many.vcf", "C:MANY", true);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
-    EXPECT_EQ(r.err, "cardminder: import: passed over, as no card field takes them: X-A\\x1b[2J, X-P0, X-P1, X-P2, "
-                     "X-P3, X-P4, X-P5, X-P6 and " + std::to_string(count - 7) + " more\n");
+    EXPECT_EQ(r.err,
+              "cardminder: import: passed over, as no card field takes them: X-A\\x1b[2J, X-P0, X-P1, X-P2, "
+              "X-P3, X-P4, X-P5, X-P6 and " +
+                  std::to_string(count - 7) + " more\n");
   }
   // A CSV header of as many columns as an import reads, 4,095 of them naming no field: one
   // short line, not a line of every column.
@@ -392,8 +404,10 @@ TEST_F(VdirTest, PassedOverNamesAreEscapedAndTheirLineBounded) {
 TEST_F(VdirTest, AnExportIntoAPhonesFolderFindsEachCardsVcardAsAFirstSyncDoes) {
   fs::create_directories(vdir);
   const std::string jonesUid = vdirUid("B:LEADS", "Jones", 1);
-  TempFolder::write(vdir / "phone-1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Smith\r\nEMAIL:s@example.com\r\nEND:VCARD\r\n");
-  TempFolder::write(vdir / "renamed.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + jonesUid + "\r\nFN:Jonesy\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "phone-1.vcf",
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Smith\r\nEMAIL:s@example.com\r\nEND:VCARD\r\n");
+  TempFolder::write(vdir / "renamed.vcf",
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + jonesUid + "\r\nFN:Jonesy\r\nEND:VCARD\r\n");
   TempFolder::write(vdir / "bob.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bob\r\nFN:Bob\r\nEND:VCARD\r\n");
   // Another card file's export of a Smith is that card file's, not this one's Smith.
   save("C:OTHER", {cardNamed("Caf\x82")});
@@ -403,8 +417,12 @@ TEST_F(VdirTest, AnExportIntoAPhonesFolderFindsEachCardsVcardAsAFirstSyncDoes) {
   const Result r = exportVdir("B:LEADS", vdir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, summary(4, 4, 0, 0));
-  const std::set<std::string> expected = {"phone-1.vcf", "renamed.vcf", "bob.vcf", vdirUid("B:LEADS", "Smith", 2) + ".vcf",
-                                          vdirUid("B:LEADS", "Caf\x82", 1) + ".vcf", vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"};
+  const std::set<std::string> expected = {"phone-1.vcf",
+                                          "renamed.vcf",
+                                          "bob.vcf",
+                                          vdirUid("B:LEADS", "Smith", 2) + ".vcf",
+                                          vdirUid("B:LEADS", "Caf\x82", 1) + ".vcf",
+                                          vdirUid("C:OTHER", "Caf\x82", 1) + ".vcf"};
   std::set<std::string> names;
   for (const auto& [name, inode] : inodes(vdir)) names.insert(name);
   EXPECT_EQ(names, expected);
@@ -475,7 +493,8 @@ TEST_F(VdirTest, ACardNeverTakesTheFileAnotherCardWasPairedWith) {
   EXPECT_EQ(r.out, summary(4, 4, 0, 0));
   EXPECT_EQ(inodes(vdir).size(), 4u);
   EXPECT_NE(TempFolder::contents(vdir / taken).find("FN:Jones\r\n"), std::string::npos);
-  EXPECT_NE(TempFolder::contents(vdir / (vdirUid("B:LEADS", "Smith", 3) + ".vcf")).find("FN:Smith\r\n"), std::string::npos);
+  EXPECT_NE(TempFolder::contents(vdir / (vdirUid("B:LEADS", "Smith", 3) + ".vcf")).find("FN:Smith\r\n"),
+            std::string::npos);
   EXPECT_EQ(exportVdir("B:LEADS", vdir).out, summary(4, 0, 4, 0)) << "found again where they were";
 }
 

@@ -86,8 +86,8 @@ void enterSearchAndDeleteSixtyCards(benchmark::State& state) {
     for (const char* drive : {"B", "C", "D"}) testing::TempFolder::write(data / drive / "index.key", "");
     state.ResumeTiming();
 
-    std::vector<std::string> args = {"cardminder", "--keys", keys.string(), "--clock", "01-01-2000 00:00:00",
-                                     "--data", data.string()};
+    std::vector<std::string> args = {"cardminder",          "--keys", keys.string(), "--clock",
+                                     "01-01-2000 00:00:00", "--data", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     // The closing screen and the note that the keys ran out are not wanted here.

@@ -140,12 +140,13 @@ struct FirstScreen {
   double milliseconds = 0;
   long peakKilobytes = 0;     // VmHWM
   long privateKilobytes = 0;  // RssAnon
-  long pageFaults = 0;        // minor faults from the exec: pages touched, a measure of start work that load does not blur
+  long pageFaults = 0;  // minor faults from the exec: pages touched, a measure of start work that load does not blur
   bool came = false;
 };
 
 bool hasAll(const std::string& output, const std::vector<std::string>& texts) {
-  return std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return output.find(t) != std::string::npos; });
+  return std::all_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return output.find(t) != std::string::npos; });
 }
 
 // Starts the subject pinned to the measured processor; `beforeExec`, where given, gets the
@@ -202,8 +203,8 @@ struct WriteCalls {
 
 std::optional<WriteCalls> writeCalls(const Subject& subject, const fs::path& log) {
   Subject traced = subject;
-  traced.argv = {STRACE_BINARY, "-f", "-qq", "-y", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e",
-                 "signal=none", "-o", log.string()};
+  traced.argv = {STRACE_BINARY, "-f",          "-qq", "-y",        "-e", "trace=write,writev,pwrite64,pwritev,pwritev2",
+                 "-e",          "signal=none", "-o",  log.string()};
   traced.argv.insert(traced.argv.end(), subject.argv.begin(), subject.argv.end());
   PtySession session = startOnTerminal(traced);
   bool came = false;
@@ -258,8 +259,8 @@ void writeLeads(const fs::path& csv) {
   testing::TempFolder::write(csv, out);
 }
 
-void printRow(const char* measure, const std::map<std::string, Figures>& bySubject, const std::vector<std::string>& names,
-              int decimals) {
+void printRow(const char* measure, const std::map<std::string, Figures>& bySubject,
+              const std::vector<std::string>& names, int decimals) {
   std::printf("%-34s", measure);
   for (const std::string& name : names) {
     const auto found = bySubject.find(name);
@@ -298,10 +299,10 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   timedRun({program, "--data", data.string(), "import", (work / "leads.csv").string(), "A:LEADS"},
            (work / "import.out").string(), status);
   if (status != 0) return std::fprintf(stderr, "peer_compare: the import of the 60 cards failed\n"), 1;
-  timedRun({program, "--data", data.string(), "export", "--format", "vcard", "A:LEADS"},
-           (work / "leads.vcf").string(), status);
-  timedRun({abook, "--convert", "--informat", "vcard", "--infile", (work / "leads.vcf").string(), "--outformat", "abook",
-            "--outfile", book.string()},
+  timedRun({program, "--data", data.string(), "export", "--format", "vcard", "A:LEADS"}, (work / "leads.vcf").string(),
+           status);
+  timedRun({abook, "--convert", "--informat", "vcard", "--infile", (work / "leads.vcf").string(), "--outformat",
+            "abook", "--outfile", book.string()},
            "/dev/null", status);
   if (status != 0) return std::fprintf(stderr, "peer_compare: abook could not read the exported vCards\n"), 1;
 
@@ -332,12 +333,15 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
 
   std::map<std::string, Figures> start, peak, anon, faults, exportTimes, findTimes;
   const std::vector<std::string> exportCommand = {program, "--data", data.string(), "export", "A:LEADS"};
-  const std::vector<std::string> convertCommand = {abook,        "--convert", "--informat", "abook", "--infile",
-                                                   book.string(), "--outformat", "csv"};
+  const std::vector<std::string> convertCommand = {abook,      "--convert",   "--informat",  "abook",
+                                                   "--infile", book.string(), "--outformat", "csv"};
   std::map<std::string, Figures> terminal, otherWrites;
   for (const Subject& subject : subjects) {
     const std::optional<WriteCalls> calls = writeCalls(subject, work / "strace.log");
-    if (!calls) return std::fprintf(stderr, "peer_compare: %s did not show its first screen under strace\n", subject.name.c_str()), 1;
+    if (!calls)
+      return std::fprintf(stderr, "peer_compare: %s did not show its first screen under strace\n",
+                          subject.name.c_str()),
+             1;
     terminal[subject.name].add(static_cast<double>(calls->terminal));
     otherWrites[subject.name].add(static_cast<double>(calls->other));
   }
@@ -367,7 +371,8 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       }
       return true;
     };
-    if (!pair(exportCommand, convertCommand, "abook", exportTimes) || !pair(findCommand, grepCommand, "grep", findTimes)) {
+    if (!pair(exportCommand, convertCommand, "abook", exportTimes) ||
+        !pair(findCommand, grepCommand, "grep", findTimes)) {
       return 1;
     }
   }
@@ -379,7 +384,8 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
     PtySession session;
   };
   std::vector<Waiting> waiting;
-  for (const Subject& s : subjects) waiting.push_back({s.name == "cardminder" ? "cardminder menu" : s.name, startOnTerminal(s)});
+  for (const Subject& s : subjects)
+    waiting.push_back({s.name == "cardminder" ? "cardminder menu" : s.name, startOnTerminal(s)});
   waiting.push_back({"cardminder utilities", startOnTerminal(subjects[0])});
   auto readAll = [&waiting](std::chrono::milliseconds duration) {
     for (const auto end = Clock::now() + duration; Clock::now() < end;) {
@@ -449,10 +455,11 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   }
   for (Waiting& w : waiting) w.session.stop(SIGKILL);
 
-  std::printf("%s: the %s build; %d rounds, interleaved; a waiting program for %d s; 80x25 pseudo-terminals, "
-              "TERM=xterm-256color; the programs on processor %d\n\n",
-              program.c_str(), program == CARDMINDER_BINARY ? CARDMINDER_BUILD_TYPE : "given", rounds, idleSeconds,
-              measuredCpu);
+  std::printf(
+      "%s: the %s build; %d rounds, interleaved; a waiting program for %d s; 80x25 pseudo-terminals, "
+      "TERM=xterm-256color; the programs on processor %d\n\n",
+      program.c_str(), program == CARDMINDER_BINARY ? CARDMINDER_BUILD_TYPE : "given", rounds, idleSeconds,
+      measuredCpu);
   std::printf("%-34s %-18s %-18s %-18s\n", "measure (min/median)", " cardminder", " abook", " floor");
   printRow("start to first whole screen, ms", start, names, 2);
   printRow("peak resident (VmHWM), kB", peak, names, 0);
@@ -461,10 +468,12 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   printRow("other write calls, 1st screen", otherWrites, names, 0);
   printRow("page faults to the first screen", faults, names, 0);
   printRow("export of 60 cards to CSV, ms", exportTimes, names, 2);
-  std::printf("%-34s %8.2f/%-9.2f %8.2f/%-9.2f (grep -ri)\n", "find in 1,000 card files, ms", findTimes["cardminder"].min(),
-              findTimes["cardminder"].median(), findTimes["grep"].min(), findTimes["grep"].median());
+  std::printf("%-34s %8.2f/%-9.2f %8.2f/%-9.2f (grep -ri)\n", "find in 1,000 card files, ms",
+              findTimes["cardminder"].min(), findTimes["cardminder"].median(), findTimes["grep"].min(),
+              findTimes["grep"].median());
   std::printf("\n%-34s", "waiting: wake-ups a second, ticks");
-  for (std::size_t i = 0; i < waiting.size(); ++i) std::printf("\n  %-32s %6.2f  %3.0f", waiting[i].name.c_str(), wakesPerSecond[i], idleTicks[i]);
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+    std::printf("\n  %-32s %6.2f  %3.0f", waiting[i].name.c_str(), wakesPerSecond[i], idleTicks[i]);
   std::printf("\n\nratios of the medians (CARDMINDER / peer):\n");
   printRatio("start, against abook", start["cardminder"].median(), start["abook"].median(), 1.0);
   printRatio("start, against the floor", start["cardminder"].median(), start["floor"].median(), 1.2);
@@ -473,8 +482,8 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   printRatio("export, against abook --convert", exportTimes["cardminder"].median(), exportTimes["abook"].median(), 1.0);
   printRatio("find, against grep -ri", findTimes["cardminder"].median(), findTimes["grep"].median(), 3.0);
   for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
-    std::printf("  %-44s %6.2f   goal <= 1.0   %s\n", ("wake-ups a second, " + waiting[i].name).c_str(), wakesPerSecond[i],
-                std::round(wakesPerSecond[i] * 100) <= 100 ? "met" : "ABOVE THE GOAL");
+    std::printf("  %-44s %6.2f   goal <= 1.0   %s\n", ("wake-ups a second, " + waiting[i].name).c_str(),
+                wakesPerSecond[i], std::round(wakesPerSecond[i] * 100) <= 100 ? "met" : "ABOVE THE GOAL");
     std::printf("  %-44s %6.0f   goal  = 0     %s\n", ("processor ticks, " + waiting[i].name).c_str(), idleTicks[i],
                 idleTicks[i] == 0 ? "met" : "ABOVE THE GOAL");
   }

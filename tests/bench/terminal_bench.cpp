@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 std::filesystem::path freshFolder(std::string_view name) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("cardminder-bench-" + std::string(name) + "-" + std::to_string(getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("cardminder-bench-" + std::string(name) + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
@@ -99,7 +99,8 @@ void measureIdle(benchmark::State& state, TerminalRun& run) {
   const std::chrono::duration<double> wall = Clock::now() - start;
   const long ticks = run.processorTicks() - ticksBefore;
   state.SetIterationTime(wall.count());
-  state.counters["cpu_percent_of_core"] = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
+  state.counters["cpu_percent_of_core"] =
+      100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall.count();
   state.counters["processor_ticks"] = static_cast<double>(ticks);
   state.counters["terminal_bytes_per_second"] = static_cast<double>(run.bytes() - bytesBefore) / wall.count();
 }
@@ -161,7 +162,8 @@ void scriptedMenuRoundTrips(benchmark::State& state) {
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
-      testing::execCardminder({"--keys", keys.string(), "--clock", "01-01-2000 00:00:00", "--data", (folder / "data").string()});
+      testing::execCardminder(
+          {"--keys", keys.string(), "--clock", "01-01-2000 00:00:00", "--data", (folder / "data").string()});
     }
     int status = 0;
     rusage usage{};
@@ -230,7 +232,13 @@ void pasteAtMainMenu(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
 }
-BENCHMARK(pasteAtMainMenu)->ArgName("keys")->Arg(10'000)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pasteAtMainMenu)
+    ->ArgName("keys")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cardminder

@@ -28,27 +28,27 @@ struct EditCase {
 TEST(LineEditor, KeysEditTheEntry) {
   const EditCase cases[] = {
       {"abc{Enter}", "abc", 0},
-      {"abc{Left}{Left}X{Enter}", "aXc", 0},                // overwrite mode at the start
-      {"abc{Left}{Left}{Ins}XY{Enter}", "aXYbc", 0},        // insert mode
-      {"ab{Left}{Ins}{Left}X{Enter}", "Xb", 0},             // Left switches insert mode off
+      {"abc{Left}{Left}X{Enter}", "aXc", 0},          // overwrite mode at the start
+      {"abc{Left}{Left}{Ins}XY{Enter}", "aXYbc", 0},  // insert mode
+      {"ab{Left}{Ins}{Left}X{Enter}", "Xb", 0},       // Left switches insert mode off
       {"abc{Backspace}{Enter}", "ab", 0},
-      {"{Backspace}a{Enter}", "a", 0},                      // nothing to delete at the start
+      {"{Backspace}a{Enter}", "a", 0},  // nothing to delete at the start
       {"abc{Left}{Left}{Del}{Enter}", "ac", 0},
-      {"abc{Del}{Enter}", "abc", 0},                        // nothing under the cursor at the end
+      {"abc{Del}{Enter}", "abc", 0},  // nothing under the cursor at the end
       {"abc{Esc}xy{Enter}", "xy", 0},
       {"abcdef{Left}{Left}{Left}{Ctrl-End}{Enter}", "abc", 0},
       {"ab{Left}{Left}{End}c{Enter}", "abc", 0},
       {"abc{Left}{Left}{Left}{Left}{Right}Z{Enter}", "aZc", 0},  // never before the start
-      {"ab{Right}{Right}c{Enter}", "abc", 0},               // never past the end
-      {"abcdef{Left}{Left}{Left}{Ctrl-E}{Enter}", "abc", 0},  // 5 acts as Ctrl-End
-      {"ab{Left}{Left}{Ctrl-N}c{Enter}", "abc", 0},         // 14 acts as End
-      {"ab{Left}{Ctrl-R}X{Enter}", "aXb", 0},               // 18 acts as Ins
-      {"ab{Char 29}{Char 29}{Char 28}X{Enter}", "aX", 0},   // 29 left, 28 right
+      {"ab{Right}{Right}c{Enter}", "abc", 0},                    // never past the end
+      {"abcdef{Left}{Left}{Left}{Ctrl-E}{Enter}", "abc", 0},     // 5 acts as Ctrl-End
+      {"ab{Left}{Left}{Ctrl-N}c{Enter}", "abc", 0},              // 14 acts as End
+      {"ab{Left}{Ctrl-R}X{Enter}", "aXb", 0},                    // 18 acts as Ins
+      {"ab{Char 29}{Char 29}{Char 28}X{Enter}", "aX", 0},        // 29 left, 28 right
       {"a{Home}{Ctrl-Home}{Up}{Down}{Ctrl-Left}{Ctrl-Right}{Ctrl-Enter}{PgUp}b{Enter}", "ab", 8},
       {"a{Ctrl-B}{Ctrl-F}{Ctrl-J}{Ctrl-K}{Ctrl-L}{Char 30}{Char 31}b{Enter}", "ab", 7},
-      {"a{F10}b{Enter}", "ab", 1},                          // F10 has no soft text here
+      {"a{F10}b{Enter}", "ab", 1},  // F10 has no soft text here
       {"{Ctrl-PgDn}{Ctrl-A}{Ctrl-D}{Char 200}{Enter}", "\x01\x01\x04\xC8", 0},
-      {"  a , \"b\" {Enter}", "  a , \"b\" ", 0},           // readLine keeps everything
+      {"  a , \"b\" {Enter}", "  a , \"b\" ", 0},  // readLine keeps everything
   };
   for (const EditCase& c : cases) {
     int beeps = 0;

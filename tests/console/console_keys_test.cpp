@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/program_end.h"
-#include "support/text.h"
 #include "support/console_fixture.h"
 #include "support/fatal_message.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -61,8 +61,7 @@ TEST(Colours, AttributesFollowTheColourNumbers) {
       {7, 8, 0x07},   // background 8 shows as 0
       {1, 0, 0x01},   // blue on black
       {17, 3, 0xB1},  // 17 is blue, blinking
-      {15, 7, 0x7F},
-      {31, 15, 0xFF},
+      {15, 7, 0x7F}, {31, 15, 0xFF},
   };
   for (const Case& c : cases) {
     ConsoleFixture f;
@@ -122,8 +121,8 @@ using ClockText = std::string (Console::*)();
 
 // Sets each case on a fresh console at 03-07-1988 10:20:30 and checks the changed text and
 // that the other one (`kept`, expected to read `keptText`) is left as it was.
-void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, ClockText changed, const char* changedBefore,
-                         ClockText kept, const char* keptText) {
+void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, ClockText changed,
+                         const char* changedBefore, ClockText kept, const char* keptText) {
   for (const ClockCase& c : cases) {
     ConsoleFixture f;
     bool taken = false;
@@ -136,22 +135,33 @@ void expectClockSettings(std::span<const ClockCase> cases, ClockSetter set, Cloc
 
 TEST(DateAndTime, SetDateTextReadsMonthDayAndYear) {
   const ClockCase cases[] = {
-      {"3/7/88", "03-07-1988"},      {"12-25-1999", "12-25-1999"}, {"1-2-2005", "01-02-2005"},
-      {"02/29/1996", "02-29-1996"},  {"1-2-19905", "01-02-1990"},  {"6-1-2099", "06-01-2099"},
-      {"12-25", nullptr},            {"", nullptr},                {"3.7.88", nullptr},
-      {"x/7/88", nullptr},           {"3/7/88x", nullptr},         {"2-30-1990", nullptr},
+      {"3/7/88", "03-07-1988"},    {"12-25-1999", "12-25-1999"},
+      {"1-2-2005", "01-02-2005"},  {"02/29/1996", "02-29-1996"},
+      {"1-2-19905", "01-02-1990"}, {"6-1-2099", "06-01-2099"},
+      {"12-25", nullptr},          {"", nullptr},
+      {"3.7.88", nullptr},         {"x/7/88", nullptr},
+      {"3/7/88x", nullptr},        {"2-30-1990", nullptr},
       {"1-2-198", nullptr},  // read as 1908, before the clock's first year
-      {"1-1-79", nullptr},           {"1-1-2100", nullptr},        {"13-1-1990", nullptr},
-      {"123-1-1990", nullptr},
+      {"1-1-79", nullptr},         {"1-1-2100", nullptr},
+      {"13-1-1990", nullptr},      {"123-1-1990", nullptr},
   };
   expectClockSettings(cases, &Console::setDateText, &Console::dateText, "03-07-1988", &Console::timeText, "10:20:30");
 }
 
 TEST(DateAndTime, SetTimeTextReadsHourMinutesAndSeconds) {
   const ClockCase cases[] = {
-      {"9", "09:00:00"},       {"12:3", "12:03:00"},  {"1.2.3", "01:02:03"}, {"23:59:59", "23:59:59"},
-      {"7:08:09 pm", "07:08:09"}, {"24:00", nullptr}, {"12:60", nullptr},    {"1:2:60", nullptr},
-      {"", nullptr},           {"9x", nullptr},       {"9:", nullptr},       {":30", nullptr},
+      {"9", "09:00:00"},
+      {"12:3", "12:03:00"},
+      {"1.2.3", "01:02:03"},
+      {"23:59:59", "23:59:59"},
+      {"7:08:09 pm", "07:08:09"},
+      {"24:00", nullptr},
+      {"12:60", nullptr},
+      {"1:2:60", nullptr},
+      {"", nullptr},
+      {"9x", nullptr},
+      {"9:", nullptr},
+      {":30", nullptr},
       {"123", nullptr},
   };
   expectClockSettings(cases, &Console::setTimeText, &Console::timeText, "10:20:30", &Console::dateText, "03-07-1988");
@@ -175,9 +185,9 @@ TEST(DateAndTime, IdleRestsEndWhereTheShownTimeOrDateChanges) {
     int hundredths;  // past the clock's second
     int rest;
   } cases[] = {
-      {"03-07-1988 10:20:30", 0, 50},  {"03-07-1988 10:20:30", 10, 40}, {"03-07-1988 10:20:30", 49, 1},
+      {"03-07-1988 10:20:30", 0, 50},   {"03-07-1988 10:20:30", 10, 40}, {"03-07-1988 10:20:30", 49, 1},
       {"03-07-1988 10:20:30", 50, 100}, {"03-07-1988 10:20:30", 70, 80}, {"03-07-1988 10:20:30", 99, 51},
-      {"03-07-1988 23:59:59", 50, 50}, {"03-07-1988 23:59:59", 80, 20},  {"03-08-1988 00:00:00", 0, 50},
+      {"03-07-1988 23:59:59", 50, 50},  {"03-07-1988 23:59:59", 80, 20}, {"03-08-1988 00:00:00", 0, 50},
   };
   for (const Case& c : cases) {
     ConsoleFixture f("", c.clock);
@@ -195,8 +205,8 @@ TEST(DateAndTime, ClockStartedAtAGivenTimeRunsWithTheHost) {
 }
 
 TEST(RoundToWhole, HalvesGoAwayFromZero) {
-  const std::pair<double, int> cases[] = {{2.5, 3},   {-2.5, -3},  {0.49, 0},  {0.5, 1},          {-0.5, -1},
-                                          {1.5, 2},   {-0.49, 0},  {7.0, 7},   {32767.4, 32767},  {-32768.4, -32768}};
+  const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -3}, {0.49, 0}, {0.5, 1},         {-0.5, -1},
+                                          {1.5, 2}, {-0.49, 0}, {7.0, 7},  {32767.4, 32767}, {-32768.4, -32768}};
   for (auto [x, whole] : cases) EXPECT_EQ(roundToWhole(x), whole) << x;
   for (double x : {32767.5, -32768.5, 1e10, -1e10, std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {

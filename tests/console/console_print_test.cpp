@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
-#include "support/text.h"
 #include "support/console_fixture.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -127,7 +127,10 @@ TEST(PrinterChannel, LinesEndInCrLfAndWrapAfter80Characters) {
 TEST(PrinterChannel, ControlCharactersPassWithoutMovingTheColumn) {
   ConsoleFixture f;
   f.console.printerLine({"\x0c", PrintItem("ab").zone(), PrintItem::num(12)}, Ending::Stay);
-  EXPECT_EQ(f.printer.bytes, "\x0c" "ab" + std::string(12, ' ') + " 12 ");
+  EXPECT_EQ(f.printer.bytes,
+            "\x0c"
+            "ab" +
+                std::string(12, ' ') + " 12 ");
   // The column stands at 18: the next zone starts at column 29.
   f.printer.bytes.clear();
   f.console.printerLine({PrintItem("").zone(), "c"}, Ending::Stay);

@@ -39,7 +39,9 @@ TEST(FieldEntry, RefusesTheBytesACardFileCannotCarry) {
 
 TEST(FieldEntry, OtherEntriesStillTakeEveryCharacter) {
   ConsoleFixture f("ab{Ctrl-Z}cd{Enter}");
-  EXPECT_EQ(f.console.readLine(""), "ab\x1a" "cd");
+  EXPECT_EQ(f.console.readLine(""),
+            "ab\x1a"
+            "cd");
   EXPECT_EQ(f.terminal.beeps(), 0);
 }
 

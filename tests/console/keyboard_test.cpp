@@ -134,8 +134,8 @@ TEST(Keyboard, SoftTextsAreCutTo15AndOnlyF1ToF10HaveOne) {
   KeyboardFixture f({Key::function(10)});
   f.keyboard.setSoftKey(10, "12345678901234567890");
   EXPECT_EQ(f.keyboard.softKey(10), "123456789012345");
-  EXPECT_EQ(f.polls(16), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2",
-                                                   "3", "4", "5", ""}));
+  EXPECT_EQ(f.polls(16),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2", "3", "4", "5", ""}));
   for (int n : {0, 11, -1}) {
     EXPECT_EQ(fatalMessage([&] { f.keyboard.setSoftKey(n, "x"); }), "Illegal function call") << n;
   }

@@ -26,22 +26,29 @@ TEST(PrinterChannelAlone, ColumnAndLineEndsFollowTheBytesSent) {
     std::string bytes;
     int column;
   } cases[] = {
-      {"80 characters end the line by themselves, then the list's own line end", {{{row}, Ending::LineEnd}},
-       row + "\r\n\r\n", 0},
+      {"80 characters end the line by themselves, then the list's own line end",
+       {{{row}, Ending::LineEnd}},
+       row + "\r\n\r\n",
+       0},
       {"80 characters without an ending leave the column at 0", {{{row}, Ending::Stay}}, row + "\r\n", 0},
       {"control characters take no column", {{{"\x0c\x1b" + row}, Ending::Stay}}, "\x0c\x1b" + row + "\r\n", 0},
       {"the column runs on over calls", {{{"abc"}, Ending::Stay}, {{"de"}, Ending::Stay}}, "abcde", 5},
       {"the 80-character rule counts across calls",
        {{{std::string(79, 'a')}, Ending::Stay}, {{"b"}, Ending::Stay}, {{"c"}, Ending::Stay}},
-       std::string(79, 'a') + "b\r\nc", 1},
+       std::string(79, 'a') + "b\r\nc",
+       1},
       {"the fit test uses the printer column",
        {{{std::string(75, 'a')}, Ending::Stay}, {{PrintItem::num(-1234)}, Ending::LineEnd}},
-       std::string(75, 'a') + "\r\n-1234 \r\n", 0},
+       std::string(75, 'a') + "\r\n-1234 \r\n",
+       0},
       {"zones from the printer column",
        {{{"ab"}, Ending::Stay}, {{PrintItem("c").zone(), PrintItem("d").zone()}, Ending::LineEnd}},
-       "abc" + std::string(11, ' ') + "d" + std::string(13, ' '), 28},
+       "abc" + std::string(11, ' ') + "d" + std::string(13, ' '),
+       28},
       {"a zone separator from column 57 ends the line",
-       {{{std::string(56, 'z'), PrintItem("").zone(), "next"}, Ending::Stay}}, std::string(56, 'z') + "\r\nnext", 4},
+       {{{std::string(56, 'z'), PrintItem("").zone(), "next"}, Ending::Stay}},
+       std::string(56, 'z') + "\r\nnext",
+       4},
   };
   for (const Case& c : cases) {
     MemoryPrinter printer;
@@ -94,15 +101,22 @@ TEST(PrinterChannelAlone, ToACommandTheLineEndAfterTheRunsLastFormFeedIsNotSent)
     std::string toCommand;  // the job a printer command gets; a port or a file gets every byte
     std::string toPort;
   } cases[] = {
-      {"the run's last line is a form feed", {{{"card"}, Ending::LineEnd}, {{ff}, Ending::LineEnd}},
-       "card\r\n\x0c", "card\r\n\x0c\r\n"},
+      {"the run's last line is a form feed",
+       {{{"card"}, Ending::LineEnd}, {{ff}, Ending::LineEnd}},
+       "card\r\n\x0c",
+       "card\r\n\x0c\r\n"},
       {"a form feed inside the run keeps its line end",
        {{{ff}, Ending::LineEnd}, {{"next page"}, Ending::LineEnd}, {{ff}, Ending::LineEnd}},
-       "\x0c\r\nnext page\r\n\x0c", "\x0c\r\nnext page\r\n\x0c\r\n"},
+       "\x0c\r\nnext page\r\n\x0c",
+       "\x0c\r\nnext page\r\n\x0c\r\n"},
       {"an empty line after the form feed still goes out",
-       {{{ff}, Ending::LineEnd}, {{}, Ending::LineEnd}}, "\x0c\r\n\r\n", "\x0c\r\n\r\n"},
-      {"a run that ends without a form feed keeps its last line end", {{{"label"}, Ending::LineEnd}},
-       "label\r\n", "label\r\n"},
+       {{{ff}, Ending::LineEnd}, {{}, Ending::LineEnd}},
+       "\x0c\r\n\r\n",
+       "\x0c\r\n\r\n"},
+      {"a run that ends without a form feed keeps its last line end",
+       {{{"label"}, Ending::LineEnd}},
+       "label\r\n",
+       "label\r\n"},
   };
   for (const Case& c : cases) {
     for (const bool command : {true, false}) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/text.h"
 #include "support/fatal_message.h"
 #include "support/storage_fixtures.h"
+#include "support/text.h"
 
 namespace cardminder {
 namespace {
@@ -108,7 +108,8 @@ TEST_F(CardFileBytes, EndMarkerRecordLeavesTheSlotsOldTextsOut) {
 }
 
 TEST_F(CardFileBytes, ReadingStopsAtTheFirstMark) {
-  const std::string file = recordText(cardNamed("A")) + markerRecord() + "\x1a" + recordText(cardNamed("B")) + markerRecord();
+  const std::string file =
+      recordText(cardNamed("A")) + markerRecord() + "\x1a" + recordText(cardNamed("B")) + markerRecord();
   CardStore read;
   readCardFileBytes(read, file);
   EXPECT_EQ(read.recordCount(), 1);
@@ -243,26 +244,50 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
       {"cut after a NAME line", a + "LONE\r\n", 1, {cardNamed("A")}, "the file ends after the NAME of card 2"},
       {"cut after the first card", a, 1, {cardNamed("A")}, "the file is cut short after card 1"},
       {"cut between two cards", a + b, 2, {cardNamed("A"), cardNamed("B")}, "the file is cut short after card 2"},
-      {"cut between two cards, its mark and padding kept", padded(a + b), 2, {cardNamed("A"), cardNamed("B")},
+      {"cut between two cards, its mark and padding kept",
+       padded(a + b),
+       2,
+       {cardNamed("A"), cardNamed("B")},
        "the file is cut short after card 2"},
-      {"LF line ends, cut between two cards", withLineFeeds(a + b), 2, {cardNamed("A"), cardNamed("B")},
+      {"LF line ends, cut between two cards",
+       withLineFeeds(a + b),
+       2,
+       {cardNamed("A"), cardNamed("B")},
        "the file is cut short after card 2"},
       // An LF at the end of the last field would join the line end a Save writes after it.
-      {"cut after an LF in the last field of a card", a + b.substr(0, b.size() - 2) + "\n", 2,
-       {cardNamed("A"), cardNamed("B")}, "the file is cut short after card 2"},
+      {"cut after an LF in the last field of a card",
+       a + b.substr(0, b.size() - 2) + "\n",
+       2,
+       {cardNamed("A"), cardNamed("B")},
+       "the file is cut short after card 2"},
       {"sixty cards and no end record", sixty, 60, {}, "the file is cut short after card 60"},
       {"more than sixty cards", sixtyOne + markerRecord(), 60, {}, "more than 60 cards: a card file holds at most 60"},
       {"LF line ends, every card", withLineFeeds(a + b + markerRecord()), 2, {cardNamed("A"), cardNamed("B")}, ""},
       {"LF line ends, the end record its NAME alone", withLineFeeds(a + "ZZZ\r\n"), 1, {cardNamed("A")}, ""},
-      {"a lone LF in a field among CR LF lines", a + recordText(twoLines) + markerRecord(), 2,
-       {cardNamed("A"), twoLines}, ""},
-      {"a 300-character line", recordText(longAddress) + b + markerRecord(), 2, {cutAddress, cardNamed("B")},
+      {"a lone LF in a field among CR LF lines",
+       a + recordText(twoLines) + markerRecord(),
+       2,
+       {cardNamed("A"), twoLines},
+       ""},
+      {"a 300-character line",
+       recordText(longAddress) + b + markerRecord(),
+       2,
+       {cutAddress, cardNamed("B")},
        "line 2 is longer than 255 characters and cut to 255"},
-      {"two long lines", recordText(longAddress) + recordText(longCity) + markerRecord(), 2, {},
+      {"two long lines",
+       recordText(longAddress) + recordText(longCity) + markerRecord(),
+       2,
+       {},
        "line 2 and 1 more are longer than 255 characters and cut to 255"},
-      {"a long line in a file cut after a NAME", recordText(longAddress) + "LONE\r\n", 1, {cutAddress},
+      {"a long line in a file cut after a NAME",
+       recordText(longAddress) + "LONE\r\n",
+       1,
+       {cutAddress},
        "the file ends after the NAME of card 2; line 2 is longer than 255 characters and cut to 255"},
-      {"a long line in a file cut between two cards", recordText(longAddress) + b, 2, {cutAddress, cardNamed("B")},
+      {"a long line in a file cut between two cards",
+       recordText(longAddress) + b,
+       2,
+       {cutAddress, cardNamed("B")},
        "the file is cut short after card 2; line 2 is longer than 255 characters and cut to 255"},
   };
   for (const Case& c : cases) {
@@ -286,7 +311,8 @@ TEST_F(CardFileBytes, AReadOfFewerCardsThanTheFileHoldsSaysWhy) {
 
 // A file with no line at all holds no card, not even the end record: no store comes of it.
 TEST_F(CardFileBytes, AFileOfNoLineHoldsNoCard) {
-  for (const std::string& bytes : {std::string(), std::string(1, '\x1a'), std::string(128, '\x1a'), std::string("\0\0\x1aZZZ\r\n", 8)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string(1, '\x1a'), std::string(128, '\x1a'), std::string("\0\0\x1aZZZ\r\n", 8)}) {
     SCOPED_TRACE(bytes.size());
     EXPECT_TRUE(holdsNoCard(bytes));
   }

@@ -31,20 +31,22 @@ TEST(LetterCaseAsideSearch, FindsWhatSmallLettersAndFindFind) {
       {"pPpProspect07", "PROSPECT07", 0, 3},        // false starts under both spellings of the first letter
       {"Springfield prospect", "prospect", 0, 12},  // a start that fails, then one that holds
       {"a prospec", "prospect", 0, None},           // the text would run past the end
-      {"JOS\x90 GARCIA", "jos\x82", 0, 0},           // \x90 is É, \x82 é
+      {"JOS\x90 GARCIA", "jos\x82", 0, 0},          // \x90 is É, \x82 é
       {"near jos\x82", "JOS\x90", 0, 5},
-      {"JOSE", "jos\x82", 0, None},                 // an accent is not its plain letter
-      {"\x80" "a", "\x87", 0, 0},                   // Ç is ç
-      {"an \x90tude", "\x82TUDE", 0, 3},              // a text that starts with é finds É
-      {"rated \xE4", "\xE5", 0, 6},                 // Σ is σ
+      {"JOSE", "jos\x82", 0, None},  // an accent is not its plain letter
+      {"\x80"
+       "a",
+       "\x87", 0, 0},                     // Ç is ç
+      {"an \x90tude", "\x82TUDE", 0, 3},  // a text that starts with é finds É
+      {"rated \xE4", "\xE5", 0, 6},       // Σ is σ
       {"abcabc", "ABC", 1, 3},
       {"abc", "c", 2, 2},
       {"abc", "c", 3, None},
-      {"abc", "", 2, 2},                            // the empty text stands everywhere
+      {"abc", "", 2, 2},  // the empty text stands everywhere
       {"abc", "", 3, 3},
       {"abc", "", 4, None},
       {"", "a", 0, None},
-      {"x\r\ny", "x\r\ny", 0, 0},                   // line ends are codes like any other here
+      {"x\r\ny", "x\r\ny", 0, 0},  // line ends are codes like any other here
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codes + " / " + c.text);
@@ -52,7 +54,8 @@ TEST(LetterCaseAsideSearch, FindsWhatSmallLettersAndFindFind) {
     const std::size_t reference = c.from <= small.size() ? small.find(smallLetters(c.text), c.from) : None;
     EXPECT_EQ(reference, c.at);
     EXPECT_EQ(LetterCaseAsideSearch(c.text).in(c.codes, c.from), c.at);
-    EXPECT_EQ(LetterCaseAsideSearch(c.text).heldBy(c.codes), c.codes.size() >= c.text.size() && smallLetters(c.codes).find(smallLetters(c.text)) != None);
+    EXPECT_EQ(LetterCaseAsideSearch(c.text).heldBy(c.codes),
+              c.codes.size() >= c.text.size() && smallLetters(c.codes).find(smallLetters(c.text)) != None);
   }
 }
 
@@ -94,7 +97,8 @@ std::string withLineFeeds(std::string bytes) {
 std::vector<std::string> foundByView(const std::string& bytes, const std::string& text, int field) {
   std::vector<std::string> names;
   const CardFileView view(bytes);
-  view.eachCardHolding(LetterCaseAsideSearch(text), field, [&names](const CardView& found) { names.emplace_back(found.name()); });
+  view.eachCardHolding(LetterCaseAsideSearch(text), field,
+                       [&names](const CardView& found) { names.emplace_back(found.name()); });
   return names;
 }
 
@@ -105,7 +109,8 @@ std::vector<std::string> foundByLoad(const std::string& bytes, const std::string
   std::vector<std::string> names;
   for (const ProspectCard& each : storedCards(store)) {
     for (int f = 1; f <= FieldCount; ++f) {
-      if ((field == 0 || field == f) && smallLetters(each[static_cast<CardField>(f)]).find(smallLetters(text)) != None) {
+      if ((field == 0 || field == f) &&
+          smallLetters(each[static_cast<CardField>(f)]).find(smallLetters(text)) != None) {
         names.push_back(each.name());
         break;
       }
@@ -123,10 +128,13 @@ TEST(CardFileViewSearch, FindsTheCardsLoadReadsHoldingTheText) {
   const std::string leads = fileOf(withLineFeedField);
   const std::string lineFeeds = withLineFeeds(fileOf(plain));
   const std::string longLine = std::string(250, 'L') + "needle";  // cut to 255: "needl" stays
-  const std::string cut = fileOf({card("Long", {{CardField::Comments, longLine}}), card("Short", {{CardField::City, "needle"}})});
-  const std::string two = fileOf({card("card0", {{CardField::City, "town"}}), card("card1", {{CardField::City, "town"}})});
+  const std::string cut =
+      fileOf({card("Long", {{CardField::Comments, longLine}}), card("Short", {{CardField::City, "needle"}})});
+  const std::string two =
+      fileOf({card("card0", {{CardField::City, "town"}}), card("card1", {{CardField::City, "town"}})});
   std::vector<ProspectCard> many;
-  for (int i = 0; i < 61; ++i) many.push_back(card("card" + std::to_string(i), {{CardField::City, i == 60 ? "last" : "town"}}));
+  for (int i = 0; i < 61; ++i)
+    many.push_back(card("card" + std::to_string(i), {{CardField::City, i == 60 ? "last" : "town"}}));
   const struct {
     const char* what;
     std::string bytes;

@@ -7,8 +7,8 @@
 
 #include "core/card_file.h"
 #include "support/fatal_message.h"
-#include "support/storage_fixtures.h"
 #include "support/memory_drives.h"
+#include "support/storage_fixtures.h"
 
 namespace cardminder {
 namespace {
@@ -25,8 +25,7 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
   const Case cases[] = {
       {"length 0", "", padded("NEW\r\n"), {"NEW"}},
       {"written by the system", padded("one\r\ntwo\r\n"), padded("one\r\ntwo\r\nNEW\r\n"), {"one", "two", "NEW"}},
-      {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n"),
-       {full, "NEW"}},
+      {"mark at the start of the second block", padded(full + "\r\n"), padded(full + "\r\nNEW\r\n"), {full, "NEW"}},
       {"no mark at all: after its end", "OLD\r\n", padded("OLD\r\nNEW\r\n"), {"OLD", "NEW"}},
       // From other programs. What stands before the mark stays, an empty line (an empty
       // name) and zero bytes included; what lies after the first mark, which no reader
@@ -34,7 +33,9 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
       {"an empty last line", padded("one\r\n\r\n"), padded("one\r\n\r\nNEW\r\n"), {"one", "", "NEW"}},
       {"zero bytes before the mark", padded("one\r\n" + zeros), padded("one\r\n" + zeros + "NEW\r\n"), {"one", "NEW"}},
       {"only zero bytes", padded(zeros), padded(zeros + "NEW\r\n"), {"NEW"}},
-      {"zero bytes inside the last line end", padded("one\r" + zeros + "\n"), padded("one\r" + zeros + "\nNEW\r\n"),
+      {"zero bytes inside the last line end",
+       padded("one\r" + zeros + "\n"),
+       padded("one\r" + zeros + "\nNEW\r\n"),
        {"one", "NEW"}},
       {"no line end before its end", "OLD", padded("OLD\r\nNEW\r\n"), {"OLD", "NEW"}},
       {"a bare CR ends the last name", "OLD\r", padded("OLD\rNEW\r\n"), {"OLD", "NEW"}},
@@ -55,7 +56,9 @@ TEST(AppendedCatalog, OverwritesTheMarkWhereTheDataEnd) {
       {"only line ends", "\r\n\n", padded("\r\n\nNEW\r\n"), {"", "NEW"}},
       {"an open quote", "\"OLD", padded("\"OLD\r\nNEW\r\n"), {"OLD\r\nNEW\r\n"}},
       {"mark only in an earlier block", "A\r\n\x1a" + std::string(130, 'x'), padded("A\r\nNEW\r\n"), {"A", "NEW"}},
-      {"no mark in a part block after a full one", full + "\r\nB\r\n", padded(full + "\r\nB\r\nNEW\r\n"),
+      {"no mark in a part block after a full one",
+       full + "\r\nB\r\n",
+       padded(full + "\r\nB\r\nNEW\r\n"),
        {full, "B", "NEW"}},
   };
   for (const Case& c : cases) {
@@ -122,7 +125,8 @@ TEST(StorageFailures, EachEndsTheProgramWithItsMessage) {
   };
   const auto nothing = [](MemoryDrives&) {};
   const Case cases[] = {
-      {"missing catalog", [](MemoryDrives& d) { d.emptyDrive('A'); }, Operation::ReadCatalog, "A:index.key", "File not found"},
+      {"missing catalog", [](MemoryDrives& d) { d.emptyDrive('A'); }, Operation::ReadCatalog, "A:index.key",
+       "File not found"},
       {"missing card file", nothing, Operation::ReadCardFile, "B:NOWHERE.REC", "File not found"},
       {"empty card file", [](MemoryDrives& d) { d.put('B', "EMPTY.REC", ""); }, Operation::ReadCardFile, "B:empty.rec",
        "Input past end"},
@@ -142,9 +146,15 @@ TEST(StorageFailures, EachEndsTheProgramWithItsMessage) {
     initialiseStore(store);
     const std::string message = fatalMessage([&] {
       switch (c.operation) {
-        case Operation::ReadCardFile: readCardFile(drives, store, c.path); break;
-        case Operation::WriteCardFile: writeCardFile(drives, store, c.path); break;
-        case Operation::ReadCatalog: catalogLists(drives, c.path, "X"); break;
+        case Operation::ReadCardFile:
+          readCardFile(drives, store, c.path);
+          break;
+        case Operation::WriteCardFile:
+          writeCardFile(drives, store, c.path);
+          break;
+        case Operation::ReadCatalog:
+          catalogLists(drives, c.path, "X");
+          break;
       }
     });
     EXPECT_EQ(message, c.message) << c.what;

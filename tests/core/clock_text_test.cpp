@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace cardminder {
 namespace {
 
@@ -14,9 +13,8 @@ TEST(ClockText, RefusedTextsLeaveTheClockAsItWas) {
     bool (*set)(ProgramClock&, std::string_view);
   } cases[] = {
       {"2-30-1990", setDateText},  // read whole, refused by the clock
-      {"1-1-2100", setDateText},   {"12-25", setDateText},    {"3/7/88x", setDateText},
-      {"24:00", setTimeText},      {"1:2:60", setTimeText},   {"9:", setTimeText},
-      {"x", setTimeText},
+      {"1-1-2100", setDateText},  {"12-25", setDateText}, {"3/7/88x", setDateText}, {"24:00", setTimeText},
+      {"1:2:60", setTimeText},    {"9:", setTimeText},    {"x", setTimeText},
   };
   for (const Case& c : cases) {
     FixedClock host(*parseClockText("03-07-1988 10:20:30") + 37);

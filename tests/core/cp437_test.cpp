@@ -53,7 +53,8 @@ TEST(CodePage, EveryCodeComesBackFromItsGlyph) {
 }
 
 TEST(CodePage, CharactersOutsideTheTableHaveNoCode) {
-  for (const char32_t codePoint : {U'\u20AC', U'\u00C0', U'\u2603', U'\U0001F600', char32_t{0}, char32_t{9}, char32_t{127}}) {
+  for (const char32_t codePoint :
+       {U'\u20AC', U'\u00C0', U'\u2603', U'\U0001F600', char32_t{0}, char32_t{9}, char32_t{127}}) {
     EXPECT_EQ(cp437FromUnicode(codePoint), std::nullopt) << static_cast<unsigned>(codePoint);
   }
 }
@@ -99,11 +100,14 @@ TEST(CodePage, Utf8OfEveryGlyphReadsBack) {
 // small letter of their own there (ß, µ, the small letters without a capital, the signs)
 // or are no letter at all.
 TEST(CodePage, SmallLettersFoldEveryCapitalOfTheCodePage) {
-  const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x9A\x90\x8E\x8F\x92\x99\xA5\xE4\xE8";  // Ç Ü É Ä Å Æ Ö Ñ Σ Φ
-  const std::string smalls = "abcdefghijklmnopqrstuvwxyz\x87\x81\x82\x84\x86\x91\x94\xA4\xE5\xED";    // ç ü é ä å æ ö ñ σ φ
+  const std::string capitals =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x9A\x90\x8E\x8F\x92\x99\xA5\xE4\xE8";  // Ç Ü É Ä Å Æ Ö Ñ Σ Φ
+  const std::string smalls =
+      "abcdefghijklmnopqrstuvwxyz\x87\x81\x82\x84\x86\x91\x94\xA4\xE5\xED";  // ç ü é ä å æ ö ñ σ φ
   EXPECT_EQ(smallLetters(capitals), smalls);
   EXPECT_EQ(smallLetters(smalls), smalls);
-  std::string unchanged = std::string("\0", 1) + "@[`{09 ,\x83\x85\x98\xE1\xE2\xE3\xE6\xE9\xEA\xC9\xFF\x9B\xAE";  // â à ÿ ß Γ π µ Θ Ω ╔
+  std::string unchanged =
+      std::string("\0", 1) + "@[`{09 ,\x83\x85\x98\xE1\xE2\xE3\xE6\xE9\xEA\xC9\xFF\x9B\xAE";  // â à ÿ ß Γ π µ Θ Ω ╔
   EXPECT_EQ(smallLetters(unchanged), unchanged);
   // Nothing else moves: each code is itself or one of the capitals above.
   for (int code = 1; code <= 255; ++code) {
@@ -117,7 +121,14 @@ TEST(CodePage, SmallLettersFoldEveryCapitalOfTheCodePage) {
 TEST(CodePage, TextConvertsAsItsCharactersOneByOne) {
   std::string everyCode;
   for (int code = 1; code <= 255; ++code) everyCode += static_cast<char>(code);
-  const std::string texts[] = {"", "Smith, John", "\x01", "Caf\x82 \xC9\xCD\xBB", "\xDB", "a\x7F" "b", everyCode,
+  const std::string texts[] = {"",
+                               "Smith, John",
+                               "\x01",
+                               "Caf\x82 \xC9\xCD\xBB",
+                               "\xDB",
+                               "a\x7F"
+                               "b",
+                               everyCode,
                                "ends plain \xB0\xB1\xB2 after glyphs"};
   for (const std::string& text : texts) {
     std::string oneByOne;

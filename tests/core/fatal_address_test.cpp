@@ -18,8 +18,12 @@ TEST(FatalAddress, EachStepHasOneAddressOfItsOwn) {
     const char* file;
     unsigned line;
   } steps[] = {
-      {"src/core/card_file.cpp", 10}, {"src/core/card_file.cpp", 11},   {"src/core/card_file.cpp", 266},
-      {"src/core/card_file.cpp", 522}, {"src/screens/save.cpp", 10}, {"src/screens/save.cpp", 0},
+      {"src/core/card_file.cpp", 10},
+      {"src/core/card_file.cpp", 11},
+      {"src/core/card_file.cpp", 266},
+      {"src/core/card_file.cpp", 522},
+      {"src/screens/save.cpp", 10},
+      {"src/screens/save.cpp", 0},
       {"", 10},
   };
   std::set<std::string> seen;

@@ -57,7 +57,8 @@ TEST(FaultLead, TheDetailIsThePlaceThenTheReason) {
          hostFaultWith("Device Fault", "the printer command failed");
        },
        "Printing: 3 of 5 lines went out; the printer command failed"},
-      {"a lead that says nothing", [] {
+      {"a lead that says nothing",
+       [] {
          const FaultLead taken([] { return std::string(); }, "; ");
          hostFaultWith("Device Fault", "the printer command failed");
        },
@@ -67,7 +68,8 @@ TEST(FaultLead, TheDetailIsThePlaceThenTheReason) {
   for (const auto& c : cases) {
     const ProgramEnd fault = raised(c.raise);
     EXPECT_EQ(fault.detail(), c.detail) << c.what;
-    EXPECT_EQ(faultInFull(fault), faultHeadline(fault) + (*c.detail == '\0' ? "" : std::string(": ") + c.detail)) << c.what;
+    EXPECT_EQ(faultInFull(fault), faultHeadline(fault) + (*c.detail == '\0' ? "" : std::string(": ") + c.detail))
+        << c.what;
   }
 }
 

@@ -25,9 +25,11 @@ TEST(FaultRows, TheWordsLeadAndTheMiddleOfAPathGoesFirst) {
     std::vector<std::string> rows;
   } cases[] = {
       {"one row", faultAt("drive B (/d/B)", "Read-only file system"), {"Read-only file system - drive B (/d/B)"}},
-      {"two rows, broken at a blank", faultAt("drive B (" + folder + ")", "Permission denied"),
+      {"two rows, broken at a blank",
+       faultAt("drive B (" + folder + ")", "Permission denied"),
        {"Permission denied - drive B", "(" + folder + ")"}},
-      {"no place apart", fatalEnd("Input past end", "B:JUNK.REC ends in the middle of a card"),
+      {"no place apart",
+       fatalEnd("Input past end", "B:JUNK.REC ends in the middle of a card"),
        {"B:JUNK.REC ends in the middle of a card"}},
   };
   for (const Case& c : cases) {
@@ -37,7 +39,8 @@ TEST(FaultRows, TheWordsLeadAndTheMiddleOfAPathGoesFirst) {
     for (const std::string& row : rows) EXPECT_LE(row.size(), 79u);
   }
   // A path too long for both rows fills them, its beginning and end kept about "...".
-  const std::vector<std::string> rows = faultReasonRows(faultAt("drive B (" + longFolder + ")", "Is a directory"), 79, 2);
+  const std::vector<std::string> rows =
+      faultReasonRows(faultAt("drive B (" + longFolder + ")", "Is a directory"), 79, 2);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0].starts_with("Is a directory - drive B (/home/agent/xx")) << rows[0];
   EXPECT_TRUE(rows[1].ends_with("xx/B)")) << rows[1];
@@ -48,7 +51,8 @@ TEST(FaultRows, TheWordsLeadAndTheMiddleOfAPathGoesFirst) {
 TEST(FaultRows, APlaceAddedLaterStaysBehindTheWords) {
   ProgramEnd fault = faultAt("drive A (/d/A)", "Is a directory");
   fault.addPlace("Card deleted; the temporary card file could not be written");
-  EXPECT_EQ(fault.detail(), "Card deleted; the temporary card file could not be written: drive A (/d/A): Is a directory");
+  EXPECT_EQ(fault.detail(),
+            "Card deleted; the temporary card file could not be written: drive A (/d/A): Is a directory");
   const std::vector<std::string> rows = faultReasonRows(fault, 79, 2);
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows[0].starts_with("Is a directory - Card deleted;")) << rows[0];

@@ -87,7 +87,9 @@ TEST(FieldReading, PriceRangesReadAsAgentsTypeThem) {
       {"250km", unreadable},
       {"under 0", unreadable},
       {"$", unreadable},
-      {"250\xC4" "300K", unreadable},  // a box-drawing line is no dash
+      {"250\xC4"
+       "300K",
+       unreadable},                   // a box-drawing line is no dash
       {"9999999999999", unreadable},  // more digits than any price
       {"250K (firm)", unreadable},
       {"n or n", unreadable},  // letters are words, never amounts
@@ -103,17 +105,17 @@ TEST(FieldReading, AnAmountIsOneAmountInDollars) {
     const char* text;
     std::optional<std::int64_t> dollars;
   } cases[] = {
-      {"265000", 265'000}, {"$265,000", 265'000}, {"265K", 265'000}, {"265 k", 265'000},
-      {"1.2M", 1'200'000}, {"265", 265'000},      {"2,500", 2'500},  {"$1,250,000", 1'250'000},
-      {"0.5m", 500'000},   {"", std::nullopt},    {"265K+", std::nullopt}, {"about 265K", std::nullopt},
-      {"265K-300K", std::nullopt}, {"K", std::nullopt}, {"26 5", std::nullopt},
+      {"265000", 265'000},         {"$265,000", 265'000}, {"265K", 265'000},       {"265 k", 265'000},
+      {"1.2M", 1'200'000},         {"265", 265'000},      {"2,500", 2'500},        {"$1,250,000", 1'250'000},
+      {"0.5m", 500'000},           {"", std::nullopt},    {"265K+", std::nullopt}, {"about 265K", std::nullopt},
+      {"265K-300K", std::nullopt}, {"K", std::nullopt},   {"26 5", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(readAmount(c.text), c.dollars) << "'" << c.text << "'";
 }
 
 TEST(FieldReading, BedroomsAreWholeNumbersInTheSameForms) {
   const RangeCase cases[] = {
-      {"3", between(3, 3)},                  // one number is exactly that many
+      {"3", between(3, 3)},  // one number is exactly that many
       {"3-4", between(3, 4)},
       {"3-3", between(3, 3)},  // both ends one number
       {"3 - 4", between(3, 4)},

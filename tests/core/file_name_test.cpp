@@ -12,7 +12,7 @@ namespace {
 TEST(DrivePath, SplitsOrRefusesWithTheFileMessage) {
   struct Case {
     const char* path;
-    char drive;         // for a path that reaches a drive
+    char drive;  // for a path that reaches a drive
     const char* name;
     const char* failure;
   };
@@ -59,11 +59,33 @@ TEST(CardFileName, TakesOnlyWhatMakesAFileName) {
     bool usable;
   };
   const Case cases[] = {
-      {"SMITH", true},     {"smith", true},    {"12345678", true}, {"A-B_C$~!", true}, {"(#%&')", true},
-      {"@^`{}", true},     {"", false},        {"123456789", false}, {"A B", false},   {"A,B", false},
-      {"A\"B", false},     {"A.B", false},     {"A:", false},      {"A/B", false},    {"A\\B", false},
-      {"A*", false},       {"A?", false},      {"A+B", false},     {"A;B", false},    {"A\tB", false},
-      {"\x81" "B", false}, {"A[B]", false},    {"A|B", false},     {"<A>", false},    {"A=B", false},
+      {"SMITH", true},
+      {"smith", true},
+      {"12345678", true},
+      {"A-B_C$~!", true},
+      {"(#%&')", true},
+      {"@^`{}", true},
+      {"", false},
+      {"123456789", false},
+      {"A B", false},
+      {"A,B", false},
+      {"A\"B", false},
+      {"A.B", false},
+      {"A:", false},
+      {"A/B", false},
+      {"A\\B", false},
+      {"A*", false},
+      {"A?", false},
+      {"A+B", false},
+      {"A;B", false},
+      {"A\tB", false},
+      {"\x81"
+       "B",
+       false},
+      {"A[B]", false},
+      {"A|B", false},
+      {"<A>", false},
+      {"A=B", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isCardFileName(c.name), c.usable) << c.name;
 }

@@ -26,9 +26,12 @@ const std::string kOk = "Ok";
 
 std::string statusName(NumberStatus status) {
   switch (status) {
-    case NumberStatus::Ok: return kOk;
-    case NumberStatus::Refused: return "Refused";
-    case NumberStatus::Overflow: return "Overflow";
+    case NumberStatus::Ok:
+      return kOk;
+    case NumberStatus::Refused:
+      return "Refused";
+    case NumberStatus::Overflow:
+      return "Overflow";
   }
   return "?";
 }
@@ -252,7 +255,7 @@ TEST(NumberText, PrintsSignDigitsAndTrailingBlank) {
       {0.01f, " .01 "},  // the float is just below .01, but rounds to it
       {0.0123f, " .0123 "},
       {-0.0999f, "-.0999 "},
-      {1234567.5f, " 1234568 "},     // 7 digits leave no fraction: no point
+      {1234567.5f, " 1234568 "},  // 7 digits leave no fraction: no point
       {999999.9375f, " 999999.9 "},
       {1.99999988f, " 2 "},  // rounding carries through every digit and drops the point
       {10000000, " 1E+07 "},
@@ -281,8 +284,8 @@ TEST(NumberText, PrintsSignDigitsAndTrailingBlank) {
 // number shown on a card and typed in again is the number it was. (The very largest
 // values print as 1.701412E+38, which is above the limit and reads as Overflow.)
 TEST(NumberText, ReadsBackThroughParseTypedNumber) {
-  const float values[] = {3,       -12,      0.5f,    1.0f / 3.0f, 12345678,   0.001f,
-                          -2.5e-5f, 1.5e-20f, 1e30f,   -7.25e-3f,   1234567.5f, 1.701411e38f};
+  const float values[] = {3,        -12,      0.5f,  1.0f / 3.0f, 12345678,   0.001f,
+                          -2.5e-5f, 1.5e-20f, 1e30f, -7.25e-3f,   1234567.5f, 1.701411e38f};
   for (const float value : values) {
     const std::string text = numberText(value);
     SCOPED_TRACE("printed \"" + text + "\"");

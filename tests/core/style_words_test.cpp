@@ -55,8 +55,8 @@ TEST(StyleWords, AStyleOfTheAskedGroupIsTheSameOneOfAnotherIsOtherTheRestUnknown
       {"ranch", "", Unknown},
       {"ranch", "story", Unknown},
       {"ranch", "ranchette", Unknown},  // a word of the table only as a whole word
-      {"colonial", "Ranch", Unknown},  // nor the asked one
-      {"tudor", "Tudor", Unknown},  // the field's own words decide that it fits
+      {"colonial", "Ranch", Unknown},   // nor the asked one
+      {"tudor", "Tudor", Unknown},      // the field's own words decide that it fits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(styleStand(c.asked, c.written), c.stand) << "'" << c.asked << "' and '" << c.written << "'";

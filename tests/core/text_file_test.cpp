@@ -62,7 +62,10 @@ TEST(WholeLineRead, TakesLinesByTheLineEndRules) {
       {"a cut line loses the LFs at its end", std::string(252, 'L') + "\n\n\n\n\r\n", {std::string(252, 'L')}},
       {"zero bytes dropped wherever they stand", "o\0n\0e\r\0\ntwo"s, {"one", "two"}},
       {"data end at the first 26", "one\r\ntwo\r\n\x1athree\r\n\x1a", {"one", "two"}},
-      {"26 inside a line cuts it", "on\x1a" "e\r\n", {"on"}},
+      {"26 inside a line cuts it",
+       "on\x1a"
+       "e\r\n",
+       {"on"}},
       {"leading 26 leaves no data", "\x1aone\r\n", {}},
   };
   for (const Case& c : cases) {
@@ -71,7 +74,9 @@ TEST(WholeLineRead, TakesLinesByTheLineEndRules) {
 }
 
 TEST(WholeLineRead, PastTheEndOfDataEndsTheProgram) {
-  TextReader reader(std::string_view("only\r\n\x1a" "more\r\n"));
+  TextReader reader(
+      std::string_view("only\r\n\x1a"
+                       "more\r\n"));
   EXPECT_EQ(reader.readWholeLine(), "only");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(fatalMessage([&] { reader.readWholeLine(); }), "Input past end");
@@ -114,7 +119,10 @@ TEST(ItemRead, SplitsCatalogDataIntoNames) {
       {"item ended by the end of data", "SMITH", {"SMITH"}},
       {"255 characters are one item", longest + "\r\n", {longest}},
       {"the rest of a longer item is the next item", longest + "XY\r\n", {longest, "XY"}},
-      {"the data end at the first 26", "A\r\n\x1a" "B\r\n", {"A"}},
+      {"the data end at the first 26",
+       "A\r\n\x1a"
+       "B\r\n",
+       {"A"}},
       {"zero bytes dropped", "A\0B\r\n"s, {"AB"}},
       {"catalog of length 0 lists nothing", "", {}},
       {"data ending in blanks after the last line end", "A\r\n   ", {"A"}, "Input past end"},

@@ -37,7 +37,11 @@ constexpr int EntryColumn = 70;
 const KeyCase Cases[] = {
     {"typing", {typed("12")}, "12", 72, 0},
     {"left arrow", {typed("12"), key(VTERM_KEY_LEFT)}, "12", 71, 0},
-    {"right arrow after left", {typed("12"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_RIGHT)}, "12", 71, 0},
+    {"right arrow after left",
+     {typed("12"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_RIGHT)},
+     "12",
+     71,
+     0},
     {"end", {typed("12"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_END)}, "12", 72, 0},
     {"del", {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_DEL)}, "13 ", 71, 0},
     {"backspace key", {typed("123"), key(VTERM_KEY_BACKSPACE)}, "12 ", 72, 0},
@@ -45,18 +49,37 @@ const KeyCase Cases[] = {
     {"backspace as Ctrl-H", {typed("123"), typed("\x08")}, "12 ", 72, 0},
     {"ins then typing inserts", {typed("13"), key(VTERM_KEY_LEFT), key(VTERM_KEY_INS), typed("2")}, "123", 72, 0},
     {"esc erases the entry", {typed("123"), key(VTERM_KEY_ESCAPE)}, "   ", 70, 0},
-    {"ctrl-end erases to the end", {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_END, VTERM_MOD_CTRL)}, "1  ", 71, 0},
+    {"ctrl-end erases to the end",
+     {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), key(VTERM_KEY_END, VTERM_MOD_CTRL)},
+     "1  ",
+     71,
+     0},
     {"ctrl-pgdn enters character 1", {typed("1"), key(VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL)}, "1☺", 72, 0},
     {"typed unicode letter in the code page", {typed("\xc3\xa9")}, "é", 71, 0},
     {"typed letters outside the code page are their nearest forms",
-     {typed("\xe1\xbb\x85"), typed("\xc5\x99"), typed("\xe2\x80\x99")}, "êr'", 73, 0},
-    {"typed character without a near form in the code page beeps", {typed("1"), typed("\xe2\x82\xac"), typed("2")}, "12", 72, 1},
-    {"pasted quotes outside the code page are plain quotes", {typed("\xe2\x80\x9cquote\xe2\x80\x9d")}, "\"quote\"", 77, 0},
+     {typed("\xe1\xbb\x85"), typed("\xc5\x99"), typed("\xe2\x80\x99")},
+     "êr'",
+     73,
+     0},
+    {"typed character without a near form in the code page beeps",
+     {typed("1"), typed("\xe2\x82\xac"), typed("2")},
+     "12",
+     72,
+     1},
+    {"pasted quotes outside the code page are plain quotes",
+     {typed("\xe2\x80\x9cquote\xe2\x80\x9d")},
+     "\"quote\"",
+     77,
+     0},
     {"a character cut short types nothing", {typed("1"), typed("\xe2\x82"), typed("2")}, "12", 72, 1},
     {"home beeps", {typed("12"), key(VTERM_KEY_HOME)}, "12", 72, 1},
     {"up and down beep", {typed("1"), key(VTERM_KEY_UP), key(VTERM_KEY_DOWN)}, "1", 71, 2},
     {"page keys beep", {typed("1"), key(VTERM_KEY_PAGEUP), key(VTERM_KEY_PAGEDOWN)}, "1", 71, 2},
-    {"ctrl-left and ctrl-right beep", {typed("12"), key(VTERM_KEY_LEFT, VTERM_MOD_CTRL), key(VTERM_KEY_RIGHT, VTERM_MOD_CTRL)}, "12", 72, 2},
+    {"ctrl-left and ctrl-right beep",
+     {typed("12"), key(VTERM_KEY_LEFT, VTERM_MOD_CTRL), key(VTERM_KEY_RIGHT, VTERM_MOD_CTRL)},
+     "12",
+     72,
+     2},
     {"ctrl-home beeps", {typed("12"), key(VTERM_KEY_HOME, VTERM_MOD_CTRL)}, "12", 72, 1},
     {"ctrl-enter beeps", {typed("1"), typed("\n")}, "1", 71, 1},
     {"function key without text beeps", {typed("1"), function(10)}, "1", 71, 1},
@@ -67,7 +90,10 @@ const KeyCase Cases[] = {
     {"xterm F5 under TERM=vt100", {typed("1"), typed("\033[15~"), typed("2")}, "12", 72, 1, "vt100"},
     {"xterm Ctrl-F1 under TERM=vt100", {typed("1"), typed("\033[1;5P"), typed("2")}, "12", 72, 1, "vt100"},
     {"rxvt sequences the terminfo lacks",
-     {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), typed("\033[8^"), typed("\033Od")}, "1  ", 71, 1},
+     {typed("123"), key(VTERM_KEY_LEFT), key(VTERM_KEY_LEFT), typed("\033[8^"), typed("\033Od")},
+     "1  ",
+     71,
+     1},
 };
 
 class EntryKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -93,14 +119,15 @@ TEST_P(EntryKeys, ReachTheLineEditorAsPcKeys) {
            session.cursorColumn() == c.cursorColumn && session.bells() - bellsBefore == c.beeps;
   });
   EXPECT_TRUE(settled) << "entry \"" << session.text(23, EntryColumn, glyphCount(c.entry)) << "\", cursor at ("
-                       << session.cursorRow() << "," << session.cursorColumn() << "), "
-                       << session.bells() - bellsBefore << " beeps";
+                       << session.cursorRow() << "," << session.cursorColumn() << "), " << session.bells() - bellsBefore
+                       << " beeps";
   EXPECT_TRUE(session.cursorVisible());
 }
 
 std::string caseName(const ::testing::TestParamInfo<KeyCase>& param) {
   std::string name;
-  for (const char* p = param.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = param.param.name; *p != '\0'; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 

@@ -12,10 +12,10 @@
 #include <signal.h>
 
 #include <atomic>
-#include <functional>
 #include <filesystem>
-#include <thread>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/processes.h"
@@ -34,9 +34,13 @@ class SlowPrinter {
  public:
   std::string target() const {
     const std::string dir = folder_.path().string();
-    return "|sh -c 'i=0; while [ ! -e " + dir + "/seen ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
-           "if [ -e " + dir + "/seen ]; then echo seen; else echo unseen; fi > " + dir + "/verdict.tmp; "
-           "mv " + dir + "/verdict.tmp " + dir + "/verdict; cat > " + dir + "/out.prn'";
+    return "|sh -c 'i=0; while [ ! -e " + dir +
+           "/seen ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+           "if [ -e " +
+           dir + "/seen ]; then echo seen; else echo unseen; fi > " + dir +
+           "/verdict.tmp; "
+           "mv " +
+           dir + "/verdict.tmp " + dir + "/verdict; cat > " + dir + "/out.prn'";
   }
   void screenSeen() const { testing::TempFolder::write(folder_ / "seen", ""); }
   // Whether the screen was up before the command read its first byte, once it has read.
@@ -50,7 +54,9 @@ class SlowPrinter {
   testing::TempFolder folder_;
 };
 
-void press(VtermSession& session, int functionKey) { session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(functionKey))); }
+void press(VtermSession& session, int functionKey) {
+  session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(functionKey)));
+}
 
 // Puts the four cards of the print-out case on drive A and loads them.
 void loadFourCards(VtermSession& session) {
@@ -101,7 +107,8 @@ TEST(HostWaitsTerminal, ScanningFrameIsUpAndKeysTypedMeanwhileKeepTheirGrouping)
     VtermSession session({"--printer", printer.target()});
     ASSERT_TRUE(reachMainMenu(session));
     press(session, 3);
-    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); })) << session.allRows();
+    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); }))
+        << session.allRows();
     press(session, 2);
     const bool shown = session.waitForText(11, 30, "S C A N N I N G . . .");
     for (const std::string& write : c.writes) {
@@ -132,7 +139,8 @@ TEST(HostWaitsTerminal, CtrlCEndsTheWaitForAPrinterCommandAsABreakAndEndsTheComm
                             pid.string() + "'; exec sleep 3600"});
   ASSERT_TRUE(reachMainMenu(session));
   press(session, 3);
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); })) << session.allRows();
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F2 - SCAN RECORDS ONTO PRINTER"); }))
+      << session.allRows();
   press(session, 2);
   ASSERT_TRUE(session.waitUntil([&] { return fs::exists(pid); })) << session.allRows();
   session.send("\x03");
@@ -192,7 +200,8 @@ void putBigCardFile(VtermSession& session) {
   };
   std::string cards;
   for (int card = 0; card < 58; ++card) {
-    for (int field = 0; field < 16; ++field) cards += std::string(255, static_cast<char>('A' + (card + field) % 26)) + "\r\n";
+    for (int field = 0; field < 16; ++field)
+      cards += std::string(255, static_cast<char>('A' + (card + field) % 26)) + "\r\n";
   }
   cards += "ZZZ\r\n";
   for (int field = 2; field <= 16; ++field) cards += "\r\n";
@@ -218,7 +227,8 @@ TEST(HostWaitsTerminal, CtrlCEndsAPrintRunThatAFifoStallsOrTricklesAsABreakWithT
     session.send("A\r");
     ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which file to Load"); }));
     session.send("BIG\r");
-    ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("BIG") && session.screenContains("MAIN MENU"); }));
+    ASSERT_TRUE(
+        session.waitUntil([&] { return session.screenContains("BIG") && session.screenContains("MAIN MENU"); }));
     // A card added since the load: the one the rescue must keep.
     press(session, 1);
     ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("NAME"); }));

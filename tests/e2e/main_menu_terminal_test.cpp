@@ -27,7 +27,8 @@ bool hasShape(std::string_view text, std::string_view pattern) {
 std::string lastCursorStyle(const std::string& output) {
   static const std::regex Style("\x1b\\[([0-9]*) q");
   std::string last = "none";
-  for (auto match = std::sregex_iterator(output.begin(), output.end(), Style); match != std::sregex_iterator(); ++match) {
+  for (auto match = std::sregex_iterator(output.begin(), output.end(), Style); match != std::sregex_iterator();
+       ++match) {
     last = (*match)[1];
   }
   return last;
@@ -75,7 +76,8 @@ TEST_F(MainMenuTerminal, FramesAndTextsStandWhereTheMenuDrawsThem) {
   };
   for (const Expected& cell : Cells) {
     EXPECT_TRUE(session.shows(cell.row, cell.column, cell.text))
-        << cell.text << " not at (" << cell.row << "," << cell.column << ")\n" << screen();
+        << cell.text << " not at (" << cell.row << "," << cell.column << ")\n"
+        << screen();
   }
   EXPECT_TRUE(session.alternateScreen());
   EXPECT_FALSE(session.cursorVisible()) << "the cursor is hidden while the menu waits";
@@ -114,9 +116,8 @@ TEST_F(MainMenuTerminal, SoftKeyTextEndsTheEntryAndTheMenuAsksAgain) {
   EXPECT_EQ(session.cursorRow(), 23);
   EXPECT_EQ(session.cursorColumn(), 70);
   session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(9)));  // types " 9 " and Enter: choice 9 selects nothing
-  ASSERT_TRUE(session.waitUntil([&] {
-    return session.shows(23, 68, "     ") && !session.cursorVisible();
-  })) << screen();
+  ASSERT_TRUE(session.waitUntil([&] { return session.shows(23, 68, "     ") && !session.cursorVisible(); }))
+      << screen();
   EXPECT_TRUE(session.shows(23, 17, "Use keys F1 through F8 to select a function"));
   // Back in the idle loop: the next key opens the entry again.
   openEntry();

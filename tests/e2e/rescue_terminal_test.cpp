@@ -66,7 +66,7 @@ TEST(RescueTerminal, APrinterThatCannotBeOpenedIsShownAndTheCardStaysInMemory) {
   VtermSession session({"--printer", "/nonexistent-folder/printer.prn"});
   typeACard(session);
   for (int field = 3; field <= 16; ++field) session.send("\r");  // the rest of the card empty
-  session.send("\r");                                          // an empty NAME ends entry
+  session.send("\r");                                            // an empty NAME ends entry
   ASSERT_TRUE(reachMainMenu(session));
   session.send("\x1bOS");  // F4: the print-out menu
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("PRINT-OUT  MENU"); }));

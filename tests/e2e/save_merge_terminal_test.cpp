@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-void press(VtermSession& session, int functionKey) { session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(functionKey))); }
+void press(VtermSession& session, int functionKey) {
+  session.press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(functionKey)));
+}
 
 // Bytes as the program closes a file: the end mark and padding to whole 128-byte blocks.
 std::string closed(std::string data) {
@@ -48,17 +50,20 @@ TEST(SaveMergeTerminal, ASaveOverAFileRewrittenMeanwhileAsksAboutTheConflictAndK
 
   // At the desk: ANN's CITY becomes Turner.
   press(session, 2);
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which item number to search on ?"); })) << session.allRows();
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which item number to search on ?"); }))
+      << session.allRows();
   session.send("1\r");
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Type in the text you wish to search for:"); }));
   session.send("ANN\r");
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("F3 - EDIT RECORD"); })) << session.allRows();
   press(session, 3);
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("WHICH ITEM # DO YOU WISH TO EDIT"); })) << session.allRows();
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("WHICH ITEM # DO YOU WISH TO EDIT"); }))
+      << session.allRows();
   session.send("3\r");
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("ENTER REPLACEMENT INFORMATION:"); }));
   session.send("Turner\r");
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Turner") && session.screenContains("F3 - EDIT RECORD"); }));
+  ASSERT_TRUE(session.waitUntil(
+      [&] { return session.screenContains("Turner") && session.screenContains("F3 - EDIT RECORD"); }));
   press(session, 5);
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("MAIN MENU"); }));
 
@@ -67,7 +72,8 @@ TEST(SaveMergeTerminal, ASaveOverAFileRewrittenMeanwhileAsksAboutTheConflictAndK
   TempFolder::write(drive / "LEADS.REC", onDisk);
 
   press(session, 7);
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); })) << session.allRows();
+  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Which Drive has your Data Disk"); }))
+      << session.allRows();
   session.send("B\r");
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("Name of File to Save"); })) << session.allRows();
   session.send("LEADS\r");
@@ -78,12 +84,14 @@ TEST(SaveMergeTerminal, ASaveOverAFileRewrittenMeanwhileAsksAboutTheConflictAndK
   EXPECT_TRUE(session.shows(8, 1, "Turner"));
   EXPECT_TRUE(session.shows(14, 1, "Aumsville"));
   session.send("\r");  // the text typed here
-  ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("LEADS on disk merged in: 1 card changed, 1 field asked"); }))
-      << session.allRows();
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screenContains("LEADS on disk merged in: 1 card changed, 1 field asked");
+  })) << session.allRows();
   session.send("\r");
   ASSERT_TRUE(session.waitUntil([&] { return session.screenContains("MAIN MENU"); }));
 
-  EXPECT_EQ(TempFolder::contents(drive / "LEADS.REC"), cardFile({{"ANN", "Turner", "97301"}, {"BOB", "Keizer", "97304"}}));
+  EXPECT_EQ(TempFolder::contents(drive / "LEADS.REC"),
+            cardFile({{"ANN", "Turner", "97301"}, {"BOB", "Keizer", "97304"}}));
   EXPECT_EQ(TempFolder::contents(drive / "LEADS.BAK"), onDisk);
 }
 

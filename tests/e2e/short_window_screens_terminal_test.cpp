@@ -70,7 +70,8 @@ TEST(ShortWindowScreens, AddShowsTheLastNameEnteredOnRow25) {
   ASSERT_NO_FATAL_FAILURE(addCard(session, "SMITH"));
   // The second card begun: rows 2 to 25 in view, the last-name line on the bottom row.
   ASSERT_TRUE(session.waitUntil([&] {
-    return session.shows(lower(25), 10, "Last name entered: SMITH") && session.shows(lower(22), 52, "< 1 > records in file");
+    return session.shows(lower(25), 10, "Last name entered: SMITH") &&
+           session.shows(lower(22), 52, "< 1 > records in file");
   })) << session.allRows();
   EXPECT_TRUE(session.shows(lower(21), 5, "╔") && session.shows(lower(23), 75, "╝")) << session.allRows();
   EXPECT_TRUE(cursorAt(session, lower(4), 18)) << session.cursorRow() << "," << session.cursorColumn();
@@ -106,7 +107,8 @@ class ShortWindowDelete : public ::testing::Test {
 TEST_F(ShortWindowDelete, QuestionAndTheContinuePromptAreInView) {
   session.send("\033OS");  // F4
   ASSERT_TRUE(session.waitUntil([&] {
-    return session.shows(lower(21), 10, "Do you really want to DELETE this (Y/N)? ") && cursorAt(session, lower(21), 51);
+    return session.shows(lower(21), 10, "Do you really want to DELETE this (Y/N)? ") &&
+           cursorAt(session, lower(21), 51);
   })) << session.allRows();
   EXPECT_TRUE(session.shows(lower(6), 41, "F1 - CONTINUE SEARCH")) << session.allRows();
   session.send("y\r");
@@ -125,8 +127,8 @@ TEST_F(ShortWindowDelete, DeclinedQuestionIsBlankedAndTheChoiceAskedAgain) {
   ASSERT_TRUE(session.waitForText(lower(21), 10, "Do you really want to DELETE this (Y/N)? ")) << session.allRows();
   session.send("n\r");
   ASSERT_TRUE(session.waitUntil([&] {
-    return session.shows(lower(21), 10, std::string(44, ' ')) && session.shows(lower(14), 41, "to select Function?    ") &&
-           cursorAt(session, lower(14), 61);
+    return session.shows(lower(21), 10, std::string(44, ' ')) &&
+           session.shows(lower(14), 41, "to select Function?    ") && cursorAt(session, lower(14), 61);
   })) << session.allRows();
   EXPECT_TRUE(session.shows(lower(2), 1, "1.  NAME        :JONES")) << "the card stays\n" << session.allRows();
 }

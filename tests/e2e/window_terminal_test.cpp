@@ -24,7 +24,8 @@ TEST(WindowTerminal, LargerWindowShowsTheScreenTopLeftInsideTheBorderColour) {
   // Just right of column 80, far right, just below row 25, and the far corner.
   for (const Place p : {Place{1, 81}, Place{12, 100}, Place{26, 1}, Place{30, 100}}) {
     EXPECT_TRUE(session.shows(p.row, p.column, " ")) << "(" << p.row << "," << p.column << ")";
-    EXPECT_EQ(session.colours(p.row, p.column).background, 0) << "(" << p.row << "," << p.column << ") takes the border colour";
+    EXPECT_EQ(session.colours(p.row, p.column).background, 0)
+        << "(" << p.row << "," << p.column << ") takes the border colour";
   }
 }
 

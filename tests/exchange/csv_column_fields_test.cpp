@@ -94,7 +94,8 @@ TEST(CsvColumnFields, EachFieldColumnFillsItsFieldAndNoOther) {
     SCOPED_TRACE(c.head);
     // Beside a Name column, unless the column is the name itself.
     const bool name = c.field == F::Name;
-    const std::string csv = name ? std::string(c.head) + "\r\nText\r\n" : "Name," + std::string(c.head) + "\r\nN,Text\r\n";
+    const std::string csv =
+        name ? std::string(c.head) + "\r\nText\r\n" : "Name," + std::string(c.head) + "\r\nN,Text\r\n";
     const std::vector<std::pair<F, std::string>> want =
         name ? std::vector<std::pair<F, std::string>>{{F::Name, "Text"}}
              : std::vector<std::pair<F, std::string>>{{F::Name, "N"}, {c.field, "Text"}};
@@ -163,7 +164,8 @@ TEST(CsvColumnFields, EachPhoneColumnsNumberTakesTheFieldOfItsKind) {
     const std::string values = std::string(c.values) + "555";
     // Alone, the number of a work phone takes the business field, any other the home field.
     const F alone = c.kind == Kind::Work ? F::BusPhone : F::HomePhone;
-    EXPECT_EQ(fieldsOfOnlyCard("Name," + heads + "\r\nN," + values + "\r\n"), fieldsWith({{F::Name, "N"}, {alone, "555"}}));
+    EXPECT_EQ(fieldsOfOnlyCard("Name," + heads + "\r\nN," + values + "\r\n"),
+              fieldsWith({{F::Name, "N"}, {alone, "555"}}));
     // After an unlabelled number, which took the home field first, the number of a home
     // phone still takes the home field and moves the other on.
     const F after = c.kind == Kind::Home ? F::HomePhone : F::BusPhone;
@@ -194,7 +196,10 @@ const std::string ThunderbirdAddresses =
     "Home State,Home ZipCode";
 
 const AddressColumns AddressColumnSets[] = {
-    {"Thunderbird, both addresses", ThunderbirdAddresses, "N,ws,w2,wc,wt,wz,hs,h2,hc,ht,hz", {"hs, h2", "hc", "ht", "hz"}},
+    {"Thunderbird, both addresses",
+     ThunderbirdAddresses,
+     "N,ws,w2,wc,wt,wz,hs,h2,hc,ht,hz",
+     {"hs, h2", "hc", "ht", "hz"}},
     {"Thunderbird, no home address", ThunderbirdAddresses, "N,ws,,wc,wt,wz,,,,,", {"ws", "wc", "wt", "wz"}},
     {"Outlook, every address", OutlookAddresses, "N,os,oc,ot,oz,bs,bc,bt,bz,hs,hc,ht,hz", {"hs", "hc", "ht", "hz"}},
     {"Outlook, no home address", OutlookAddresses, "N,os,oc,ot,oz,bs,bc,bt,bz,,,,", {"bs", "bc", "bt", "bz"}},
@@ -202,15 +207,21 @@ const AddressColumns AddressColumnSets[] = {
     {"Google, home second", GoogleAddresses, "N,Work,ws,wc,wt,wz,Home,hs,hc,ht,hz", {"hs", "hc", "ht", "hz"}},
     {"Google, work second", GoogleAddresses, "N,Other,os,oc,ot,oz,business,ws,wc,wt,wz", {"ws", "wc", "wt", "wz"}},
     {"Google, no label", GoogleAddresses, "N,,as,ac,at,az,Other,os,oc,ot,oz", {"as", "ac", "at", "az"}},
-    {"Google, one address of its own type", "Name,Address 1 - Type,Address 1 - Street,Address 1 - City,Address 1 - Region,"
-     "Address 1 - Postal Code", "N,Work,ws,wc,wt,wz", {"ws", "wc", "wt", "wz"}},
+    {"Google, one address of its own type",
+     "Name,Address 1 - Type,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+     "Address 1 - Postal Code",
+     "N,Work,ws,wc,wt,wz",
+     {"ws", "wc", "wt", "wz"}},
 };
 
 TEST(CsvColumnFields, EachAddressColumnFillsItsPartOfTheAddressChosen) {
   for (const AddressColumns& c : AddressColumnSets) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fieldsOfOnlyCard(c.header + "\r\n" + c.row + "\r\n"),
-              fieldsWith({{F::Name, "N"}, {F::Address, c.parts[0]}, {F::City, c.parts[1]}, {F::State, c.parts[2]}, {F::Zip, c.parts[3]}}));
+    EXPECT_EQ(fieldsOfOnlyCard(c.header + "\r\n" + c.row + "\r\n"), fieldsWith({{F::Name, "N"},
+                                                                                {F::Address, c.parts[0]},
+                                                                                {F::City, c.parts[1]},
+                                                                                {F::State, c.parts[2]},
+                                                                                {F::Zip, c.parts[3]}}));
   }
 }
 

@@ -3,8 +3,8 @@
 // and a row's odd text (a note of two lines, a euro sign, a long note) never refusing the file.
 #include <gtest/gtest.h>
 
-#include "exchange/card_exchange.h"
 #include "core/cp437.h"
+#include "exchange/card_exchange.h"
 #include "exchange/csv_columns.h"
 
 namespace cardminder {
@@ -99,8 +99,9 @@ TEST(CsvImportColumns, HeaderRowsOfTheCommonExportsFillTheCardsFields) {
 }
 
 TEST(CsvImportColumns, PriceAndBedroomsAndTheOtherFieldsTakeTheirNames) {
-  const CsvCards back = cardsFromCsv("Name,Budget,Income,Down Payment,Beds,Style,Garage,Land,Area desired\r\n"
-                                     "A,150k,60k,20k,3,Ranch,2 car,1 acre,North\r\n");
+  const CsvCards back = cardsFromCsv(
+      "Name,Budget,Income,Down Payment,Beds,Style,Garage,Land,Area desired\r\n"
+      "A,150k,60k,20k,3,Ranch,2 car,1 acre,North\r\n");
   ASSERT_FALSE(back.refusal) << *back.refusal;
   const ProspectCard& card = back.cards.at(0);
   EXPECT_EQ(card[CardField::PriceRange], "150k");
@@ -133,21 +134,24 @@ TEST(CsvImportColumns, GooglesLabelledPhonesGoToTheirFieldsAndTheRestToAFreeOne)
       {"labels in any letter case, a business one", "HOME,1,business,2,,", "2", "1", false},
   };
   for (const Case& c : cases) {
-    const CsvCards back = cardsFromCsv("Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,"
-                                       "Phone 3 - Type,Phone 3 - Value\r\nA," +
-                                       c.labelsAndValues + "\r\n");
+    const CsvCards back = cardsFromCsv(
+        "Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,"
+        "Phone 3 - Type,Phone 3 - Value\r\nA," +
+        c.labelsAndValues + "\r\n");
     ASSERT_FALSE(back.refusal) << c.what << ": " << *back.refusal;
     ASSERT_EQ(back.cards.size(), 1u) << c.what;
     EXPECT_EQ(back.cards[0][CardField::BusPhone], c.business) << c.what;
     EXPECT_EQ(back.cards[0][CardField::HomePhone], c.home) << c.what;
-    const bool noted = !back.notes.empty() && back.notes.back().find("both phone fields taken, left out 2") != std::string::npos;
+    const bool noted =
+        !back.notes.empty() && back.notes.back().find("both phone fields taken, left out 2") != std::string::npos;
     EXPECT_EQ(noted, c.leftOut) << c.what << ": " << ::testing::PrintToString(back.notes);
   }
 }
 
 TEST(CsvImportColumns, GooglesAddressLabelsPutHomeBeforeWork) {
   const CsvCards back = cardsFromCsv(
-      "Name,Address 1 - Label,Address 1 - Street,Address 1 - City,Address 2 - Type,Address 2 - Street,Address 2 - City\r\n"
+      "Name,Address 1 - Label,Address 1 - Street,Address 1 - City,Address 2 - Type,Address 2 - Street,Address 2 - "
+      "City\r\n"
       "A,Work,9 Work Rd,Albany,Home,4 Oak Ave,Troy\r\n"
       "B,Work,9 Work Rd,Albany,Other,4 Oak Ave,Troy\r\n"
       "C,,,,Other,4 Oak Ave,Troy\r\n");
@@ -175,8 +179,8 @@ TEST(CsvImportColumns, ThunderbirdsAndLibreOfficesColumnsFillTheCardsFields) {
            "Apt 4,Salem,OR,97301,USA,1 Work Way,Suite 9,Portland,OR,97201,USA,,,Acme,,,,,,,,,,Wants a yard,\r\n",
        {"Marie Dubois", "12 Elm St, Apt 4", "Salem", "OR", "97301", "503-555-0120", "503-555-0110", "Wants a yard"}},
       {"Thunderbird without a display name or a home address: the parts of the name, the work address",
-       thunderbird +
-           "Paul,Roy,,,,,,503-555-0130,,,,,,,,,,,1 Work Way,Suite 9,Portland,OR,97201,USA,,,,,,,,,,,,,\"two\r\nlines\",\r\n",
+       thunderbird + "Paul,Roy,,,,,,503-555-0130,,,,,,,,,,,1 Work Way,Suite "
+                     "9,Portland,OR,97201,USA,,,,,,,,,,,,,\"two\r\nlines\",\r\n",
        {"Paul Roy", "1 Work Way, Suite 9", "Portland", "OR", "97201", "503-555-0130", "", "two / lines"}},
       {"LibreOffice's address table, its names run together",
        "FirstName,LastName,Title,Address,City,PostalCode,StateOrProvince,CountryOrRegion,PhoneNumber,FaxNumber,"
@@ -190,9 +194,11 @@ TEST(CsvImportColumns, ThunderbirdsAndLibreOfficesColumnsFillTheCardsFields) {
   const CsvCards back = cardsFromCsv(thunderbird + "A,B" + std::string(36, ',') + "\r\n");
   ASSERT_FALSE(back.refusal) << *back.refusal;
   ASSERT_EQ(back.notes.size(), 1u) << ::testing::PrintToString(back.notes);
-  EXPECT_EQ(back.notes[0].rfind("passed over the columns that name no field: column 4 \"Nickname\", column 5 \"Primary Email\", "
-                                "column 6 \"Secondary Email\", column 7 \"Screen Name\", column 10 \"Fax Number\", column 11 "
-                                "\"Pager Number\", column 18 \"Home Country\", column 24 \"Work Country\" and 13 more (", 0),
+  EXPECT_EQ(back.notes[0].rfind(
+                "passed over the columns that name no field: column 4 \"Nickname\", column 5 \"Primary Email\", "
+                "column 6 \"Secondary Email\", column 7 \"Screen Name\", column 10 \"Fax Number\", column 11 "
+                "\"Pager Number\", column 18 \"Home Country\", column 24 \"Work Country\" and 13 more (",
+                0),
             0u)
       << back.notes[0];
 }
@@ -204,7 +210,8 @@ TEST(CsvImportColumns, ARowsOddTextIsFoldedAndNamedNeverRefusingTheFile) {
       "Jones,Boston,\"call\r\nafter 5\r\n\r\n  ask for Sam\"\r\n"
       "M\xC3\xBCller,Berlin,price 300 \xE2\x82\xAC\r\n"
       "Tab,a\tb \xE2\x97\x99\xE2\x99\xAA\xE2\x86\x92,\"one\nline\"\r\n"
-      "Long,\xE2\x80\x9CQuoted\xE2\x80\x9D," + longNote + "\r\n");
+      "Long,\xE2\x80\x9CQuoted\xE2\x80\x9D," +
+      longNote + "\r\n");
   ASSERT_FALSE(back.refusal) << *back.refusal;
   ASSERT_EQ(back.cards.size(), 4u);
   EXPECT_EQ(back.cards[0][CardField::Comments], "call / after 5 / ask for Sam");
@@ -225,7 +232,8 @@ TEST(CsvImportColumns, ARowsOddTextIsFoldedAndNamedNeverRefusingTheFile) {
 
 TEST(CsvImportColumns, EveryTableNameIsReadAndListedForTheHelp) {
   const std::string names = csvColumnNames();
-  for (const char* name : {"First Name", "Phone # - Label", "Address # - Postal Code", "Home Street", "Notes", "Budget"}) {
+  for (const char* name :
+       {"First Name", "Phone # - Label", "Address # - Postal Code", "Home Street", "Notes", "Budget"}) {
     EXPECT_NE(names.find(name), std::string::npos) << name;
   }
   // Each listed name, a number for its "#", is a name the import reads.

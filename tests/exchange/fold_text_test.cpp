@@ -23,19 +23,28 @@ TEST(FoldText, EachCharacterTakesItsNearestCodePage437Form) {
   };
   const Case cases[] = {
       {"plain text", "Smith, John 02134", "Smith, John 02134", false},
-      {"letters and signs code page 437 has", "Müller Ñandú ÇÅÉÖÜ ß £ ½ ± ╔═╗ ☺ ⌂", "Müller Ñandú ÇÅÉÖÜ ß £ ½ ± ╔═╗ ☺ ⌂", false},
+      {"letters and signs code page 437 has", "Müller Ñandú ÇÅÉÖÜ ß £ ½ ± ╔═╗ ☺ ⌂",
+       "Müller Ñandú ÇÅÉÖÜ ß £ ½ ± ╔═╗ ☺ ⌂", false},
       {"the non-breaking blank is code page 437's own", "a\u00A0b", "a\u00A0b", false},
       {"curly and prime quotes", "‘a’ ‚b‛ 5′ “c” „d‟ 6″", "'a' 'b' 5' \"c\" \"d\" 6\"", true},
       {"dashes and minus", "1–2—3‒4−5‐6―7", "1-2-3-4-5-6-7", true},
       {"ellipsis", "and so on…", "and so on...", true},
       {"blanks of other widths", "a\u2009b\u202Fc\u3000d\u2003e", "a b c d e", true},
-      {"tab and other controls", "a\tb\x01" "c\x7F" "d\u0085e", "a b c d e", true},
+      {"tab and other controls",
+       "a\tb\x01"
+       "c\x7F"
+       "d\u0085e",
+       "a b c d e", true},
       {"a mark the code page has on another letter is dropped", "Ł ł Ø đ Ħ ı Š ż ā Ÿ Á", "L l O d H i S z a Y A", true},
       {"the nearest mark the code page has", "ő ű Ő ě ǔ", "ö ü Ö ê û", true},
       {"Vietnamese: the first mark that has a near one, else the next", "ễ ấ ắ ở ặ", "ê â á o a", true},
       {"Greek with a mark to its bare letter where it is there", "ά έ", "α ε", true},
       {"what has no near form", "€ 中 😀 Ж", "? ? ? ?", true},
-      {"each byte that is not UTF-8: a stray one, a cut sequence, an overlong form", "a\x80" "b\xE2\x82" "c\xC0\xAF", "a?b??c??", true},
+      {"each byte that is not UTF-8: a stray one, a cut sequence, an overlong form",
+       "a\x80"
+       "b\xE2\x82"
+       "c\xC0\xAF",
+       "a?b??c??", true},
       {"the glyphs of the codes a card file cannot carry", "◙♪→", "   ", true},
   };
   for (const Case& c : cases) {

@@ -20,14 +20,17 @@ TEST(ImportBounds, ALongFieldGivesTheCardItsWholeTextGives) {
   for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";
   const struct {
     const char* what;
-    std::string field;  // inside quotes in the CSV file
+    std::string field;     // inside quotes in the CSV file
     std::string comments;  // the card's, in code page 437
     bool cut;
   } cases[] = {
-      {"two megabytes of one letter, past what the reader keeps", std::string(2 << 20, 'x'), std::string(255, 'x'), true},
+      {"two megabytes of one letter, past what the reader keeps", std::string(2 << 20, 'x'), std::string(255, 'x'),
+       true},
       {"a word after 400 kB of blank lines", blankLines + "tail", "tail", false},
-      {"256 letters, then blank lines, then more", std::string(256, 'y') + blankLines + "more", std::string(255, 'y'), true},
-      {"255 letters, then blank lines, then more", std::string(255, 'y') + blankLines + "more", std::string(255, 'y'), true},
+      {"256 letters, then blank lines, then more", std::string(256, 'y') + blankLines + "more", std::string(255, 'y'),
+       true},
+      {"255 letters, then blank lines, then more", std::string(255, 'y') + blankLines + "more", std::string(255, 'y'),
+       true},
       {"254 letters and a break", std::string(254, 'y') + "\r\nz", std::string(254, 'y') + " ", true},
       {"two-byte letters, one more than a field holds", accents, std::string(255, '\x82'), true},
   };
@@ -37,7 +40,8 @@ TEST(ImportBounds, ALongFieldGivesTheCardItsWholeTextGives) {
     ASSERT_FALSE(back.refusal) << *back.refusal;
     ASSERT_EQ(back.cards.size(), 1u);
     EXPECT_EQ(back.cards[0][CardField::Comments], c.comments);
-    const bool saidCut = !back.notes.empty() && back.notes.back().find("Comments: cut to 255 characters") != std::string::npos;
+    const bool saidCut =
+        !back.notes.empty() && back.notes.back().find("Comments: cut to 255 characters") != std::string::npos;
     EXPECT_EQ(saidCut, c.cut) << ::testing::PrintToString(back.notes);
   }
   // The start kept is where the 256th character that shows ends, a character never cut in two.
@@ -63,7 +67,9 @@ TEST(ImportBounds, RowsAndVcardsPassedOverAreNamedUpToTwentyThenCounted) {
   ASSERT_EQ(read.cards.size(), 1u);
   EXPECT_EQ(read.cards[0].name(), "Bob");
   ASSERT_EQ(read.notes.size(), 21u);
-  EXPECT_EQ(read.notes[0], "a vCard passed over, as no card can come of it: line 1: a card needs a name, and this vCard has no FN or N");
+  EXPECT_EQ(
+      read.notes[0],
+      "a vCard passed over, as no card can come of it: line 1: a card needs a name, and this vCard has no FN or N");
   EXPECT_EQ(read.notes[20], "5 more vCards passed over, as no card can come of them");
 }
 
@@ -79,8 +85,9 @@ TEST(ImportBounds, AVcardOfMorePropertiesThanAreReadIsPassedOver) {
   ASSERT_EQ(read.cards.size(), 2u);
   EXPECT_EQ(read.cards[0].name(), "Full");
   EXPECT_EQ(read.cards[1].name(), "After");
-  EXPECT_EQ(read.notes, std::vector<std::string>{"a vCard passed over, as no card can come of it: line 65539: the vCard holds "
-                                                 "more than 65536 properties"});
+  EXPECT_EQ(read.notes,
+            std::vector<std::string>{"a vCard passed over, as no card can come of it: line 65539: the vCard holds "
+                                     "more than 65536 properties"});
   const VcardCards alone = cardsFromVcards(vcardOf("Over", 65537));
   ASSERT_TRUE(alone.refusal);
   EXPECT_EQ(*alone.refusal, "line 1: the vCard holds more than 65536 properties");

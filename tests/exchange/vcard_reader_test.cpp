@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "exchange/vcard.h"
 #include "support/storage_fixtures.h"
 
@@ -85,16 +85,21 @@ TEST(VcardReader, ReadsTheShapesAddressBooksAndPhonesWrite) {
        {cardOf({{F::Name, "Dr. John Quincy Adam Public Jr."}})},
        {}},
       {"a folded line, split inside a UTF-8 character, and a tab that folds",
-       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xC3\r\n \xA9" "e\r\nNOTE:three bed\r\n\trooms\\, a \\\\ and \\; kept\r\n"
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xC3\r\n \xA9"
+       "e\r\nNOTE:three bed\r\n\trooms\\, a \\\\ and \\; kept\r\n"
        "END:VCARD\r\n",
-       {cardOf({{F::Name, "Ren\x82" "e"}, {F::Comments, "three bedrooms, a \\ and ; kept"}})},
+       {cardOf({{F::Name,
+                 "Ren\x82"
+                 "e"},
+                {F::Comments, "three bedrooms, a \\ and ; kept"}})},
        {}},
       {"an empty FN leaves the name to N; an empty value gives an empty field",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\r\nN:Doe;Jane\r\nTEL;TYPE=work:\r\nEND:VCARD\r\n",
        {cardOf({{F::Name, "Jane Doe"}})},
        {}},
       {"the note export writes, its X- properties gone (an address book that drops them)",
-       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Price range: 100-150k\\nBedrooms: 3\\nComments: call\\, after 5\r\n"
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Price range: 100-150k\\nBedrooms: 3\\nComments: call\\, after "
+       "5\r\n"
        "END:VCARD\r\n",
        {cardOf({{F::Name, "Kim"}, {F::PriceRange, "100-150k"}, {F::Bedrooms, "3"}, {F::Comments, "call, after 5"}})},
        {}},
@@ -103,8 +108,10 @@ TEST(VcardReader, ReadsTheShapesAddressBooksAndPhonesWrite) {
        {cardOf({{F::Name, "Kim"}, {F::Bedrooms, "3"}, {F::Land, "1 acre"}, {F::Comments, "call her"}})},
        {}},
       {"the note's labelled lines are the fields, its other lines the comments with its Comments line",
-       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Meet at the office\\nPrice range: 250-300K\\n\\nComments: likes gardens"
-       "\\nbedrooms:4\\nCall after 5pm\\nPrice range: not this\r\nX-PRICE-RANGE:250-300K\r\nX-COMMENTS:likes gardens\r\n"
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nNOTE:Meet at the office\\nPrice range: 250-300K\\n\\nComments: likes "
+       "gardens"
+       "\\nbedrooms:4\\nCall after 5pm\\nPrice range: not this\r\nX-PRICE-RANGE:250-300K\r\nX-COMMENTS:likes "
+       "gardens\r\n"
        "X-BEDROOMS:4\r\nEND:VCARD\r\n",
        {cardOf({{F::Name, "Kim"},
                 {F::PriceRange, "250-300K"},
@@ -221,22 +228,29 @@ TEST(VcardReader, FoldsWhatDoesNotFitAndPassesOverWhatGivesNoCard) {
        "Ann O'Neil: Name folded"},  // lines made one with " / " are no fold to tell of
       {begin + "FN:Price \xE2\x82\xAC\r\n" + end, {cardOf({{F::Name, "Price ?"}})}, "Price ?: Name folded"},
       {begin + "FN:Nguy\xE1\xBB\x85n\r\nTEL:\xE2\x99\xAA\r\n" + end,
-       {cardOf({{F::Name, "Nguy\x88n"}, {F::HomePhone, " "}})}, "Nguy"},
+       {cardOf({{F::Name, "Nguy\x88n"}, {F::HomePhone, " "}})},
+       "Nguy"},
       {begin + "FN:Caf\xE9\r\n" + end, {cardOf({{F::Name, "Caf?"}})}, "Caf?: Name folded"},
       // ISO-8859-1 has control codes at 128 to 159, where Windows-1252 has characters (0x95,
       // a bullet there, would be code page 437's 7): the control code folds to a blank.
       {begin + "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ann=95Adams\r\n" + end,
-       {cardOf({{F::Name, "Ann Adams"}})}, "Ann Adams: Name folded"},
+       {cardOf({{F::Name, "Ann Adams"}})},
+       "Ann Adams: Name folded"},
       {begin + "FN:A\r\nADR:;;" + std::string(256, 'x') + ";;;;\r\n" + end,
-       {cardOf({{F::Name, "A"}, {F::Address, std::string(255, 'x')}})}, "A: Address folded"},
-      {begin + "EMAIL:a@b\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+       {cardOf({{F::Name, "A"}, {F::Address, std::string(255, 'x')}})},
+       "A: Address folded"},
+      {begin + "EMAIL:a@b\r\n" + end + begin + "FN:B\r\n" + end,
+       {cardOf({{F::Name, "B"}})},
        "a vCard passed over, as no card can come of it: line 1: a card needs a name"},
-      {begin + "FN:ZZZ\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+      {begin + "FN:ZZZ\r\n" + end + begin + "FN:B\r\n" + end,
+       {cardOf({{F::Name, "B"}})},
        "a vCard passed over, as no card can come of it: line 3, FN (Name): the name ZZZ marks the end"},
-      {begin + "N;CHARSET=KOI8-R:x\r\n" + end + begin + "FN:B\r\n" + end, {cardOf({{F::Name, "B"}})},
+      {begin + "N;CHARSET=KOI8-R:x\r\n" + end + begin + "FN:B\r\n" + end,
+       {cardOf({{F::Name, "B"}})},
        "a vCard passed over, as no card can come of it: line 3, N: CHARSET=KOI8-R is not read"},
       {begin + "FN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=81\r\n" + end + begin + "FN:B\r\n" + end,
-       {cardOf({{F::Name, "B"}})}, "a vCard passed over, as no card can come of it: line 3, FN: byte 129 has no"},
+       {cardOf({{F::Name, "B"}})},
+       "a vCard passed over, as no card can come of it: line 3, FN: byte 129 has no"},
   };
   for (const auto& c : cases) {
     const VcardCards read = cardsFromVcards(c.vcard);

@@ -49,18 +49,27 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
   const struct {
     const char* what;
     F field;
-    std::string text;  // code page 437
+    std::string text;                    // code page 437
     std::vector<std::string> goneLines;  // of the phone's, the ones that may change
   } cases[] = {
-      {"the city: the ADR's other parts, its group and its country stay", F::City, "Lynn",
+      {"the city: the ADR's other parts, its group and its country stay",
+       F::City,
+       "Lynn",
        {"item2.ADR;type=HOME;type=pref:;;12 Elm St;Salem;MA;01970;United States"}},
       {"the home phone: its own TEL only", F::HomePhone, "555-7777", {"TEL;type=HOME;type=VOICE:555-0102"}},
       {"the name: FN and N", F::Name, "Mary Minor", {"N:Major;Mary;;;", "FN:Mary Major"}},
-      {"the comments: the phone's own note", F::Comments, "call at 9",
+      {"the comments: the phone's own note",
+       F::Comments,
+       "call at 9",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
-      {"the price range: a labelled line above the phone's own note", F::PriceRange, "300k",
+      {"the price range: a labelled line above the phone's own note",
+       F::PriceRange,
+       "300k",
        {"NOTE:She\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5"}},
-      {"an emptied business phone: its TEL goes, the label stays", F::BusPhone, "", {"item1.TEL;type=pref:+1 555 0101"}},
+      {"an emptied business phone: its TEL goes, the label stays",
+       F::BusPhone,
+       "",
+       {"item1.TEL;type=pref:+1 555 0101"}},
   };
   for (const auto& c : cases) {
     ProspectCard card = phone.card;
@@ -82,8 +91,10 @@ TEST(VcardRewrite, ChangedFieldsRewriteTheirLinesAndEveryOtherLineStays) {
   priced[F::PriceRange] = "300k";
   std::string unfolded = rewrittenVcard(phone, priced);
   for (std::size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(at, 3);
-  EXPECT_NE(unfolded.find("\r\nNOTE:Price range: 300k\\nShe\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5\r\n"),
-            std::string::npos) << unfolded;
+  EXPECT_NE(
+      unfolded.find("\r\nNOTE:Price range: 300k\\nShe\xE2\x80\x99s keen on the garden \xE2\x80\x94 call after 5\r\n"),
+      std::string::npos)
+      << unfolded;
   // Nothing changed: the bytes as the phone wrote them.
   EXPECT_EQ(rewrittenVcard(phone, phone.card), Iphone);
 }
@@ -161,8 +172,8 @@ TEST(VcardName, NIsTheFamilyNameThenTheGivenNames) {
       {"the phone's N with its middle name and title, the NAME kept",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Dr. Linda Fox",
        "N:Fox;Linda;Marie;Dr.;"},
-      {"a 2.1 phone's N without FN, the NAME kept",
-       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Fox;Linda;;;\r\nEND:VCARD\r\n", "Linda Fox", "N:Fox;Linda;;;"},
+      {"a 2.1 phone's N without FN, the NAME kept", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Fox;Linda;;;\r\nEND:VCARD\r\n",
+       "Linda Fox", "N:Fox;Linda;;;"},
       {"the NAME changed at the desk to Last, First",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Linda;Marie;Dr.;\r\nFN:Dr. Linda Fox\r\nEND:VCARD\r\n", "Fox, Linda",
        "N:Fox;Linda;;;"},
@@ -188,7 +199,9 @@ TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
   const VcardContact phone = contactOf(android);
   ASSERT_FALSE(phone.unreadable);
   ProspectCard card = phone.card;
-  card[F::Name] = "Ayse \x99zt\x81" "rk";  // Öztürk: a desk edit of a name the phone wrote with ş
+  card[F::Name] =
+      "Ayse \x99zt\x81"
+      "rk";  // Öztürk: a desk edit of a name the phone wrote with ş
   card[F::City] = "Izmir";
   card[F::Bedrooms] = "3";
   card[F::BusPhone] = "555-0500";
@@ -206,7 +219,8 @@ TEST(VcardRewrite, AddedAndEncodedFieldsReadBackAsTheCard) {
 TEST(VcardRewrite, AChangedHeadKeepsItsQuotedParametersWhole) {
   const VcardContact phone = contactOf(
       "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Mary Major\r\n"
-      "ADR;LABEL=\"Elm St;ENCODING=b;CHARSET=x\";HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:;;12 Elm St;Salem;MA;01970;\r\n"
+      "ADR;LABEL=\"Elm St;ENCODING=b;CHARSET=x\";HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:;;12 Elm "
+      "St;Salem;MA;01970;\r\n"
       "END:VCARD\r\n");
   ASSERT_FALSE(phone.unreadable) << *phone.unreadable;
   ProspectCard card = phone.card;
@@ -221,7 +235,8 @@ TEST(VcardRewrite, AChangedHeadKeepsItsQuotedParametersWhole) {
 // A head of bytes that are no UTF-8 longer than a line: the folding still ends.
 TEST(VcardRewrite, AHeadOfStrayBytesIsFoldedWhereItStands) {
   const std::string group(80, '\x8A');
-  const VcardContact phone = contactOf("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n" + group + ".ADR:;;x;y;;;\r\nEND:VCARD\r\n");
+  const VcardContact phone =
+      contactOf("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n" + group + ".ADR:;;x;y;;;\r\nEND:VCARD\r\n");
   ProspectCard card = phone.card;
   card[F::City] = "Lynn";
   EXPECT_EQ(contactOf(rewrittenVcard(phone, card)).card, card);
@@ -231,7 +246,8 @@ TEST(VcardRewrite, AHeadOfStrayBytesIsFoldedWhereItStands) {
 // came from) or holds control bytes cannot start a line again: the changed property is
 // written under its plain name, and the vCard reads back as the card.
 TEST(VcardRewrite, AHeadThatCannotStartALineIsWrittenUnderThePlainName) {
-  for (const std::string& head : {std::string("\n\t\t.\n\tN:\x7f\x05:\n\t:\x7f\x05\x7fTEL"), std::string("FN:A\r\nx\x01.N:B;C")}) {
+  for (const std::string& head :
+       {std::string("\n\t\t.\n\tN:\x7f\x05:\n\t:\x7f\x05\x7fTEL"), std::string("FN:A\r\nx\x01.N:B;C")}) {
     const VcardContact phone = contactOf("BEGIN:VCARD\r\n" + head + "\r\nEND:VCARD\r\n");
     ProspectCard card = phone.card;
     card[F::Name] = "Mary Major";

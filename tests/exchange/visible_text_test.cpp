@@ -23,8 +23,14 @@ TEST(VisibleText, EscapesWhatATerminalWouldActOnAndCutsLongText) {
       {"a title sequence and a screen clear", "\x1b]0;owned\x07\x1b[2J", 60, "\\x1b]0;owned\\x07\\x1b[2J"},
       {"line breaks, tab, zero byte and DEL", std::string("a\r\nb\tc\0d\x7f", 9), 60, "a\\x0d\\x0ab\\x09c\\x00d\\x7f"},
       {"UTF-8 letters stay", "Zo\xc3\xab M\xc3\xbcller \xe2\x82\xac", 60, "Zo\xc3\xab M\xc3\xbcller \xe2\x82\xac"},
-      {"a C1 control (CSI) in UTF-8", "x\xc2\x9b" "2J", 60, "x\\xc2\\x9b2J"},
-      {"a lone CSI byte", "x\x9b" "2J", 60, "x\\x9b2J"},
+      {"a C1 control (CSI) in UTF-8",
+       "x\xc2\x9b"
+       "2J",
+       60, "x\\xc2\\x9b2J"},
+      {"a lone CSI byte",
+       "x\x9b"
+       "2J",
+       60, "x\\x9b2J"},
       {"a sequence cut short", "ab\xe2\x82", 60, "ab\\xe2\\x82"},
       {"an overlong slash", "\xc0\xaf", 60, "\\xc0\\xaf"},
       {"a backslash stays", "C:\\DATA", 60, "C:\\DATA"},

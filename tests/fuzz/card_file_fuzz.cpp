@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program_end.h"
 #include "core/card_file.h"
 #include "core/cp437.h"
+#include "core/program_end.h"
 #include "support/fuzz_require.h"
 
 namespace {
@@ -56,11 +56,13 @@ void checkSearch(std::string_view bytes, const CardStore& store) {
   const int field = static_cast<int>(bytes.size() % (FieldCount + 1));
   std::vector<ProspectCard> byView;
   const CardFileView view{std::string(bytes)};
-  view.eachCardHolding(LetterCaseAsideSearch(text), field, [&byView](const CardView& card) { byView.push_back(card.card()); });
+  view.eachCardHolding(LetterCaseAsideSearch(text), field,
+                       [&byView](const CardView& card) { byView.push_back(card.card()); });
   std::vector<ProspectCard> byLoad;
   for (int i = 0; i < store.recordCount(); ++i) {
     for (int f = 1; f <= FieldCount; ++f) {
-      if ((field == 0 || field == f) && smallLetters(store.card(i)[static_cast<CardField>(f)]).find(smallLetters(text)) != std::string::npos) {
+      if ((field == 0 || field == f) &&
+          smallLetters(store.card(i)[static_cast<CardField>(f)]).find(smallLetters(text)) != std::string::npos) {
         byLoad.push_back(store.card(i));
         break;
       }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program_end.h"
 #include "core/card_file.h"
+#include "core/program_end.h"
 #include "support/fuzz_require.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "support/fuzz_require.h"
 
 namespace {

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string_view part : cardminder::textAlternatives(field)) {
     require(!part.empty(), "empty alternative");
-    require(part.data() >= field.data() && part.data() + part.size() <= field.data() + field.size(), "part of the field");
+    require(part.data() >= field.data() && part.data() + part.size() <= field.data() + field.size(),
+            "part of the field");
     require(separatorsInNumbers(part), "no separator inside but in a number");
     require(part.front() != ' ' && part.back() != ' ', "no outer blanks");
   }

@@ -8,14 +8,14 @@
 #include <sstream>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/host/printer.h"
-#include "platform/scripted_terminal.h"
 #include "console/console.h"
 #include "console/line_entry.h"
 #include "core/card_file.h"
+#include "core/clock.h"
+#include "core/host/printer.h"
 #include "core/program_end.h"
 #include "core/text_length.h"
+#include "platform/scripted_terminal.h"
 #include "support/fuzz_require.h"
 #include "support/null_printer.h"
 
@@ -23,9 +23,9 @@ namespace {
 
 // Keys the editor treats specially, so that the fuzzer meets them often.
 constexpr std::uint8_t SpecialScans[] = {
-    cardminder::scan::Left,     cardminder::scan::Right,    cardminder::scan::End,      cardminder::scan::Del,
-    cardminder::scan::Ins,      cardminder::scan::Home,     cardminder::scan::Up,       cardminder::scan::CtrlEnd,
-    cardminder::scan::CtrlPgDn, cardminder::scan::CtrlLeft, cardminder::scan::F1,       cardminder::scan::F10,
+    cardminder::scan::Left,     cardminder::scan::Right,    cardminder::scan::End, cardminder::scan::Del,
+    cardminder::scan::Ins,      cardminder::scan::Home,     cardminder::scan::Up,  cardminder::scan::CtrlEnd,
+    cardminder::scan::CtrlPgDn, cardminder::scan::CtrlLeft, cardminder::scan::F1,  cardminder::scan::F10,
 };
 
 using cardminder::testing::require;
@@ -63,10 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
       std::string result;
       switch (entryKind) {
-        case 0: result = console.readLine("Name"); break;
-        case 1: result = console.readText("Name"); break;
-        case 2: result = console.readFieldLine("Name"); break;
-        default: console.readNumber("Count"); break;
+        case 0:
+          result = console.readLine("Name");
+          break;
+        case 1:
+          result = console.readText("Name");
+          break;
+        case 2:
+          result = console.readFieldLine("Name");
+          break;
+        default:
+          console.readNumber("Count");
+          break;
       }
       require(result.size() <= MaxTextLength);
       if (entryKind == 2) {

@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No number can take an x into it, so the same line with an x after it is refused
     // and still leads with the same value; blanks around it change nothing.
     const std::string followed = std::string(line) + "x";
-    require(cardminder::parseTypedNumber(followed).status == NumberStatus::Refused,
-          "trailing letter refused");
+    require(cardminder::parseTypedNumber(followed).status == NumberStatus::Refused, "trailing letter refused");
     require(cardminder::leadingNumberValue(followed) == read.value, "leading value before a letter");
     const cardminder::TypedNumber padded = cardminder::parseTypedNumber(" " + std::string(line) + " ");
     require(padded.status == NumberStatus::Ok && padded.value == read.value, "blanks around");

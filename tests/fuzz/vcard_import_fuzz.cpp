@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "exchange/card_exchange.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_rewrite.h"
 

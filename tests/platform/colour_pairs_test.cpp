@@ -50,8 +50,7 @@ TEST(ColourPairs, ANewPenNamesEveryOtherPairWhoseColoursChange) {
       for (int pair = 1; pair < pairs.count(); ++pair) {
         const bool changed = pairs.coloursOf(pair) != before[static_cast<std::size_t>(pair)];
         const bool listed = std::find(named.begin(), named.end(), pair) != named.end();
-        EXPECT_EQ(changed, listed) << "pair " << pair << " with the pen " << pen.foreground << " on "
-                                   << pen.background;
+        EXPECT_EQ(changed, listed) << "pair " << pair << " with the pen " << pen.foreground << " on " << pen.background;
       }
     }
   }

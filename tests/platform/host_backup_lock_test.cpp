@@ -99,8 +99,9 @@ TEST_F(HostBackup, TwoProgramsAppendingToOneCatalogKeepEveryName) {
   for (int round = 0; round < Rounds; ++round) {
     ASSERT_TRUE(testing::runSideBySide(Programs, [&](int p) {
       HostDrives own(data, {});  // a program of its own on the same data folder
-      return fatalMessage([&] { appendCatalog(own, "A:index.key", "R" + std::to_string(round) + "P" + std::to_string(p)); }) ==
-             NoFailure;
+      return fatalMessage([&] {
+               appendCatalog(own, "A:index.key", "R" + std::to_string(round) + "P" + std::to_string(p));
+             }) == NoFailure;
     }));
   }
   std::vector<std::string> listed;

@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 class HostDrivesTest : public ::testing::Test {
  protected:
-
   static std::set<std::string> entries(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -151,11 +150,15 @@ TEST_F(HostDrivesTest, OneCatalogServesListingLookupAndAppendWhateverItsSpelling
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // the drive folder's catalogs
-    const char* used;                                         // the one every operation uses
+    const char* used;                                        // the one every operation uses
   };
   const Case cases[] = {
-      {"both spellings: the one this program writes", {{"index.key", "SMITH\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "index.key"},
-      {"neither spelling exact: the first in byte order", {{"Index.Key", "THIRD\r\n"}, {"INDEX.KEY", "OTHER\r\n"}}, "INDEX.KEY"},
+      {"both spellings: the one this program writes",
+       {{"index.key", "SMITH\r\n"}, {"INDEX.KEY", "OTHER\r\n"}},
+       "index.key"},
+      {"neither spelling exact: the first in byte order",
+       {{"Index.Key", "THIRD\r\n"}, {"INDEX.KEY", "OTHER\r\n"}},
+       "INDEX.KEY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,7 +381,8 @@ std::string asOrdinaryUser(const std::function<void()>& action) {
   ::close(channel[1]);
   std::string message;
   char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(got));
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -401,8 +405,8 @@ TEST_F(HostDrivesTest, PermissionsOfTheFileAndTheFolderDecideWriteProtection) {
 
   // A folder that takes no new file takes no save: nothing is written over in place, where
   // a full disk would leave half a card file.
-  fs::permissions(b, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                         fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(b, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                         fs::perms::others_exec);
   EXPECT_EQ(asOrdinaryUser([&] { replaceFile(drives, {'B', "OPEN.REC"}, "new"); }), "Disk Write Protect");
   EXPECT_EQ(fileText(b / "OPEN.REC"), "old");
   EXPECT_EQ(asOrdinaryUser([&] { replaceFile(drives, {'B', "FRESH.REC"}, "new"); }), "Disk Write Protect");
@@ -450,20 +454,13 @@ TEST(HostFileMessages, HostErrorsMapToTheFileMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {ENOENT, FileAccess::Read, "File not found"},
-      {ENOSPC, FileAccess::Write, "Disk full"},
-      {EDQUOT, FileAccess::Write, "Disk full"},
-      {EFBIG, FileAccess::Write, "Disk full"},
-      {EROFS, FileAccess::Write, "Disk Write Protect"},
-      {EACCES, FileAccess::Write, "Disk Write Protect"},
-      {EACCES, FileAccess::Read, "Disk Media Error"},
-      {EIO, FileAccess::Read, "Device I/O Error"},
-      {EIO, FileAccess::Write, "Device I/O Error"},
-      {ENAMETOOLONG, FileAccess::Write, "Bad file name"},
-      {EMFILE, FileAccess::Read, "Too many files"},
-      {ENFILE, FileAccess::Write, "Too many files"},
-      {EISDIR, FileAccess::Read, "Disk Media Error"},
-      {EXDEV, FileAccess::Write, "Disk Media Error"},
+      {ENOENT, FileAccess::Read, "File not found"},     {ENOSPC, FileAccess::Write, "Disk full"},
+      {EDQUOT, FileAccess::Write, "Disk full"},         {EFBIG, FileAccess::Write, "Disk full"},
+      {EROFS, FileAccess::Write, "Disk Write Protect"}, {EACCES, FileAccess::Write, "Disk Write Protect"},
+      {EACCES, FileAccess::Read, "Disk Media Error"},   {EIO, FileAccess::Read, "Device I/O Error"},
+      {EIO, FileAccess::Write, "Device I/O Error"},     {ENAMETOOLONG, FileAccess::Write, "Bad file name"},
+      {EMFILE, FileAccess::Read, "Too many files"},     {ENFILE, FileAccess::Write, "Too many files"},
+      {EISDIR, FileAccess::Read, "Disk Media Error"},   {EXDEV, FileAccess::Write, "Disk Media Error"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fileMessage(c.error, c.access), c.message) << c.error;

@@ -60,17 +60,25 @@ TEST(HostFileReads, EachRuleActsOnItsOwnCase) {
     const char* what;
     fs::path file;
     HostReadRules rules;
-    const char* message;         // the fault raised, or nullptr
+    const char* message;              // the fault raised, or nullptr
     std::optional<std::string> read;  // what is read when there is no fault
   };
   const std::string plain = "BEGIN:VCARD\r\n";
   const Case cases[] = {
       {"a link is followed", things.link, {}, nullptr, plain},
-      {"a link is refused when read to be changed", things.link, {.refuseLink = true}, "Disk Write Protect", std::nullopt},
+      {"a link is refused when read to be changed",
+       things.link,
+       {.refuseLink = true},
+       "Disk Write Protect",
+       std::nullopt},
       {"a link is passed over", things.link, {.passOverOthers = true}, nullptr, std::nullopt},
       {"a FIFO is passed over", things.fifo, {.passOverOthers = true}, nullptr, std::nullopt},
       {"a file over the limit is refused", things.large, {.limit = 39}, "Disk Media Error", std::nullopt},
-      {"a file over the limit is passed over", things.large, {.limit = 39, .passOverOthers = true}, nullptr, std::nullopt},
+      {"a file over the limit is passed over",
+       things.large,
+       {.limit = 39, .passOverOthers = true},
+       nullptr,
+       std::nullopt},
       {"a file at the limit is read", things.large, {.limit = 40}, nullptr, std::string(40, 'x')},
       {"no file is no value", things.folder / "NONE.VCF", {.refuseLink = true}, nullptr, std::nullopt},
   };

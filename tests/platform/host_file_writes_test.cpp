@@ -4,12 +4,12 @@
 // step under a drive's lock flushes the drive's folder once, a failed flush its fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "core/card_file.h"

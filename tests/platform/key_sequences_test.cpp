@@ -74,10 +74,10 @@ TEST(EscapeReader, WaitsForMoreOnlyInsideASequence) {
 
 TEST(AltKey, DigitsAreTheFunctionKeysAndLettersTheirAltCodes) {
   const std::pair<char32_t, Key> cases[] = {
-      {U'1', Key::function(1)},     {U'5', Key::function(5)},     {U'9', Key::function(9)},
-      {U'0', Key::function(10)},    {U'q', Key::scanCode(16)},    {U'p', Key::scanCode(25)},
-      {U'a', Key::scanCode(30)},    {U'L', Key::scanCode(38)},    {U'z', Key::scanCode(44)},
-      {U'm', Key::scanCode(50)},    {U'-', Key::scanCode(130)},   {U'=', Key::scanCode(131)},
+      {U'1', Key::function(1)},          {U'5', Key::function(5)},          {U'9', Key::function(9)},
+      {U'0', Key::function(10)},         {U'q', Key::scanCode(16)},         {U'p', Key::scanCode(25)},
+      {U'a', Key::scanCode(30)},         {U'L', Key::scanCode(38)},         {U'z', Key::scanCode(44)},
+      {U'm', Key::scanCode(50)},         {U'-', Key::scanCode(130)},        {U'=', Key::scanCode(131)},
       {U'!', Key::scanCode(NoScanCode)}, {U'[', Key::scanCode(NoScanCode)},
   };
   for (const auto& [typed, key] : cases) EXPECT_EQ(altKey(typed), key) << static_cast<char>(typed);
@@ -91,18 +91,18 @@ TEST(TypedKeys, CharactersAsTheDisplaysCodesOrTheirNearestForms) {
       {U'\x7f', {Key::character(8)}},
       {U'\x08', {Key::character(8)}},
       {U'\x01', {Key::character(1)}},
-      {U'\u00e9', {Key::character(130)}},  // é
-      {U'\u00a3', {Key::character(156)}},  // £
-      {U'\u2591', {Key::character(176)}},  // ░
-      {U'\u03c0', {Key::character(227)}},  // π
-      {U'\u1ec5', {Key::character(136)}},  // ễ as ê
-      {U'\u0159', {Key::character('r')}},  // ř as r
-      {U'\u2019', {Key::character('\'')}},  // ’ as '
-      {U'\u201c', {Key::character('"')}},   // “ as "
+      {U'\u00e9', {Key::character(130)}},                                            // é
+      {U'\u00a3', {Key::character(156)}},                                            // £
+      {U'\u2591', {Key::character(176)}},                                            // ░
+      {U'\u03c0', {Key::character(227)}},                                            // π
+      {U'\u1ec5', {Key::character(136)}},                                            // ễ as ê
+      {U'\u0159', {Key::character('r')}},                                            // ř as r
+      {U'\u2019', {Key::character('\'')}},                                           // ’ as '
+      {U'\u201c', {Key::character('"')}},                                            // “ as "
       {U'\u2026', {Key::character('.'), Key::character('.'), Key::character('.')}},  // … as ...
-      {U'\u20ac', {}},                       // € has no near form in the code page
-      {U'\u263a', {}},                       // ☺ is the glyph of code 1, which typed is Ctrl-A
-      {U'\u266a', {}},                       // ♪ is the glyph of CR: typed, it must not be Enter
+      {U'\u20ac', {}},  // € has no near form in the code page
+      {U'\u263a', {}},  // ☺ is the glyph of code 1, which typed is Ctrl-A
+      {U'\u266a', {}},  // ♪ is the glyph of CR: typed, it must not be Enter
   };
   for (const auto& [typed, keys] : cases) EXPECT_EQ(typedKeys(typed), keys) << static_cast<unsigned>(typed);
 }
@@ -114,8 +114,10 @@ using Clock = KeyDecoder::Clock;
 
 // A few sequences as a terminal description gives them (xterm in keypad mode).
 std::map<std::string, Key> xtermKeys() {
-  return {{"\033OP", Key::function(1)},        {"\033[15~", Key::function(5)},
-          {"\033OA", Key::scanCode(scan::Up)}, {"\033[1;5D", Key::scanCode(scan::CtrlLeft)},
+  return {{"\033OP", Key::function(1)},
+          {"\033[15~", Key::function(5)},
+          {"\033OA", Key::scanCode(scan::Up)},
+          {"\033[1;5D", Key::scanCode(scan::CtrlLeft)},
           {"\033[3~", Key::scanCode(scan::Del)}};
 }
 
@@ -142,7 +144,8 @@ const DecodeCase DecodeCases[] = {
     {"sequences one after another in one read",
      {{"\033OA\033[3~\033[1;5D", 0ms}},
      {Key::scanCode(scan::Up), Key::scanCode(scan::Del), Key::scanCode(scan::CtrlLeft)}},
-    {"a burst typed apart keeps its Esc", {{"abc", 0ms}, {"\033", 100ms}, {"de", 400ms}},
+    {"a burst typed apart keeps its Esc",
+     {{"abc", 0ms}, {"\033", 100ms}, {"de", 400ms}},
      {ch('a'), ch('b'), ch('c'), Esc, ch('d'), ch('e')}},
     {"Esc typed twice", {{"\033", 0ms}, {"\033", 200ms}}, {Esc, Esc}},
     {"Esc before a sequence in one read", {{"\033\033OP", 0ms}}, {Esc, Key::function(1)}},
@@ -157,9 +160,21 @@ const DecodeCase DecodeCases[] = {
     {"characters without a near form are keys without a character",
      {{"\xe2\x82\xacq\xe2\x98\xba", 0ms}},
      {Key::scanCode(NoScanCode), ch('q'), Key::scanCode(NoScanCode)}},
-    {"a stray continuation byte", {{"\x80" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
-    {"an overlong form", {{"\xe0\x80\xaf" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
-    {"a character cut short by the next one", {{"\xe2\x82" "a", 0ms}}, {Key::scanCode(NoScanCode), ch('a')}},
+    {"a stray continuation byte",
+     {{"\x80"
+       "a",
+       0ms}},
+     {Key::scanCode(NoScanCode), ch('a')}},
+    {"an overlong form",
+     {{"\xe0\x80\xaf"
+       "a",
+       0ms}},
+     {Key::scanCode(NoScanCode), ch('a')}},
+    {"a character cut short by the next one",
+     {{"\xe2\x82"
+       "a",
+       0ms}},
+     {Key::scanCode(NoScanCode), ch('a')}},
     {"a character cut short by time", {{"\xe2\x82", 0ms}, {"a", 300ms}}, {Key::scanCode(NoScanCode), ch('a')}},
     {"one byte a character without UTF-8", {{"\xe9", 0ms}}, {Key::character(130)}, false},
     {"Ctrl-C and DEL", {{"\x03\x7f", 0ms}}, {Key::ctrlBreak(), Key::character(8)}},
@@ -225,7 +240,7 @@ struct BacklogCase {
   std::string bytes;
   std::size_t beforeBoundary;  // how many of them end a read; AtTheEnd: they end the backlog
   std::vector<Key> keys;
-  bool waitsAtTheEnd = false;  // the last key may still grow, and is read only once it cannot
+  bool waitsAtTheEnd = false;          // the last key may still grow, and is read only once it cannot
   std::chrono::milliseconds pause{0};  // between the read they start in and the next one
 };
 

@@ -98,8 +98,8 @@ void expectColours(const char* type, const ColourCase* cases, std::size_t count,
   const std::string output = runOnTerminal(type, [&](NcursesTerminal& t) { t.present(screen, CursorShape::Hidden); });
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<Pen> drawn = penAt(output, static_cast<char>('A' + i));
-    const std::string where = std::string(type) + ", attribute " + std::to_string(cases[i].attr) + ", pen " +
-                              std::to_string(pen);
+    const std::string where =
+        std::string(type) + ", attribute " + std::to_string(cases[i].attr) + ", pen " + std::to_string(pen);
     ASSERT_TRUE(drawn) << "never drawn: " << where;
     const Pen& want = cases[i].expected;
     EXPECT_EQ(drawn->foreground, want.foreground) << where;
@@ -118,24 +118,18 @@ TEST(NcursesTerminalColours, SixteenColoursWhereTheTerminalHasThem) {
   // Display colours 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey
   // are ANSI 0, 4, 2, 6, 1, 5, 3, 7; 8 to 15 the bright ANSI colours in the same order.
   const ColourCase cases[] = {
-      {0x01, {4, 0, false, false, false}},  {0x14, {1, 4, false, false, false}},
-      {0x73, {6, 7, false, false, false}},  {0x26, {3, 2, false, false, false}},
-      {0x35, {5, 6, false, false, false}},  {0x08, {8, 0, false, false, false}},
-      {0x0D, {13, 0, false, false, false}}, {0x9E, {11, 4, true, false, false}},
-      {0x4F, {15, 1, false, false, false}}, {0x87, {7, 0, true, false, false}},
-      {0x07, {7, 0, false, false, false}},  {0x1E, {11, 4, false, false, false}},
+      {0x01, {4, 0, false, false, false}},  {0x14, {1, 4, false, false, false}}, {0x73, {6, 7, false, false, false}},
+      {0x26, {3, 2, false, false, false}},  {0x35, {5, 6, false, false, false}}, {0x08, {8, 0, false, false, false}},
+      {0x0D, {13, 0, false, false, false}}, {0x9E, {11, 4, true, false, false}}, {0x4F, {15, 1, false, false, false}},
+      {0x87, {7, 0, true, false, false}},   {0x07, {7, 0, false, false, false}}, {0x1E, {11, 4, false, false, false}},
   };
   for (const std::uint8_t pen : Pens) expectColours("xterm-256color", cases, std::size(cases), pen);
 }
 
 TEST(NcursesTerminalColours, EightColoursShowTheBrightHalfAsBold) {
   const ColourCase cases[] = {
-      {0x01, {4, 0, false, false, false}},
-      {0x0E, {3, 0, false, true, false}},
-      {0x1C, {1, 4, false, true, false}},
-      {0xF9, {4, 7, true, true, false}},
-      {0x07, {7, 0, false, false, false}},
-      {0x1E, {3, 4, false, true, false}},
+      {0x01, {4, 0, false, false, false}}, {0x0E, {3, 0, false, true, false}},  {0x1C, {1, 4, false, true, false}},
+      {0xF9, {4, 7, true, true, false}},   {0x07, {7, 0, false, false, false}}, {0x1E, {3, 4, false, true, false}},
   };
   for (const std::uint8_t pen : Pens) expectColours("xterm", cases, std::size(cases), pen);
 }
@@ -145,11 +139,12 @@ TEST(NcursesTerminalGlyphs, CodePageGlyphsGoOutAsUnicode) {
     std::uint8_t code;
     const char* utf8;
   };
-  constexpr Glyph Glyphs[] = {{1, "☺"}, {3, "♥"}, {24, "↑"}, {127, "⌂"}, {130, "é"},
+  constexpr Glyph Glyphs[] = {{1, "☺"},   {3, "♥"},   {24, "↑"},  {127, "⌂"}, {130, "é"},
                               {201, "╔"}, {219, "█"}, {227, "π"}, {240, "≡"}, {251, "√"}};
   Screen screen;
   for (const Glyph& g : Glyphs) screen.putGlyph(g.code);
-  const std::string output = runOnTerminal("xterm-256color", [&](NcursesTerminal& t) { t.present(screen, CursorShape::Hidden); });
+  const std::string output =
+      runOnTerminal("xterm-256color", [&](NcursesTerminal& t) { t.present(screen, CursorShape::Hidden); });
   std::string expected;
   for (const Glyph& g : Glyphs) expected += g.utf8;
   EXPECT_NE(output.find(expected), std::string::npos) << "the glyphs of row 1, in order";
@@ -157,9 +152,15 @@ TEST(NcursesTerminalGlyphs, CodePageGlyphsGoOutAsUnicode) {
 
 TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   // The child marks the stream after each present, so the bytes of each can be told apart.
-  constexpr std::string_view First = "\x01" "first-done";
-  constexpr std::string_view Second = "\x01" "second-done";
-  constexpr std::string_view Third = "\x01" "third-done";
+  constexpr std::string_view First =
+      "\x01"
+      "first-done";
+  constexpr std::string_view Second =
+      "\x01"
+      "second-done";
+  constexpr std::string_view Third =
+      "\x01"
+      "third-done";
   const auto mark = [](std::string_view text) {
     EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   };
@@ -181,7 +182,8 @@ TEST(NcursesTerminalUpdates, OnlyWhatChangedGoesOut) {
   ASSERT_NE(second, std::string::npos);
   ASSERT_NE(third, std::string::npos);
   EXPECT_EQ(second, first + First.size()) << "an unchanged screen sends nothing";
-  const std::string_view change = std::string_view(output).substr(second + Second.size(), third - second - Second.size());
+  const std::string_view change =
+      std::string_view(output).substr(second + Second.size(), third - second - Second.size());
   EXPECT_NE(change.find('Z'), std::string_view::npos);
   EXPECT_LT(change.size(), 100u) << "one cell (a move, its colours and the glyph), not the screen";
 }
@@ -224,10 +226,14 @@ TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChang
     const char* type;
     std::uint8_t pen;
   };
-  constexpr PenCase Cases[] = {{"xterm-256color", 0x07}, {"xterm-256color", 0x01}, {"xterm-256color", 0x1E},
-                               {"xterm", 0x07},          {"xterm", 0x01}};
-  constexpr std::string_view Before = "\x01" "before";
-  constexpr std::string_view After = "\x01" "after";
+  constexpr PenCase Cases[] = {
+      {"xterm-256color", 0x07}, {"xterm-256color", 0x01}, {"xterm-256color", 0x1E}, {"xterm", 0x07}, {"xterm", 0x01}};
+  constexpr std::string_view Before =
+      "\x01"
+      "before";
+  constexpr std::string_view After =
+      "\x01"
+      "after";
   const auto mark = [](std::string_view text) {
     EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   };
@@ -250,7 +256,8 @@ TEST(NcursesTerminalUpdates, ADigitRedrawnInTheConsolesColoursSendsNoColourChang
     const std::size_t after = output.find(After);
     ASSERT_NE(before, std::string::npos);
     ASSERT_NE(after, std::string::npos);
-    const std::string_view update = std::string_view(output).substr(before + Before.size(), after - before - Before.size());
+    const std::string_view update =
+        std::string_view(output).substr(before + Before.size(), after - before - Before.size());
     const std::string where = std::string(c.type) + ", pen " + std::to_string(c.pen);
     EXPECT_NE(update.find('Q'), std::string_view::npos) << where;
     EXPECT_EQ(update.find("\033["), std::string_view::npos) << where << ": only a cursor step and the digit";
@@ -270,8 +277,12 @@ TEST(NcursesTerminalViews, A24RowWindowMovesItsViewWithoutDrawingTheScreenAgain)
     screen.setCursor(row, 1);
     screen.putText("row " + std::to_string(row) + std::string(60, row % 2 == 0 ? '=' : '-'));
   }
-  constexpr std::string_view Down = "\x01" "down";
-  constexpr std::string_view Up = "\x01" "up";
+  constexpr std::string_view Down =
+      "\x01"
+      "down";
+  constexpr std::string_view Up =
+      "\x01"
+      "up";
   const auto mark = [](std::string_view text) {
     EXPECT_EQ(write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   };

@@ -9,14 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "platform/host_printers.h"
 #include "core/program_end.h"
+#include "platform/host_printers.h"
 #include "support/fatal_message.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
@@ -75,7 +75,8 @@ TEST_F(PrinterTest, FileTargetHoldsTheRunOnceItEnds) {
 }
 
 TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
-  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }), "Disk not Ready");
+  EXPECT_EQ(fatalMessage([&] { makePrinter((folder_.path() / "no" / "such" / "folder").string())->write("x"); }),
+            "Disk not Ready");
   EXPECT_EQ(fatalMessage([&] {
               const auto printer = makePrinter("|exit 3");
               printer->write("x");
@@ -83,7 +84,8 @@ TEST_F(PrinterTest, FaultsEndTheProgramWithThePrinterMessages) {
             }),
             "Device Fault");
   // The shell cannot find or cannot run the command: a command that failed.
-  for (const std::string& command : {std::string("|no-such-printer-command-here"), "|" + (folder_ / "not-runnable").string()}) {
+  for (const std::string& command :
+       {std::string("|no-such-printer-command-here"), "|" + (folder_ / "not-runnable").string()}) {
     testing::TempFolder::write(folder_ / "not-runnable", "data, not a program\n");
     EXPECT_EQ(fatalMessage([&] {
                 const auto printer = makePrinter(command);
@@ -134,7 +136,8 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   const std::string aMegabyte(1 << 20, 'x');
   // A print system that refuses every job, as lp does with no default printer set up.
-  testing::TempFolder::write(folder_ / "lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  testing::TempFolder::write(folder_ / "lp",
+                             "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
   fs::permissions(folder_ / "lp", fs::perms::owner_all);
   const std::string nothingQueued =
       " - nothing was queued; print to a file with --printer FILE, or set a default printer: lpoptions -d NAME";
@@ -148,35 +151,62 @@ TEST_F(PrinterTest, FaultsSayWhyAndLeaveNoJobOpen) {
     std::string detailHas = {};
     bool nothingPrinted = false;
   } cases[] = {
-      {"a file in a folder that is not there", f + "/no/such/p.prn", 30, "x", "Disk not Ready",
-       "printer " + f + "/no/such/p.prn: No such file or directory", {}, true},
+      {"a file in a folder that is not there",
+       f + "/no/such/p.prn",
+       30,
+       "x",
+       "Disk not Ready",
+       "printer " + f + "/no/such/p.prn: No such file or directory",
+       {},
+       true},
       {"a folder, not a file", f, 30, "x", "Device Fault", "printer " + f + ": Is a directory", {}, true},
-      {"a FIFO that nothing reads: no wait", f + "/fifo", 30, "x", "Device Timeout",
-       "printer " + f + "/fifo: no program reads from this FIFO", {}, true},
+      {"a FIFO that nothing reads: no wait",
+       f + "/fifo",
+       30,
+       "x",
+       "Device Timeout",
+       "printer " + f + "/fifo: no program reads from this FIFO",
+       {},
+       true},
       {"a device that is full", "/dev/full", 30, "x", "Out of Paper", "printer /dev/full: No space left on device"},
       {"a command that fails and says why",
-       "|cat >/dev/null; echo 'lp: looking for the printer' >&2; printf 'lp: The printer is not ready.\\r\\n\\n' >&2; exit 1",
+       "|cat >/dev/null; echo 'lp: looking for the printer' >&2; printf 'lp: The printer is not ready.\\r\\n\\n' >&2; "
+       "exit 1",
        30, "x", "Device Fault", "lp: The printer is not ready."},
       {"its last line is cut to the screen row", "|cat >/dev/null; printf 'lp:%0100d\\n' 7 >&2; exit 2", 30, "x",
        "Device Fault", "lp:" + std::string(77, '0')},
       {"a command that fails without a word", "|cat >/dev/null; exit 1", 30, "x", "Device Fault",
        "printer |cat >/dev/null; exit 1: the command exited with status 1"},
-      {"a command that is not there", "|no-such-printer-command-here", 30, "x", "Device Fault",
-       "sh: 1: no-such-printer-command-here: not found", {}, true},
+      {"a command that is not there",
+       "|no-such-printer-command-here",
+       30,
+       "x",
+       "Device Fault",
+       "sh: 1: no-such-printer-command-here: not found",
+       {},
+       true},
       {"a command that cannot be run", "|" + f + "/fifo", 30, "x", "Device Fault", "", "Permission denied", true},
-      {"a print system that queues nothing", "|" + f + "/lp -o cpi=12", 30, "x", "Device Fault",
-       "printer |" + f + "/lp -o cpi=12: lp: Error - No default destination." + nothingQueued, {}, true},
-      {"a print system that fails without a word", "|" + f + "/lp -d x 2>/dev/null; exit 4", 30, "x", "Device Fault", "",
-       "the print system refused the job (status 4)" + nothingQueued, true},
+      {"a print system that queues nothing",
+       "|" + f + "/lp -o cpi=12",
+       30,
+       "x",
+       "Device Fault",
+       "printer |" + f + "/lp -o cpi=12: lp: Error - No default destination." + nothingQueued,
+       {},
+       true},
+      {"a print system that fails without a word", "|" + f + "/lp -d x 2>/dev/null; exit 4", 30, "x", "Device Fault",
+       "", "the print system refused the job (status 4)" + nothingQueued, true},
       {"a command that stops reading", "|exec 0<&-; sleep 0.1", 30, aMegabyte, "Device Fault",
        "printer |exec 0<&-; sleep 0.1: the command stopped reading before the end of the print run"},
       {"a command that never exits", "|cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60", 1, "x", "Device Timeout",
-       "printer |cat >/dev/null; echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after "
-       "its print run was sent"},
+       "printer |cat >/dev/null; echo $$ >" + f +
+           "/pid; exec sleep 60: the command did not end within 1 second after "
+           "its print run was sent"},
       {"a command that never reads a run its pipe holds", "|echo $$ >" + f + "/pid; exec sleep 60", 1, "x",
        "Device Timeout",
-       "printer |echo $$ >" + f + "/pid; exec sleep 60: the command did not end within 1 second after its print run was "
-       "sent"},
+       "printer |echo $$ >" + f +
+           "/pid; exec sleep 60: the command did not end within 1 second after its print run was "
+           "sent"},
       {"a command that never reads", "|echo $$ >" + f + "/pid; exec sleep 60", 1, aMegabyte, "Device Timeout",
        "printer |echo $$ >" + f + "/pid; exec sleep 60: took no input for 1 second"},
       {"a command that only talks on its standard error", "|exec yes chatter >&2", 1, aMegabyte, "Device Timeout",
@@ -425,7 +455,13 @@ TEST_F(PrinterTest, ATargetThatTakesARunSteadilyIsNotTimedOutUntilTheWholeRunsBo
       // below the timeout, so that only the bound can end the run).
       {"a FIFO that trickles", "", 4096, std::chrono::milliseconds(100), 5, 2, 1 << 20,
        "printer " + fifo.string() + ": the print run was not done in 2 seconds"},
-      {"a command that trickles", steadyCommand(4096, "0.1"), 4096, {}, 5, 2, 1 << 20,
+      {"a command that trickles",
+       steadyCommand(4096, "0.1"),
+       4096,
+       {},
+       5,
+       2,
+       1 << 20,
        "printer " + steadyCommand(4096, "0.1") + ": the print run was not done in 2 seconds"},
   };
   for (const Case& c : cases) {

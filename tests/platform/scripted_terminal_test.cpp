@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/scripted_terminal.h"
 #include "core/program_end.h"
+#include "platform/scripted_terminal.h"
 #include "support/text.h"
 
 namespace cardminder {

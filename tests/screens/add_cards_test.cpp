@@ -150,8 +150,9 @@ TEST(AddCards, ANameOfExactlyZZZIsRefusedOnTheSameScreen) {
 }
 
 TEST(AddCards, CtrlZInAFieldBeepsAndIsNotStored) {
-  Harness h("Jo{Ctrl-Z}nes{Enter}" + std::string(14, '.') + "{Char 0}x{Enter}" + std::string(14, '{') +
-            "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  Harness h(
+      "Jo{Ctrl-Z}nes{Enter}" + std::string(14, '.') + "{Char 0}x{Enter}" + std::string(14, '{') +
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   EXPECT_EQ(h.run(Step::AddCards, Step::MainMenuKeys9), std::nullopt);
   EXPECT_EQ(h.program.store.card(0).name(), "Jones");
   EXPECT_EQ(h.program.store.card(0)[CardField::Address], std::string(14, '.') + "x");

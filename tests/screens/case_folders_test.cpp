@@ -32,8 +32,8 @@ namespace cardminder {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
 using testing::splitLines;
+using testing::TempFolder;
 
 const fs::path CasesFolder = CARDMINDER_CASES;
 
@@ -101,8 +101,8 @@ TEST_P(ScreenCase, ShowsPrintsAndKeepsWhatTheFolderSays) {
     fs::create_directories(data);
   }
 
-  std::vector<std::string> args = {"--keys", (folder / "keys").string(), "--data", data.string(),
-                                   "--printer", printer.string()};
+  std::vector<std::string> args = {"--keys",        (folder / "keys").string(), "--data", data.string(), "--printer",
+                                   printer.string()};
   bool clockGiven = false;
   if (fs::exists(folder / "args")) {
     for (std::string line : splitLines(TempFolder::contents(folder / "args"))) {

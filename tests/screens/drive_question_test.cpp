@@ -6,8 +6,8 @@
 
 #include "screens/load.h"
 #include "screens/save.h"
-#include "support/storage_fixtures.h"
 #include "support/harness.h"
+#include "support/storage_fixtures.h"
 
 namespace cardminder {
 namespace {
@@ -22,7 +22,10 @@ TEST(DriveQuestion, RefusedAnswersShowTheirMessageAndLeadBackToTheMenu) {
   const std::string refused = rowOf({{32, "Invalid Drive Designation"}});
   const std::string refusedWait = rowOf({{31, "Hit ENTER to Continue?"}});
   const Case cases[] = {
-      {"", {{6, ""}, {15, rowOf({{20, "You must Specify which drive to use"}})}, {17, rowOf({{25, "Hit <ENTER> to continue ?"}})}}},
+      {"",
+       {{6, ""},
+        {15, rowOf({{20, "You must Specify which drive to use"}})},
+        {17, rowOf({{25, "Hit <ENTER> to continue ?"}})}}},
       {"   ", {{15, rowOf({{20, "You must Specify which drive to use"}})}}},
       {"b:", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}},
       {"E", {{6, "HEADING"}, {17, refused}, {19, refusedWait}}},
@@ -40,7 +43,7 @@ TEST(DriveQuestion, RefusedAnswersShowTheirMessageAndLeadBackToTheMenu) {
       SCOPED_TRACE(std::string(screen.heading) + " answer '" + c.answer + "'");
       Harness h(std::string(c.answer) + "{Enter}{Screen}{Enter}");
       h.drives.put('E', "index.key", "");  // even a drive E holding a catalog is no answer
-      h.program.app.dataDrive = 'B';        // chosen by an answer before this one
+      h.program.app.dataDrive = 'B';       // chosen by an answer before this one
       ASSERT_EQ(h.run(screen.step, Step::MainMenu), std::nullopt);
       const auto screens = screensIn(h.output());
       ASSERT_EQ(screens.size(), 1u);

@@ -30,10 +30,10 @@ TEST(QuitConfirmation, OnlyYesEndsAndAnEmptyStoreGoesStraightToTheClosingScreen)
     const char* keys;
     Outcome outcome;
   } cases[] = {
-      {"y{Enter}", Outcome::ClosingScreen},   {"Y{Enter}", Outcome::ClosingScreen},
+      {"y{Enter}", Outcome::ClosingScreen},     {"Y{Enter}", Outcome::ClosingScreen},
       {"  y  {Enter}", Outcome::ClosingScreen},  // readText drops the blanks
-      {"yes{Enter}", Outcome::MainMenu},      {"N{Enter}", Outcome::MainMenu},
-      {"{Enter}", Outcome::MainMenu},         {"{F1}", Outcome::MainMenu},  // types its digit
+      {"yes{Enter}", Outcome::MainMenu},        {"N{Enter}", Outcome::MainMenu},
+      {"{Enter}", Outcome::MainMenu},           {"{F1}", Outcome::MainMenu},  // types its digit
       {"\"y\"{Enter}", Outcome::ClosingScreen},
   };
   for (const Case& c : cases) EXPECT_EQ(quitWith(c.keys, false), c.outcome) << c.keys;
@@ -44,10 +44,10 @@ TEST(QuitConfirmation, CardsInTheStoreDemandQuitSpeltOneOfFourWays) {
     const char* answer;
     Outcome outcome;
   } cases[] = {
-      {"Quit", Outcome::ClosingScreen}, {"QUIT", Outcome::ClosingScreen}, {"qUIT", Outcome::ClosingScreen},
-      {"quit", Outcome::ClosingScreen}, {"  QUIT ", Outcome::ClosingScreen},
-      {"QUit", Outcome::MainMenu},      {"QuIT", Outcome::MainMenu},      {"QUIT!", Outcome::MainMenu},
-      {"", Outcome::MainMenu},          {"y", Outcome::MainMenu},
+      {"Quit", Outcome::ClosingScreen}, {"QUIT", Outcome::ClosingScreen},    {"qUIT", Outcome::ClosingScreen},
+      {"quit", Outcome::ClosingScreen}, {"  QUIT ", Outcome::ClosingScreen}, {"QUit", Outcome::MainMenu},
+      {"QuIT", Outcome::MainMenu},      {"QUIT!", Outcome::MainMenu},        {"", Outcome::MainMenu},
+      {"y", Outcome::MainMenu},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(quitWith(std::string("y{Enter}") + c.answer + "{Enter}", true), c.outcome) << c.answer;

@@ -19,7 +19,6 @@ namespace {
 
 using testing::Harness;
 
-
 // The lines of one record in a card file: each field, then CR LF.
 std::string record(const ProspectCard& card) {
   std::string lines;
@@ -50,12 +49,18 @@ TEST(FoundCard, ChoiceRules) {
     Step next;
   };
   const Case cases[] = {
-      {"{F2}", Step::SearchScreen},     {"{F5}", Step::MainMenuKeys1},   {"{F6}", Step::PrintOneCard},
-      {"0.5{Enter}", Step::NoMatchScreen},                               // F1 with nothing behind
-      {"5.5{Enter}", Step::PrintOneCard}, {"4.4{Enter}N{Enter}{F5}", Step::MainMenuKeys1},
-      {"0{Enter}{F5}", Step::MainMenuKeys1},   {"{Enter}{F5}", Step::MainMenuKeys1},
-      {"0.4{Enter}{F5}", Step::MainMenuKeys1}, {"-2{Enter}{F5}", Step::MainMenuKeys1},
-      {"6.2{Enter}{F5}", Step::MainMenuKeys1}, {"7{Enter}{F2}", Step::SearchScreen},
+      {"{F2}", Step::SearchScreen},
+      {"{F5}", Step::MainMenuKeys1},
+      {"{F6}", Step::PrintOneCard},
+      {"0.5{Enter}", Step::NoMatchScreen},  // F1 with nothing behind
+      {"5.5{Enter}", Step::PrintOneCard},
+      {"4.4{Enter}N{Enter}{F5}", Step::MainMenuKeys1},
+      {"0{Enter}{F5}", Step::MainMenuKeys1},
+      {"{Enter}{F5}", Step::MainMenuKeys1},
+      {"0.4{Enter}{F5}", Step::MainMenuKeys1},
+      {"-2{Enter}{F5}", Step::MainMenuKeys1},
+      {"6.2{Enter}{F5}", Step::MainMenuKeys1},
+      {"7{Enter}{F2}", Step::SearchScreen},
       {"x{Enter}{F6}", Step::PrintOneCard},
   };
   for (const Case& c : cases) {
@@ -77,7 +82,10 @@ TEST(FoundCard, PrintingComesBackToTheMenuWithTheCardStillShown) {
   const auto screens = screensIn(h->output());
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][1], "1.  NAME        :BOB");
-  EXPECT_EQ(screens[0][5], shown({{1, "5.  ZIP         :BOB-field5"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
+  EXPECT_EQ(screens[0][5], shown({{1, "5.  ZIP         :BOB-field5"},
+                                  {40,
+                                   "\xBA"
+                                   "F1 - CONTINUE SEARCH    \xBA"}}));
 }
 
 TEST(FoundCard, ShowsTheCardUnderTheMenuBox) {
@@ -92,11 +100,23 @@ TEST(FoundCard, ShowsTheCardUnderTheMenuBox) {
   EXPECT_EQ(s[1], "1.  NAME        :SMITH");
   EXPECT_EQ(s[3], "3.  CITY        :" + std::string(30, 'c'));
   EXPECT_EQ(s[4], shown({{1, "4.  STATE       :SMITH-field4"}, {40, "\xC9" + std::string(24, '\xCD') + "\xBB"}}));
-  EXPECT_EQ(s[5], shown({{1, "5.  ZIP         :SMITH-field5"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
-  EXPECT_EQ(s[10], shown({{1, "10. CASH DOWN   :SMITH-field10"}, {40, "\xBA" "F6 - PRINT OUT RECORD   \xBA"}}));
+  EXPECT_EQ(s[5], shown({{1, "5.  ZIP         :SMITH-field5"},
+                         {40,
+                          "\xBA"
+                          "F1 - CONTINUE SEARCH    \xBA"}}));
+  EXPECT_EQ(s[10], shown({{1, "10. CASH DOWN   :SMITH-field10"},
+                          {40,
+                           "\xBA"
+                           "F6 - PRINT OUT RECORD   \xBA"}}));
   EXPECT_EQ(s[11], shown({{1, "11. # BEDROOMS  :SMITH-field11"}, {40, "\xCC" + std::string(24, '\xCD') + "\xB9"}}));
-  EXPECT_EQ(s[12], shown({{1, "12. STYLE       :SMITH-field12"}, {40, "\xBA" "Use keys F1 through F6  \xBA"}}));
-  EXPECT_EQ(s[13], shown({{1, "13. GARAGE      :SMITH-field13"}, {40, "\xBA" "to select Function?     \xBA"}}));
+  EXPECT_EQ(s[12], shown({{1, "12. STYLE       :SMITH-field12"},
+                          {40,
+                           "\xBA"
+                           "Use keys F1 through F6  \xBA"}}));
+  EXPECT_EQ(s[13], shown({{1, "13. GARAGE      :SMITH-field13"},
+                          {40,
+                           "\xBA"
+                           "to select Function?     \xBA"}}));
   EXPECT_EQ(s[14], shown({{1, "14. LAND        :SMITH-field14"}, {40, "\xC8" + std::string(24, '\xCD') + "\xBC"}}));
   EXPECT_EQ(s[16], "16. COMMENTS    :SMITH-field16");
 }
@@ -128,7 +148,10 @@ TEST(FoundCard, ALongFieldPushesTheLaterFieldsDown) {
     const auto& s = screens[0];
     EXPECT_EQ(s[3], c.row4);
     EXPECT_EQ(s[4], c.row5);
-    EXPECT_EQ(s[5], shown({{1, "4.  STATE       :SMITH-field4"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
+    EXPECT_EQ(s[5], shown({{1, "4.  STATE       :SMITH-field4"},
+                           {40,
+                            "\xBA"
+                            "F1 - CONTINUE SEARCH    \xBA"}}));
     EXPECT_EQ(s[14], shown({{1, "13. GARAGE      :SMITH-field13"}, {40, "\xC8" + std::string(24, '\xCD') + "\xBC"}}));
     EXPECT_EQ(s[17], "16. COMMENTS    :SMITH-field16");
   }
@@ -156,8 +179,8 @@ TEST(FoundCard, EditItemAnswers) {
     const char* answer;
     int item;
   };
-  const Case cases[] = {{"0", 0},    {"", 0},      {"-1", 0}, {"0.4", 0}, {"16.5", 0}, {"40000", 0},
-                        {"0.5", 1}, {"16.4", 16}, {"2.5", 3}, {"12", 12}};
+  const Case cases[] = {{"0", 0},     {"", 0},    {"-1", 0},    {"0.4", 0}, {"16.5", 0},
+                        {"40000", 0}, {"0.5", 1}, {"16.4", 16}, {"2.5", 3}, {"12", 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     const std::string again = c.item == 0 ? "7{Enter}" : "";
@@ -184,7 +207,7 @@ TEST(FoundCard, EditRefusesZZZAndNothingAsTheNameOnly) {
     std::string_view refusal;  // empty when the text is taken
   };
   const Case cases[] = {{"1", "ZZZ", ReservedNameMessage}, {"1", "zzz", {}}, {"1", "ZZZ ", {}}, {"2", "ZZZ", {}},
-                        {"1", "", EmptyNameMessage},      {"1", " ", {}},   {"2", "", {}}};
+                        {"1", "", EmptyNameMessage},       {"1", " ", {}},   {"2", "", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " [" + c.typed + "]");
     const bool refused = !c.refusal.empty();
@@ -228,9 +251,15 @@ TEST(FoundCard, DeclinedDeleteBlanksTheQuestionAndTheChoice) {
     const auto screens = screensIn(h->output());
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0][20], "") << "the question line is blanked";
-    EXPECT_EQ(screens[0][13], shown({{1, "13. GARAGE      :BOB-field13"}, {40, "\xBA" "to select Function?     \xBA"}}))
+    EXPECT_EQ(screens[0][13], shown({{1, "13. GARAGE      :BOB-field13"},
+                                     {40,
+                                      "\xBA"
+                                      "to select Function?     \xBA"}}))
         << "and the choice typed after the prompt";
-    EXPECT_EQ(screens[0][5], shown({{1, "5.  ZIP         :BOB-field5"}, {40, "\xBA" "F1 - CONTINUE SEARCH    \xBA"}}));
+    EXPECT_EQ(screens[0][5], shown({{1, "5.  ZIP         :BOB-field5"},
+                                    {40,
+                                     "\xBA"
+                                     "F1 - CONTINUE SEARCH    \xBA"}}));
   }
 }
 
@@ -259,8 +288,8 @@ TEST(FoundCard, DeleteClosesTheGapThroughTheTemporaryFileOnTheDataDrive) {
       EXPECT_EQ(store.recordCount(), count);
       for (int i = 0; i < count; ++i) EXPECT_EQ(store.card(i), c.after[static_cast<std::size_t>(i)]);
       // The new end-marker slot keeps the other fields of the card that stood there.
-      const ProspectCard before = static_cast<std::size_t>(count) < c.cards.size() ? c.cards[static_cast<std::size_t>(count)]
-                                                                                   : ProspectCard{};
+      const ProspectCard before =
+          static_cast<std::size_t>(count) < c.cards.size() ? c.cards[static_cast<std::size_t>(count)] : ProspectCard{};
       EXPECT_EQ(store.card(count), endMarkerRecord(count == c.deleted ? ProspectCard{} : before));
       EXPECT_EQ(store.card(count + 1).name(), count + 1 == static_cast<int>(c.cards.size()) ? "ZZZ" : "")
           << "the old end marker stays where it was";
@@ -303,11 +332,13 @@ TEST(FoundCard, NoDeletedCardIsLeftInAnyFileOnTheDrive) {
     }
     for (const std::string& file : h->drives.names('B')) {
       const std::string bytes = h->drives.contents('B', file).value_or("");
-      for (const std::string& name : deleted) EXPECT_EQ(bytes.find(name + "-field"), std::string::npos) << name << " in " << file;
+      for (const std::string& name : deleted)
+        EXPECT_EQ(bytes.find(name + "-field"), std::string::npos) << name << " in " << file;
     }
     const std::vector<ProspectCard> left = h->program.store.cards();
     EXPECT_EQ(left.size(), cards.size() - order.size());
-    for (const ProspectCard& card : left) EXPECT_NE(std::find(cards.begin(), cards.end(), card), cards.end()) << card.name();
+    for (const ProspectCard& card : left)
+      EXPECT_NE(std::find(cards.begin(), cards.end(), card), cards.end()) << card.name();
   }
 }
 
@@ -342,7 +373,8 @@ TEST(FoundCard, DeleteWithoutAChosenDriveGoesThroughAPrivateFile) {
   EXPECT_EQ(h->program.store.card(1), cardNamed("CY"));
   EXPECT_EQ(h->drives.writeCount(), 0) << "no drive is written";
   ASSERT_EQ(h->drives.privateFiles().size(), 1u);
-  EXPECT_EQ(h->drives.privateFiles()[0], padded(record(cardNamed("BOB")) + record(cardNamed("CY")) + record(endMarkerRecord())));
+  EXPECT_EQ(h->drives.privateFiles()[0],
+            padded(record(cardNamed("BOB")) + record(cardNamed("CY")) + record(endMarkerRecord())));
 }
 
 TEST(FoundCard, ADeleteWhoseTemporaryFileFailsClosesTheGapInMemoryAndSaysSo) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/card_file.h"
-#include "support/storage_fixtures.h"
 #include "support/harness.h"
+#include "support/storage_fixtures.h"
 
 namespace cardminder {
 namespace {
@@ -52,7 +52,11 @@ TEST_F(LoadScreen, AListedNameLoadsAndTheMenuShowsIt) {
 
   const std::optional<ProgramEnd> end = h.run(Step::MainMenu);
   ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
-  EXPECT_EQ(h.text(18, 1, 12), "\xBA" " JONES    " "\xBA") << "the work-file box";
+  EXPECT_EQ(h.text(18, 1, 12),
+            "\xBA"
+            " JONES    "
+            "\xBA")
+      << "the work-file box";
 }
 
 TEST_F(LoadScreen, LoadingTheSameFileTwiceGivesTheSameStore) {
@@ -116,7 +120,8 @@ TEST_F(LoadScreen, EnterWritesItsLineEndFromTheCursorsRow) {
     ASSERT_TRUE(end && end->kind == EndKind::KeysExhausted);
     const auto screens = screensIn(h.output());
     ASSERT_EQ(screens.size(), 1u);
-    for (const auto& [row, shown] : c.rows) EXPECT_EQ(screens[0][static_cast<std::size_t>(row - 1)], shown) << "row " << row;
+    for (const auto& [row, shown] : c.rows)
+      EXPECT_EQ(screens[0][static_cast<std::size_t>(row - 1)], shown) << "row " << row;
   }
 }
 
@@ -153,7 +158,7 @@ TEST_F(LoadScreen, FailuresAreShownAndLeaveTheStoreAndTheWorkFile) {
   struct Case {
     const char* what;
     const char* catalog;
-    const char* file;      // its bytes as JONES.REC, or nullptr for no file
+    const char* file;  // its bytes as JONES.REC, or nullptr for no file
     const char* message;
   };
   const Case cases[] = {
@@ -182,7 +187,8 @@ TEST_F(LoadScreen, ListedNamesThatCannotBeFileNamesNeverReachTheDrive) {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{"AB.C", "Bad file number"}, Case{"TOOLONGNAME", "Bad file name"}, Case{"\"..\"", "Bad file name"}}) {
+  for (const Case& c :
+       {Case{"AB.C", "Bad file number"}, Case{"TOOLONGNAME", "Bad file name"}, Case{"\"..\"", "Bad file name"}}) {
     SCOPED_TRACE(c.name);
     Harness& h = start(std::string("B{Enter}") + c.name + "{Enter}{Enter}");
     h.drives.put('B', "index.key", padded("AB.C\r\nTOOLONGNAME\r\n..\r\n"));

@@ -63,18 +63,34 @@ TEST(MainMenu, AnswersChooseTheOperation) {
     const char* keys;
     std::optional<Step> next;
   } cases[] = {
-      {"{F1}", Step::AddCards},         {"{F2}", Step::SearchScreen},    {"{F3}", Step::QuickScanMenu},
-      {"{F4}", Step::PrintOutMenu},     {"{F5}", Step::QuitConfirmation}, {"{F6}", Step::LoadCardFile},
-      {"{F7}", Step::SaveCardFile},     {"{F8}", Step::UtilitiesMenu},
+      {"{F1}", Step::AddCards},
+      {"{F2}", Step::SearchScreen},
+      {"{F3}", Step::QuickScanMenu},
+      {"{F4}", Step::PrintOutMenu},
+      {"{F5}", Step::QuitConfirmation},
+      {"{F6}", Step::LoadCardFile},
+      {"{F7}", Step::SaveCardFile},
+      {"{F8}", Step::UtilitiesMenu},
       {"44{Enter}", Step::PrintOutMenu},  // the first 4 only ends the idle loop
       {"{F10}4{Enter}", Step::PrintOutMenu},
-      {"x1.{Enter}", Step::AddCards},   {"x+1{Enter}", Step::AddCards},  {"x1a{Enter}", Step::AddCards},
-      {"x01{Enter}", Step::AddCards},   {"x 8 {Enter}", Step::UtilitiesMenu},
-      {"x100{Enter}", Step::MainMenu},  {"x1.5{Enter}", Step::MainMenu},  {"xabc{Enter}", Step::MainMenu},
+      {"x1.{Enter}", Step::AddCards},
+      {"x+1{Enter}", Step::AddCards},
+      {"x1a{Enter}", Step::AddCards},
+      {"x01{Enter}", Step::AddCards},
+      {"x 8 {Enter}", Step::UtilitiesMenu},
+      {"x100{Enter}", Step::MainMenu},
+      {"x1.5{Enter}", Step::MainMenu},
+      {"xabc{Enter}", Step::MainMenu},
       // Below 1 or above 8: back to the prompt line, which then waits for keys that never come.
-      {"{F9}", std::nullopt},           {"x{Enter}", std::nullopt},       {"x0{Enter}", std::nullopt},
-      {"x-1{Enter}", std::nullopt},     {"xa{Enter}", std::nullopt},      {"x9{Enter}", std::nullopt},
-      {"x99{Enter}", std::nullopt},     {"x.4{Enter}", std::nullopt},     {"4{Enter}", std::nullopt},
+      {"{F9}", std::nullopt},
+      {"x{Enter}", std::nullopt},
+      {"x0{Enter}", std::nullopt},
+      {"x-1{Enter}", std::nullopt},
+      {"xa{Enter}", std::nullopt},
+      {"x9{Enter}", std::nullopt},
+      {"x99{Enter}", std::nullopt},
+      {"x.4{Enter}", std::nullopt},
+      {"4{Enter}", std::nullopt},
   };
   for (const Case& c : cases) {
     const MenuOutcome outcome = answerMenu(c.keys);
@@ -92,14 +108,14 @@ TEST(MainMenu, EveryOperationReturnsThroughItsEntry) {
     const char* keys;  // the function key, then what leaves the operation
     Step entry;
   } cases[] = {
-      {"{F1}{Enter}", Step::MainMenuKeys9},          // Add: the NAME left empty
-      {"{F2}0{Enter}", Step::MainMenu},              // Search: item 0
-      {"{F3}{F3}", Step::MainMenuKeys1},             // Quick scan: its return key
-      {"{F4}{F3}", Step::MainMenuKeys1},             // Print-outs: its return key
-      {"{F5}N{Enter}", Step::MainMenu},              // End: not confirmed
-      {"{F6}{Enter}{Enter}", Step::MainMenu},        // Load: no drive given
-      {"{F7}{Enter}{Enter}", Step::MainMenu},        // Save: no drive given
-      {"{F8}{F5}", Step::MainMenu},                  // Utilities: F5
+      {"{F1}{Enter}", Step::MainMenuKeys9},    // Add: the NAME left empty
+      {"{F2}0{Enter}", Step::MainMenu},        // Search: item 0
+      {"{F3}{F3}", Step::MainMenuKeys1},       // Quick scan: its return key
+      {"{F4}{F3}", Step::MainMenuKeys1},       // Print-outs: its return key
+      {"{F5}N{Enter}", Step::MainMenu},        // End: not confirmed
+      {"{F6}{Enter}{Enter}", Step::MainMenu},  // Load: no drive given
+      {"{F7}{Enter}{Enter}", Step::MainMenu},  // Save: no drive given
+      {"{F8}{F5}", Step::MainMenu},            // Utilities: F5
   };
   for (const Case& c : cases) {
     Harness h(c.keys);

@@ -81,7 +81,9 @@ TEST(PrintOneCard, SameCardTwiceGivesTwoIdenticalJobsAndLeavesTheCardShown) {
   EXPECT_EQ(h->trimmed(2), "1.  NAME        :SMITH, JOHN");
   EXPECT_EQ(h->trimmed(4), "3.  CITY        :  PEORIA");
   EXPECT_EQ(h->trimmed(17), "16. COMMENTS    :CALL EVENINGS");
-  EXPECT_EQ(h->text(11, 40, 26), "\xBA" "F6 - PRINT OUT RECORD   \xBA");
+  EXPECT_EQ(h->text(11, 40, 26),
+            "\xBA"
+            "F6 - PRINT OUT RECORD   \xBA");
   EXPECT_EQ(h->trimmed(23), "") << "the prompt and its answer are blanked";
   // Columns 60 to 63 of row 14 are blanked: the choice typed after the prompt; the
   // prompt's question mark and the box's edge stay.

@@ -85,8 +85,8 @@ TEST(PrintOuts, CardNamedAsTheEndMarkerIsLeftOutButCounted) {
   const std::vector<ProspectCard> cards = cardsNamed({"A", "ZZZ", "B", "C", "D"});
   const auto sheets = harnessWith("{F1}{Enter}", cards);
   sheets->run(Step::PrintOutMenu, Step::MainMenuKeys1);
-  EXPECT_EQ(sheets->printer().bytes, sheetOf(cards[0]) + sheetOf(cards[2]) + sheetOf(cards[3]) + "\x0c\r\n" +
-                                         sheetOf(cards[4]));
+  EXPECT_EQ(sheets->printer().bytes,
+            sheetOf(cards[0]) + sheetOf(cards[2]) + sheetOf(cards[3]) + "\x0c\r\n" + sheetOf(cards[4]));
   EXPECT_EQ(sheets->trimmed(14), " 5  RECORDS PRINTED");
 
   const auto labels = harnessWith("{F2}{Enter}", cards);

@@ -52,7 +52,8 @@ TEST(PrintRunFaults, EachSheetLabelOrScannedCardIsOneWrite) {
     std::vector<std::string> starts;  // how each write begins
   } cases[] = {
       // The third sheet printed carries its page's form feed; the "ZZZ" card prints nothing.
-      {Sheets, {"1.  NAME        :A\r\n", "1.  NAME        :B\r\n", "1.  NAME        :C\r\n", "1.  NAME        :D\r\n"}},
+      {Sheets,
+       {"1.  NAME        :A\r\n", "1.  NAME        :B\r\n", "1.  NAME        :C\r\n", "1.  NAME        :D\r\n"}},
       {Labels, {"A\r\nA-field2\r\n", "B\r\nB-field2\r\n", "C\r\nC-field2\r\n"}},
       {Scan, {"1.  NAME        :A\r\n", "1.  NAME        :B\r\n", "1.  NAME        :C\r\n", "\x0c\r\n"}},
       {OneCard, {"\r\n1.  NAME        :B\r\n"}},
@@ -80,7 +81,8 @@ TEST(PrintRunFaults, ACutRunClosesItsJobAndSaysHowManyThePrinterTook) {
       {Sheets, 3, false, "2 of 4 card sheets were written to the port before it stopped taking them"},
       {Sheets, 0, true, "4 of 4 card sheets were handed to the printer command before it failed"},
       {Labels, 2, true, "1 of 3 labels were handed to the printer command before it failed"},
-      {Scan, 4, false, "3 of 3 cards were written to the port before it stopped taking them"},  // the closing form feed failed
+      {Scan, 4, false,
+       "3 of 3 cards were written to the port before it stopped taking them"},  // the closing form feed failed
       {OneCard, 1, false, "0 of 1 card sheet was written to the port before it stopped taking them"},
       {OneCard, 0, true, "1 of 1 card sheet was handed to the printer command before it failed"},
   };

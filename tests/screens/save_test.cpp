@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "core/card_file.h"
-#include "support/storage_fixtures.h"
 #include "support/harness.h"
+#include "support/storage_fixtures.h"
 
 namespace cardminder {
 namespace {
@@ -224,22 +224,41 @@ TEST_F(SaveOverChangedFile, MergesFieldByFieldWithTheFileAsLoadedAsTheBase) {
     Cards merged;
     const char* summary;
   } cases[] = {
-      {"a field changed on disk, a card added at the desk", {ann, bob, cy, di}, {ann, bob, with(cy, CardField::City, "Turner")},
-       {ann, bob, with(cy, CardField::City, "Turner"), di}, "LEADS on disk merged in: 1 card changed"},
-      {"other fields of one card on each side", {with(ann, CardField::Address, "9 Oak Rd"), bob, cy},
+      {"a field changed on disk, a card added at the desk",
+       {ann, bob, cy, di},
+       {ann, bob, with(cy, CardField::City, "Turner")},
+       {ann, bob, with(cy, CardField::City, "Turner"), di},
+       "LEADS on disk merged in: 1 card changed"},
+      {"other fields of one card on each side",
+       {with(ann, CardField::Address, "9 Oak Rd"), bob, cy},
        {with(ann, CardField::City, "Salem"), bob, cy},
-       {with(with(ann, CardField::Address, "9 Oak Rd"), CardField::City, "Salem"), bob, cy}, "LEADS on disk merged in: 1 card changed"},
-      {"a card added on disk, one deleted at the desk", {ann, cy}, {ann, bob, cy, eve}, {ann, cy, eve},
+       {with(with(ann, CardField::Address, "9 Oak Rd"), CardField::City, "Salem"), bob, cy},
+       "LEADS on disk merged in: 1 card changed"},
+      {"a card added on disk, one deleted at the desk",
+       {ann, cy},
+       {ann, bob, cy, eve},
+       {ann, cy, eve},
        "LEADS on disk merged in: 1 added"},
-      {"a card deleted on disk and left alone at the desk", {ann, bob, with(cy, CardField::Zip, "97301")}, {ann, cy},
-       {ann, with(cy, CardField::Zip, "97301")}, "LEADS on disk merged in: 1 deleted"},
-      {"deleted on disk, changed at the desk: kept", {ann, with(bob, CardField::Zip, "97301"), cy}, {ann, cy},
-       {ann, with(bob, CardField::Zip, "97301"), cy}, "LEADS on disk merged in: no change from it"},
-      {"deleted at the desk, changed on disk: kept", {ann, cy}, {ann, with(bob, CardField::Zip, "97301"), cy},
-       {ann, cy, with(bob, CardField::Zip, "97301")}, "LEADS on disk merged in: 1 added"},
-      {"a NAME changed on disk follows its card", {ann, with(bob, CardField::Zip, "97301"), cy},
+      {"a card deleted on disk and left alone at the desk",
+       {ann, bob, with(cy, CardField::Zip, "97301")},
+       {ann, cy},
+       {ann, with(cy, CardField::Zip, "97301")},
+       "LEADS on disk merged in: 1 deleted"},
+      {"deleted on disk, changed at the desk: kept",
+       {ann, with(bob, CardField::Zip, "97301"), cy},
+       {ann, cy},
+       {ann, with(bob, CardField::Zip, "97301"), cy},
+       "LEADS on disk merged in: no change from it"},
+      {"deleted at the desk, changed on disk: kept",
+       {ann, cy},
+       {ann, with(bob, CardField::Zip, "97301"), cy},
+       {ann, cy, with(bob, CardField::Zip, "97301")},
+       "LEADS on disk merged in: 1 added"},
+      {"a NAME changed on disk follows its card",
+       {ann, with(bob, CardField::Zip, "97301"), cy},
        {ann, with(bob, CardField::Name, "BOB SMITH"), cy},
-       {ann, with(with(bob, CardField::Zip, "97301"), CardField::Name, "BOB SMITH"), cy}, "LEADS on disk merged in: 1 card changed"},
+       {ann, with(with(bob, CardField::Zip, "97301"), CardField::Name, "BOB SMITH"), cy},
+       "LEADS on disk merged in: 1 card changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,8 +317,8 @@ TEST_F(SaveOverChangedFile, AFieldChangedDifferentlyOnBothSidesIsAskedAboutWithT
     EXPECT_EQ(asked[19], "Keep which text (H = here, D = on disk) ?");
     EXPECT_EQ(screens[1][21], rowOf({{10, "LEADS on disk merged in: 1 field asked"}}));
 
-    const std::vector<ProspectCard> merged = {
-        ann, with(bob, CardField::City, c.diskKept ? longText : "Salem"), with(cy, CardField::Comments, "desk note")};
+    const std::vector<ProspectCard> merged = {ann, with(bob, CardField::City, c.diskKept ? longText : "Salem"),
+                                              with(cy, CardField::Comments, "desk note")};
     EXPECT_EQ(h.drives.contents('B', "LEADS.REC"), cardFileBytes(storeOf(merged)));
     EXPECT_EQ(h.drives.contents('B', "LEADS.BAK"), disk);
     EXPECT_EQ(h.program.store.cards(), merged);
@@ -325,7 +344,8 @@ TEST_F(SaveOverChangedFile, CardsBeyondTheSixtyAreLeftInTheBackupAndSaidSo) {
   ASSERT_EQ(h.run(Step::SaveCardFile, Step::MainMenu), std::nullopt);
   EXPECT_EQ(h.drives.contents('B', "LEADS.REC"), cardFileBytes(storeOf(desk)));
   EXPECT_EQ(h.drives.contents('B', "LEADS.BAK"), onDisk);
-  EXPECT_EQ(screensIn(h.output()).at(0)[21], rowOf({{1, "LEADS on disk merged in: no change from it; full: more only in LEADS.BAK"}}));
+  EXPECT_EQ(screensIn(h.output()).at(0)[21],
+            rowOf({{1, "LEADS on disk merged in: no change from it; full: more only in LEADS.BAK"}}));
 }
 
 TEST_F(SaveOverChangedFile, AFileOnDiskThatDoesNotReadWholeIsReplacedOnlyAfterTheQuestion) {
@@ -335,9 +355,11 @@ TEST_F(SaveOverChangedFile, AFileOnDiskThatDoesNotReadWholeIsReplacedOnlyAfterTh
     h.program.store.assign({ann});
     const std::string cut = "SMITH\r\n12 Elm St\r\n";
     h.drives.put('B', "LEADS.REC", cut);
-    h.type(std::string("B{Enter}LEADS{Enter}{Screen}") + answer + "{Enter}" + (answer[0] == 'n' ? "{Enter}OTHER{Enter}" : ""));
+    h.type(std::string("B{Enter}LEADS{Enter}{Screen}") + answer + "{Enter}" +
+           (answer[0] == 'n' ? "{Enter}OTHER{Enter}" : ""));
     ASSERT_EQ(h.run(Step::SaveCardFile, Step::MainMenu), std::nullopt);
-    EXPECT_EQ(screensIn(h.output()).at(0)[21], rowOf({{10, "LEADS changed on disk since it was loaded. Replace it (Y/N)?"}}));
+    EXPECT_EQ(screensIn(h.output()).at(0)[21],
+              rowOf({{10, "LEADS changed on disk since it was loaded. Replace it (Y/N)?"}}));
     EXPECT_EQ(h.drives.contents('B', "LEADS.REC"), answer[0] == 'y' ? cardFileBytes(storeOf({ann})) : cut);
   }
 }

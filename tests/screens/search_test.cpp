@@ -39,7 +39,8 @@ std::vector<int> slotsFound(Harness& h) {
 
 TEST(Search, FindsEveryCardWhoseChosenFieldHoldsTheTextExactly) {
   // The end-marker slot keeps the CITY and ADDRESS of a card that was there before.
-  CardStore mikes = storeOf({card("Mike Brown", "Springfield"), card("MIKE SMITH", ""), card("Al Mike", "Ogden ville")});
+  CardStore mikes =
+      storeOf({card("Mike Brown", "Springfield"), card("MIKE SMITH", ""), card("Al Mike", "Ogden ville")});
   mikes.card(3)[CardField::City] = "Springfield";
   mikes.card(3)[CardField::Address] = "Old Road";
   struct Case {
@@ -48,20 +49,13 @@ TEST(Search, FindsEveryCardWhoseChosenFieldHoldsTheTextExactly) {
     std::vector<int> found;
   };
   const Case cases[] = {
-      {"1", "Mike", {0, 2}},
-      {"1", "MIKE", {1}},
-      {"1", "ike", {0, 2}},
-      {"1", "M", {0, 1, 2}},
-      {"1", "Z", {}},
-      {"1", "ZZZ", {}},
-      {"1", "Mike ", {0}},              // a trailing blank must meet a blank
-      {"1", "Brown ", {}},
-      {"1", "mike brown", {}},          // case counts
-      {"1", "", {0, 1, 2}},             // an empty text finds every card with the field filled
-      {"3", "", {0, 2}},                // ... and passes over an empty field
-      {"3", "Springfield", {0}},        // not the end-marker slot's old CITY
-      {"3", "n v", {2}},
-      {"2", "Old Road", {}},            // nor its old ADDRESS
+      {"1", "Mike", {0, 2}},      {"1", "MIKE", {1}},      {"1", "ike", {0, 2}}, {"1", "M", {0, 1, 2}}, {"1", "Z", {}},
+      {"1", "ZZZ", {}},           {"1", "Mike ", {0}},      // a trailing blank must meet a blank
+      {"1", "Brown ", {}},        {"1", "mike brown", {}},  // case counts
+      {"1", "", {0, 1, 2}},                                 // an empty text finds every card with the field filled
+      {"3", "", {0, 2}},                                    // ... and passes over an empty field
+      {"3", "Springfield", {0}},                            // not the end-marker slot's old CITY
+      {"3", "n v", {2}},          {"2", "Old Road", {}},    // nor its old ADDRESS
       {"2", "field2", {0, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -80,10 +74,10 @@ TEST(Search, ItemNumberAnswers) {
     bool askedAgain;
   };
   const Case cases[] = {
-      {"0", 0, false},      {"", 0, false},      {"  0  ", 0, false},  {"17", 5, true},    {"-3", 5, true},
-      {"0.4", 5, true},     {"16.5", 5, true},   {"16.6", 5, true},    {"40000", 5, true}, {"-0.5", 5, true},
-      {"a", 5, true},       {"0.5", 1, false},   {"1.5", 2, false},    {"2.5", 3, false},  {"16.4", 16, false},
-      {"16", 16, false},    {"1E1", 10, false},
+      {"0", 0, false},   {"", 0, false},     {"  0  ", 0, false}, {"17", 5, true},    {"-3", 5, true},
+      {"0.4", 5, true},  {"16.5", 5, true},  {"16.6", 5, true},   {"40000", 5, true}, {"-0.5", 5, true},
+      {"a", 5, true},    {"0.5", 1, false},  {"1.5", 2, false},   {"2.5", 3, false},  {"16.4", 16, false},
+      {"16", 16, false}, {"1E1", 10, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -105,11 +99,17 @@ TEST(Search, ItemNumberAnswers) {
     EXPECT_EQ(h.program.store.slot(3).searchKey, "untouched") << "nothing above the end marker";
     const auto screens = screensIn(h.output());
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0][19], shown({{1, "\xBA" "16. COMMENTS    : \xBA"}, {29, "\xBA Type in the text you wish to search for:   \xBA"}}));
+    EXPECT_EQ(screens[0][19], shown({{1,
+                                      "\xBA"
+                                      "16. COMMENTS    : \xBA"},
+                                     {29, "\xBA Type in the text you wish to search for:   \xBA"}}));
     // Asked again at (10,37) on the same screen, with no "Overflow" for 40000 below it.
     if (c.askedAgain && std::string_view(c.answer) != "a") {
       EXPECT_NE(screens[0][9].find("\u2551 Which item number to search on ? 5"), std::string::npos);
-      EXPECT_EQ(screens[0][10], shown({{1, "\xBA" "7.  HOME PHONE  : \xBA"}, {35, "\xC8" + std::string(38, '\xCD') + "\xBC"}}));
+      EXPECT_EQ(screens[0][10], shown({{1,
+                                        "\xBA"
+                                        "7.  HOME PHONE  : \xBA"},
+                                       {35, "\xC8" + std::string(38, '\xCD') + "\xBC"}}));
     }
   }
 }
@@ -139,7 +139,10 @@ TEST(Search, TheNoMatchScreenLeadsBackToTheSearch) {
   EXPECT_EQ(screens[0][8], shown({{13, "\xBA NO RECORDS FOUND WITH THIS SPELLING - TRY ANOTHER \xBA"}}));
   EXPECT_EQ(screens[0][22], rowOf({{25, "HIT THE <---' KEY TO CONTINUE?"}}));
   EXPECT_EQ(screens[1][2], shown({{34, "\xBA   SEARCH   \xBA"}})) << "the search screen from its start";
-  EXPECT_EQ(screens[1][12], shown({{1, "\xBA" "9.  INCOME      : \xBA"}})) << "without the instruction box";
+  EXPECT_EQ(screens[1][12], shown({{1,
+                                    "\xBA"
+                                    "9.  INCOME      : \xBA"}}))
+      << "without the instruction box";
 }
 
 TEST(KeyMatches, ContiguousBytesOfANonEmptyKey) {
@@ -149,9 +152,13 @@ TEST(KeyMatches, ContiguousBytesOfANonEmptyKey) {
     bool matches;
   };
   const Case cases[] = {
-      {"Mike Brown", "e B", true}, {"Mike Brown", "MikeBrown", false}, {"", "", false},
-      {"x", "", true},             {std::string("a\0b", 3), std::string("\0", 1), true},
-      {"ab", "abc", false},        {"\xC8\xC9", "\xC9", true},
+      {"Mike Brown", "e B", true},
+      {"Mike Brown", "MikeBrown", false},
+      {"", "", false},
+      {"x", "", true},
+      {std::string("a\0b", 3), std::string("\0", 1), true},
+      {"ab", "abc", false},
+      {"\xC8\xC9", "\xC9", true},
   };
   for (const Case& c : cases) EXPECT_EQ(keyMatches(c.key, c.text), c.matches) << c.key << " / " << c.text;
 }

@@ -13,11 +13,16 @@ enum class Outcome { First, Second, Return, AskedAgain, Redo };
 
 const char* name(Outcome o) {
   switch (o) {
-    case Outcome::First: return "F1";
-    case Outcome::Second: return "F2";
-    case Outcome::Return: return "return";
-    case Outcome::AskedAgain: return "asked again";
-    case Outcome::Redo: return "redo";
+    case Outcome::First:
+      return "F1";
+    case Outcome::Second:
+      return "F2";
+    case Outcome::Return:
+      return "return";
+    case Outcome::AskedAgain:
+      return "asked again";
+    case Outcome::Redo:
+      return "redo";
   }
   return "?";
 }
@@ -61,12 +66,12 @@ TEST(ThreeKeyMenu, AnswersAreJudgedBeforeRounding) {
     const char* typed;
     Outcome outcome;
   } cases[] = {
-      {"0.5", Outcome::First},       {"1", Outcome::First},         {"1.49", Outcome::First},
-      {"1.5", Outcome::Second},      {"2.49", Outcome::Second},     {" 2", Outcome::Second},
-      {"2.5", Outcome::Return},      {"3", Outcome::Return},        {"0.4", Outcome::AskedAgain},
-      {"0", Outcome::AskedAgain},    {"", Outcome::AskedAgain},     {"-1", Outcome::AskedAgain},
-      {"3.2", Outcome::AskedAgain},  {"3.01", Outcome::AskedAgain}, {"40000", Outcome::AskedAgain},
-      {"a", Outcome::Redo},          {"1,2", Outcome::Redo},
+      {"0.5", Outcome::First},      {"1", Outcome::First},         {"1.49", Outcome::First},
+      {"1.5", Outcome::Second},     {"2.49", Outcome::Second},     {" 2", Outcome::Second},
+      {"2.5", Outcome::Return},     {"3", Outcome::Return},        {"0.4", Outcome::AskedAgain},
+      {"0", Outcome::AskedAgain},   {"", Outcome::AskedAgain},     {"-1", Outcome::AskedAgain},
+      {"3.2", Outcome::AskedAgain}, {"3.01", Outcome::AskedAgain}, {"40000", Outcome::AskedAgain},
+      {"a", Outcome::Redo},         {"1,2", Outcome::Redo},
   };
   for (const Menu& menu : Menus) {
     for (const Case& c : cases) {

@@ -55,9 +55,10 @@ TEST(TitleScreen, ColourAnswerSetsTheColoursOfEveryScreenFromTheMenuOn) {
     const char* answer;
     bool colour;
   } cases[] = {
-      {"Y", true},         {"y", true},       {"N", false},          {"n", false},
-      {"{Enter}", false},  // a second Enter at the title prompt, typed ahead
-      {"{F1}", false},     {"{Up}", false},   {"{Ctrl-Break}", false}, {"{Esc}", false},
+      {"Y", true},      {"y", true},        {"N", false},
+      {"n", false},     {"{Enter}", false},  // a second Enter at the title prompt, typed ahead
+      {"{F1}", false},  {"{Up}", false},    {"{Ctrl-Break}", false},
+      {"{Esc}", false},
   };
   for (const Case& c : cases) {
     Harness h(std::string("{Enter}") + c.answer + "{Attrs}");
@@ -70,7 +71,8 @@ TEST(TitleScreen, ColourAnswerSetsTheColoursOfEveryScreenFromTheMenuOn) {
     for (int column = 0; column < 80; ++column) everyCell += c.colour ? "01" : "07";
     std::istringstream dump(h.output());
     int rows = 0;
-    for (std::string line; std::getline(dump, line); ++rows) EXPECT_EQ(line, everyCell) << c.answer << " row " << rows + 1;
+    for (std::string line; std::getline(dump, line); ++rows)
+      EXPECT_EQ(line, everyCell) << c.answer << " row " << rows + 1;
     EXPECT_EQ(rows, 25) << c.answer;
 
     EXPECT_EQ(h.program.app.monochrome, c.colour ? 0 : 1) << c.answer;
@@ -86,7 +88,8 @@ TEST(TitleScreen, StartUpLeavesTheEmptyStoreAndTheStandardKeys) {
   EXPECT_EQ(h.program.store.maxCards, 60);
   EXPECT_EQ(h.program.store.recordCount(), 0);
   EXPECT_EQ(h.program.store.card(0).name(), "ZZZ");
-  EXPECT_EQ(h.console().keyboard().softKey(5), " 5\r") << "the menu was entered through the entry that assigns F1 to F10";
+  EXPECT_EQ(h.console().keyboard().softKey(5), " 5\r")
+      << "the menu was entered through the entry that assigns F1 to F10";
   EXPECT_EQ(h.text(18, 1, 12), "\xBA          \xBA") << "no work file yet";
 }
 

@@ -75,16 +75,24 @@ TEST(UtilitiesMenu, ChoiceIsTestedAsTypedBeforeAnyRounding) {
     const char* keys;
     Outcome outcome;
   } cases[] = {
-      {"xabc{Enter}0{Enter}", Outcome::Hint},        {"xabc{Enter}-2{Enter}", Outcome::Hint},
-      {"xabc{Enter}{Enter}", Outcome::Hint},         {"xabc{Enter}5.5{Enter}", Outcome::Hint},
-      {"xabc{Enter}0.5{Enter}", Outcome::Lettering}, {"xabc{Enter}1.5{Enter}", Outcome::Lettering},
-      {"xabc{Enter}2{Enter}", Outcome::Lettering},   {"xabc{Enter}1{Enter}", Outcome::Background},
-      {"xabc{Enter}2.5{Enter}", Outcome::Redrawn},   {"xabc{Enter}3.5{Enter}", Outcome::Redrawn},
-      {"xabc{Enter}4.5{Enter}", Outcome::Redrawn},   {"xabc{Enter}3{Enter}", Outcome::Time},
-      {"xabc{Enter}4{Enter}", Outcome::Date},        {"xabc{Enter}5{Enter}", Outcome::MainMenu},
+      {"xabc{Enter}0{Enter}", Outcome::Hint},
+      {"xabc{Enter}-2{Enter}", Outcome::Hint},
+      {"xabc{Enter}{Enter}", Outcome::Hint},
+      {"xabc{Enter}5.5{Enter}", Outcome::Hint},
+      {"xabc{Enter}0.5{Enter}", Outcome::Lettering},
+      {"xabc{Enter}1.5{Enter}", Outcome::Lettering},
+      {"xabc{Enter}2{Enter}", Outcome::Lettering},
+      {"xabc{Enter}1{Enter}", Outcome::Background},
+      {"xabc{Enter}2.5{Enter}", Outcome::Redrawn},
+      {"xabc{Enter}3.5{Enter}", Outcome::Redrawn},
+      {"xabc{Enter}4.5{Enter}", Outcome::Redrawn},
+      {"xabc{Enter}3{Enter}", Outcome::Time},
+      {"xabc{Enter}4{Enter}", Outcome::Date},
+      {"xabc{Enter}5{Enter}", Outcome::MainMenu},
       // A digit typed by hand ends the wait and is lost: the answer is then empty.
       {"1abc{Enter}{Enter}", Outcome::Hint},
-      {"{F1}", Outcome::Background},                 {"{F2}", Outcome::Lettering},
+      {"{F1}", Outcome::Background},
+      {"{F2}", Outcome::Lettering},
       {"{F5}", Outcome::MainMenu},
   };
   for (const Case& c : cases) {
@@ -103,15 +111,20 @@ TEST(UtilitiesMenu, ChoiceIsTestedAsTypedBeforeAnyRounding) {
         EXPECT_EQ(u.trimmed(19), c.outcome == Outcome::Hint ? "?Redo from start" : "") << c.keys;
         EXPECT_EQ(u.text(3, 37, 9), "UTILITIES") << c.keys;
         break;
-      case Outcome::Background: EXPECT_EQ(u.trimmed(24), "Choose a Backround Color?") << c.keys; break;
-      case Outcome::Lettering: EXPECT_EQ(u.trimmed(24), "Choose a Lettering Color?") << c.keys; break;
+      case Outcome::Background:
+        EXPECT_EQ(u.trimmed(24), "Choose a Backround Color?") << c.keys;
+        break;
+      case Outcome::Lettering:
+        EXPECT_EQ(u.trimmed(24), "Choose a Lettering Color?") << c.keys;
+        break;
       case Outcome::Time:
         EXPECT_EQ(u.text(19, 13, 42), "Enter the time using the format HH:MM:SS? ") << c.keys;
         break;
       case Outcome::Date:
         EXPECT_EQ(u.text(19, 13, 48), "Enter today's date using the format MM-DD-YYYY? ") << c.keys;
         break;
-      case Outcome::MainMenu: break;
+      case Outcome::MainMenu:
+        break;
     }
   }
 }
@@ -132,11 +145,11 @@ TEST(UtilitiesMenu, ColourAnswersAreSetOrRefusedWithoutEndingTheProgram) {
   constexpr const char* BackgroundRange = "Choice must be between 0 and 7";
   constexpr const char* LetteringRange = "Choice must be between 0 and 31";
   struct Case {
-    const char* keys;       // F1 background, F2 lettering, then the answer
-    int backgroundBefore;   // the lettering starts at 1
+    const char* keys;      // F1 background, F2 lettering, then the answer
+    int backgroundBefore;  // the lettering starts at 1
     int lettering, background;
-    const char* refusal;    // the message read during the pause, or none
-    bool equalColours;      // refused for equal colours (its prompt then waits)
+    const char* refusal;  // the message read during the pause, or none
+    bool equalColours;    // refused for equal colours (its prompt then waits)
   } cases[] = {
       {"{F1}8{Enter}", 3, 1, 3, BackgroundRange, false},
       {"{F1}-1{Enter}", 3, 1, 3, BackgroundRange, false},
@@ -235,9 +248,12 @@ TEST(UtilitiesMenu, TimeAndDateEntriesMoveTheProgramsClock) {
     const std::vector<std::vector<std::string>> screens = screensIn(u.output());
     ASSERT_EQ(screens.size(), 1u) << c.keys;
     const std::string side = "\xBA";
-    EXPECT_EQ(screens[0][6], cp437ToUtf8(rowOf({{1, side + "F1 - Set Backround Color" + side}, {65, side + c.date + side}})))
+    EXPECT_EQ(screens[0][6],
+              cp437ToUtf8(rowOf({{1, side + "F1 - Set Backround Color" + side}, {65, side + c.date + side}})))
         << c.keys;
-    EXPECT_EQ(screens[0][8], cp437ToUtf8(rowOf({{1, side + "F3 - Set Time           " + side}, {65, side + " " + c.time + " " + side}})))
+    EXPECT_EQ(
+        screens[0][8],
+        cp437ToUtf8(rowOf({{1, side + "F3 - Set Time           " + side}, {65, side + " " + c.time + " " + side}})))
         << c.keys;
     if (c.refusal != nullptr) {
       ASSERT_EQ(u.host().pauses.size(), 1u) << c.keys;

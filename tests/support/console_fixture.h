@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/cp437.h"
-#include "core/program_end.h"
-#include "core/host/printer.h"
-#include "platform/scripted_terminal.h"
 #include "console/console.h"
+#include "core/clock.h"
 #include "core/clock_text.h"
+#include "core/cp437.h"
+#include "core/host/printer.h"
+#include "core/program_end.h"
+#include "platform/scripted_terminal.h"
 #include "support/text.h"
 
 namespace cardminder::testing {
@@ -47,7 +47,7 @@ class MemoryPrinter final : public Printer {
   // leaves no job open.
   int failingWrite = 0;
   bool failAtEnd = false;
-  bool command = false;  // stands for a printer command rather than a port
+  bool command = false;                       // stands for a printer command rather than a port
   FaultCause faultCause = FaultCause::Other;  // NothingPrinted: the fault of a run the printer took nothing of
   static constexpr const char* FaultReason = "the printer in memory failed";
 

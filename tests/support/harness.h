@@ -37,10 +37,12 @@ class BasicHarness {
   // status; what went to standard error is in `errText`.
   int finish(const ProgramEnd& end, const std::filesystem::path& fallback = "/nonexistent-rescue-folder",
              const std::filesystem::path& temporary = "/nonexistent-temporary-folder") {
-    const RescueSite site{drives, [](char drive, const std::string& name) { return std::string(1, drive) + "/" + name; },
+    const RescueSite site{drives,
+                          [](char drive, const std::string& name) { return std::string(1, drive) + "/" + name; },
                           fallback, temporary};
     std::ostringstream err;
-    const int status = endOfRun(program, end, site, [] {}, err);
+    const int status = endOfRun(
+        program, end, site, [] {}, err);
     errText = err.str();
     return status;
   }
@@ -62,7 +64,8 @@ class BasicHarness {
       const std::string line = trimmed(r);
       if (const std::size_t at = line.find(" at address "); at != std::string::npos) {
         std::string reason = trimmed(r + 1);
-        if (r + 2 <= 25 && !trimmed(r + 2).empty() && !trimmed(r + 2).starts_with("Hit ENTER")) reason += " " + trimmed(r + 2);
+        if (r + 2 <= 25 && !trimmed(r + 2).empty() && !trimmed(r + 2).starts_with("Hit ENTER"))
+          reason += " " + trimmed(r + 2);
         return ShownFault{line.substr(0, at), reason};
       }
     }

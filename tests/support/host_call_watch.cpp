@@ -2,9 +2,9 @@
 // a watch lives and then made as the real call.
 #include "support/host_call_watch.h"
 
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

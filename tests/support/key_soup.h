@@ -12,12 +12,13 @@ namespace cardminder::testing {
 inline std::string keySoup(std::uint32_t seed, int length) {
   std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
-  static const char* const Words[] = {"SMITH", "Brown", "zzz", "ZZZ", "12 Elm St", "a,b", "\"q\"", " ", "", "WORK",
-                                      "CARDS1", "x", "Y", "y", "N", "QUIT", "Quit", "yes", "0", "1", "2", "3", "7",
-                                      "16", "-1", "40000", "1.5", "&H10", "b", "a", "c", "e", "12:30", "1-2-1990"};
-  static const char* const Keys[] = {"{Enter}", "{Esc}", "{Backspace}", "{Del}", "{Ins}", "{Home}", "{End}",
-                                     "{Left}", "{Right}", "{Up}", "{Down}", "{Tab}", "{Ctrl-End}", "{Ctrl-Z}",
-                                     "{Char 0}", "{Char 255}", "{Char 200}", "{PgDn}"};
+  static const char* const Words[] = {"SMITH", "Brown",  "zzz", "ZZZ", "12 Elm St", "a,b",   "\"q\"",   " ",     "",
+                                      "WORK",  "CARDS1", "x",   "Y",   "y",         "N",     "QUIT",    "Quit",  "yes",
+                                      "0",     "1",      "2",   "3",   "7",         "16",    "-1",      "40000", "1.5",
+                                      "&H10",  "b",      "a",   "c",   "e",         "12:30", "1-2-1990"};
+  static const char* const Keys[] = {"{Enter}",    "{Esc}",    "{Backspace}", "{Del}",      "{Ins}",      "{Home}",
+                                     "{End}",      "{Left}",   "{Right}",     "{Up}",       "{Down}",     "{Tab}",
+                                     "{Ctrl-End}", "{Ctrl-Z}", "{Char 0}",    "{Char 255}", "{Char 200}", "{PgDn}"};
   std::string keys;
   for (int i = 0; i < length; ++i) {
     const int kind = pick(100);

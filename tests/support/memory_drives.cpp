@@ -52,7 +52,8 @@ bool MemoryDrives::create(const DriveFile& file, std::string_view contents) {
 
 void MemoryDrives::replace(const DriveFile& file, std::string_view contents, std::optional<std::string_view> backup) {
   Folder& held = writableFolder(file.drive);
-  if (const auto old = find(held, file.name); backup && old != held.end()) store(held, *backup, std::string(old->second));
+  if (const auto old = find(held, file.name); backup && old != held.end())
+    store(held, *backup, std::string(old->second));
   store(held, file.name, contents);
 }
 

@@ -21,7 +21,8 @@ inline std::string addCardKeys(const std::string& name) {
 // Load of card file `name` from `drive`; `overChangedCards`: the cards in memory changed
 // since the last Load or Save, and the question before they are dropped is answered yes.
 inline std::string loadKeys(char drive, const std::string& name, bool overChangedCards = false) {
-  return "{F6}" + std::string(overChangedCards ? "y{Enter}" : "") + std::string(1, drive) + "{Enter}" + name + "{Enter}";
+  return "{F6}" + std::string(overChangedCards ? "y{Enter}" : "") + std::string(1, drive) + "{Enter}" + name +
+         "{Enter}";
 }
 
 // Save as `name` on `drive`; `answers` go to the questions it may ask.

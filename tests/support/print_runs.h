@@ -36,8 +36,8 @@ inline std::vector<ProspectCard> someCards() {
 // colour question answered first) and the printer `target`, with any `more` options.
 inline ProgramRun printRun(const std::filesystem::path& data, const std::string& keys, const std::string& target,
                            const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args = {"--keys", "-", "--clock", "03-07-1988 10:20:30", "--data", data.string(), "--printer",
-                                   target};
+  std::vector<std::string> args = {"--keys", "-",           "--clock",   "03-07-1988 10:20:30",
+                                   "--data", data.string(), "--printer", target};
   args.insert(args.end(), more.begin(), more.end());
   return runCardminder(args, "{Enter}n" + keys);
 }

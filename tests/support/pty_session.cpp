@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -61,9 +61,7 @@ PtySession::PtySession(const std::function<int()>& child, const PtyWindow& windo
 }
 
 PtySession PtySession::program(const std::vector<std::string>& arguments, const PtyWindow& window) {
-  return PtySession(
-      [arguments]() -> int { testing::execCardminder(arguments); },
-      window);
+  return PtySession([arguments]() -> int { testing::execCardminder(arguments); }, window);
 }
 
 PtySession::PtySession(PtySession&& other) noexcept
@@ -152,7 +150,8 @@ bool PtySession::walkToMainMenu(std::chrono::milliseconds timeout, bool answered
       colour = true;
     }
     const std::size_t menu = output_.find("F8 - Utilities");
-    if (menu != std::string::npos && output_.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
+    if (menu != std::string::npos &&
+        output_.find("Use keys F1 through F8 to select a function", menu) != std::string::npos) {
       return true;
     }
   }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/card_store.h"
 #include "core/cp437.h"
+#include "exchange/card_exchange.h"
 #include "support/text.h"
 
 namespace cardminder {
@@ -16,7 +16,8 @@ namespace cardminder {
 // A card whose every field names the card and the field ("SMITH-field2").
 inline ProspectCard cardNamed(const std::string& name) {
   ProspectCard card;
-  for (int f = 0; f < FieldCount; ++f) card.fields[static_cast<std::size_t>(f)] = name + "-field" + std::to_string(f + 1);
+  for (int f = 0; f < FieldCount; ++f)
+    card.fields[static_cast<std::size_t>(f)] = name + "-field" + std::to_string(f + 1);
   card.name() = name;
   return card;
 }
@@ -106,6 +107,8 @@ inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> piec
 }
 
 // The same row as a {Screen} dump shows it: code page 437 glyphs as UTF-8.
-inline std::string shown(std::initializer_list<std::pair<int, std::string>> pieces) { return cp437ToUtf8(rowOf(pieces)); }
+inline std::string shown(std::initializer_list<std::pair<int, std::string>> pieces) {
+  return cp437ToUtf8(rowOf(pieces));
+}
 
 }  // namespace cardminder

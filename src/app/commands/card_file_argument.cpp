@@ -7,8 +7,8 @@
 
 #include "core/card_file.h"
 #include "core/cp437.h"
-#include "core/host/drives.h"
 #include "core/file_name.h"
+#include "core/host/drives.h"
 #include "exchange/visible_text.h"
 
 namespace cardminder {

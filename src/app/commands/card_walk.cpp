@@ -10,9 +10,9 @@
 
 #include "app/commands/card_file_argument.h"
 #include "app/commands/command_run.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/program_end.h"
+#include "exchange/card_exchange.h"
 
 namespace cardminder {
 namespace {
@@ -40,7 +40,8 @@ class Walk {
         for (const std::string& each : listed) walkCardFile({drive, each});
         return;
       }
-      const auto found = std::find_if(listed.begin(), listed.end(), [&name](const std::string& each) { return sameFileName(each, *name); });
+      const auto found = std::find_if(listed.begin(), listed.end(),
+                                      [&name](const std::string& each) { return sameFileName(each, *name); });
       if (found == listed.end()) {
         err_ << said_ << notListed(drive, *name, listed) << "\n";
         return;
@@ -64,8 +65,7 @@ class Walk {
       // Load would take it, and said.
       const CardFileRead& read = cards.emplace(drives_, path).read();
       if (!read.shortfall.empty()) {
-        err_ << said_ << path << ": " << cardCount(read.cards) << " read: " << read.shortfall
-             << "\n";
+        err_ << said_ << path << ": " << cardCount(read.cards) << " read: " << read.shortfall << "\n";
       }
     } catch (const ProgramEnd& end) {
       if (end.kind != EndKind::Fatal) throw;

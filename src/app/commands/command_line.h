@@ -39,7 +39,7 @@ class CommandLine {
   OptionLine option(const std::string& name, std::vector<std::string>& into, const std::string& help);
   void flag(const std::string& name, bool& into, const std::string& help);
 
-  bool parsed() const;                       // the command line named this command
+  bool parsed() const;                        // the command line named this command
   bool given(const std::string& name) const;  // the option was given
 
  private:

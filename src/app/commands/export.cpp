@@ -6,13 +6,13 @@
 #include "app/commands/command_output.h"
 #include "app/commands/command_run.h"
 #include "app/commands/vdir.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
+#include "core/file_name.h"
+#include "core/host/drives.h"
+#include "core/program_end.h"
+#include "exchange/card_exchange.h"
 #include "exchange/csv.h"
 #include "exchange/sync_state.h"
-#include "core/host/drives.h"
-#include "core/file_name.h"
-#include "core/program_end.h"
 #include "exchange/visible_text.h"
 #include "platform/host_files.h"
 
@@ -31,8 +31,8 @@ int written(std::ostream& out, std::ostream& err, std::string_view text) {
 // The card file the argument names (`argument` as shown) read into `store`, as Load reads
 // it, and in `cardFile` what the vCards of a vdir name as the card file they came from; the
 // refusal when there is none to read.
-std::optional<std::string> readNamedCardFile(const ExportRequest& request, const std::string& argument,
-                                             Drives& drives, CardStore& store, std::string& cardFile) {
+std::optional<std::string> readNamedCardFile(const ExportRequest& request, const std::string& argument, Drives& drives,
+                                             CardStore& store, std::string& cardFile) {
   if (const std::optional<DriveCardFile> named = driveCardFile(request.cardFile)) {
     if (!isCardFileName(named->name)) {
       return argument + " names no card file: a name is " + cardFileNameRule();
@@ -48,7 +48,8 @@ std::optional<std::string> readNamedCardFile(const ExportRequest& request, const
   }
   if (isHostFolder(request.cardFile)) return argument + " is a folder";
   const FaultLead step("reading " + argument);
-  const std::optional<std::string> bytes = readHostFile(request.cardFile, {.limit = CardFileByteLimit, .what = "a card file"});
+  const std::optional<std::string> bytes =
+      readHostFile(request.cardFile, {.limit = CardFileByteLimit, .what = "a card file"});
   if (!bytes) return "there is no file " + argument;
   // A file cut inside a card is a fault of the file read, raised as a drive's read raises it.
   readCardFileBytes(store, *bytes, [] { hostFaultWith(InputPastEnd, {}); });
@@ -70,15 +71,15 @@ int exportVdir(const ExportRequest& request, const std::string& argument, const 
     return std::optional(writeVdir(folder, cardFile, cards));
   });
   if (!written) {
-    return fail(err, "export", request.folder + " is kept by sync (it holds " + std::string(SyncStateName) +
-                                   "): cardminder sync " + argument + " " + request.folder + " brings it up to date");
+    return fail(err, "export",
+                request.folder + " is kept by sync (it holds " + std::string(SyncStateName) + "): cardminder sync " +
+                    argument + " " + request.folder + " brings it up to date");
   }
   for (const std::string& name : written->changedMeanwhile) {
     tell(err, "export", name + " was changed by another program during the export; left as it made it");
   }
-  out << "cardminder: " << cardCount(static_cast<int>(cards.size())) << " in " << request.folder
-      << ": " << written->written << " written, " << written->unchanged << " unchanged, " << written->removed
-      << " removed\n";
+  out << "cardminder: " << cardCount(static_cast<int>(cards.size())) << " in " << request.folder << ": "
+      << written->written << " written, " << written->unchanged << " unchanged, " << written->removed << " removed\n";
   return 0;
 }
 

@@ -18,8 +18,8 @@ enum class ExportFormat { Csv, Vcard, Vdir };
 // cardminder export [--format csv|vcard] CARDFILE, or export --format vdir CARDFILE DIR
 struct ExportRequest {
   ExportFormat format = ExportFormat::Csv;
-  std::string cardFile;  // "X:NAME" or the path of a .REC file
-  std::string folder;    // for vdir: the folder that gets one vCard file a card
+  std::string cardFile;        // "X:NAME" or the path of a .REC file
+  std::string folder;          // for vdir: the folder that gets one vCard file a card
   bool byteOrderMark = false;  // for csv: the file starts with UTF-8's byte-order mark, as Excel wants it
   bool windows1252 = false;    // for csv: the text in Windows-1252, as an older Excel opens it without asking
 };

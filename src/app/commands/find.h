@@ -12,10 +12,10 @@ namespace cardminder {
 
 // cardminder find [--field N] [--tab] TEXT [X: | X:NAME]...
 struct FindRequest {
-  std::string text;                  // as typed (UTF-8)
-  int field = 0;                     // 1 to 16, or 0 for any field
-  bool tab = false;                  // tab-separated lines for scripts
-  std::vector<std::string> scopes;   // "B:" or "B:LEADS"; none for every card file on A to D
+  std::string text;                 // as typed (UTF-8)
+  int field = 0;                    // 1 to 16, or 0 for any field
+  bool tab = false;                 // tab-separated lines for scripts
+  std::vector<std::string> scopes;  // "B:" or "B:LEADS"; none for every card file on A to D
 };
 
 // Prints one line a matching card on `out`: the card file ("B:LEADS"), the NAME and the two

@@ -8,10 +8,10 @@
 #include "app/commands/command_output.h"
 #include "app/commands/command_run.h"
 #include "app/commands/vdir.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "exchange/card_exchange.h"
 #include "exchange/visible_text.h"
 #include "platform/host_files.h"
 
@@ -52,8 +52,9 @@ std::optional<std::string> readSource(const ImportRequest& request, const std::s
   // A file too large for any card file's source is refused before it is read; the disk is fine.
   if (const std::optional<std::uintmax_t> size = oversized(source)) {
     return shownSource + " holds " + std::to_string(*size) + " bytes, more than an import takes (" +
-                                     std::to_string(ImportByteLimit >> 20) + " MB): 60 cards of the longest fields "
-                                     "take well under 1 MB in any format";
+           std::to_string(ImportByteLimit >> 20) +
+           " MB): 60 cards of the longest fields "
+           "take well under 1 MB in any format";
   }
   const std::optional<std::string> bytes = folder ? std::nullopt : readHostFile(source, {.limit = ImportByteLimit});
   if (!folder && !bytes) return "there is no file " + shownSource;
@@ -68,7 +69,8 @@ std::optional<std::string> readSource(const ImportRequest& request, const std::s
     cards.cards = std::move(vcards.cards);
   } else {
     cards = cardsFromCsv(*bytes, request.encoding);
-    for (const std::string& note : cards.notes) err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
+    for (const std::string& note : cards.notes)
+      err << commandSays("import") << shownSource << ": " << visibleText(note) << "\n";
     if (cards.refusal) return shownSource + ", " + *cards.refusal;
   }
   // Whatever the format and the reason, a source without a card never empties a card file.
@@ -81,7 +83,8 @@ void tellWritten(std::ostream& out, const DriveCardFile& target, const std::stri
                  const CardFileSight& sight, const std::optional<int>& replaced) {
   out << "cardminder: " << cardCount(static_cast<int>(cards)) << " written to " << cardFilePath(target.drive, name);
   if (sight.onDisk) {
-    out << ", replacing " << (replaced ? "its " + cardCount(*replaced) : std::string("a card file that could not be read"))
+    out << ", replacing "
+        << (replaced ? "its " + cardCount(*replaced) : std::string("a card file that could not be read"))
         << " (kept as " << drivePath(target.drive, name) << ".BAK)";
   }
   out << "\n";
@@ -111,8 +114,9 @@ int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, s
           return lookAtCardFile(drives, target->drive, target->name);
         });
     if (!sight) {
-      return refuse(err, "import", "drive " + drive + " has no catalog " + std::string(CatalogName) +
-                             ", so the program could not load a card file from it");
+      return refuse(err, "import",
+                    "drive " + drive + " has no catalog " + std::string(CatalogName) +
+                        ", so the program could not load a card file from it");
     }
     const std::string name = sight->listed.value_or(target->name);
     const std::string path = cardFilePath(target->drive, name);
@@ -122,11 +126,13 @@ int runImport(const ImportRequest& request, Drives& drives, std::ostream& out, s
     const std::optional<int> replaced = sight->onDisk ? cardsOnDisk(drives, path) : std::nullopt;
     // As Save writes: the old card file kept as NAME.BAK, the card file before its catalog
     // line, and a new card file whose line cannot be written removed again.
-    const CardFileWrite write =
-        ledBy("writing " + path + (sight->listed ? "" : " and adding " + name + " to the catalog of drive " + drive),
-              [&] { return writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, *sight, true); });
+    const CardFileWrite write = ledBy(
+        "writing " + path + (sight->listed ? "" : " and adding " + name + " to the catalog of drive " + drive),
+        [&] { return writeCardFileAs(drives, storeHolding(cards.cards), target->drive, target->name, *sight, true); });
     if (!write.written) {
-      return refuse(err, "import", drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
+      return refuse(
+          err, "import",
+          drivePath(target->drive, name) + " was made by another program meanwhile (--replace writes over it)");
     }
     tellPassedOver(err, "import", passedOver);
     tellWritten(out, *target, name, cards.cards.size(), *sight, replaced);

@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "exchange/text_encoding.h"
 #include "core/host/drives.h"
+#include "exchange/text_encoding.h"
 
 namespace cardminder {
 
 // cardminder import [--replace] [--encoding NAME] FILE X:NAME
 struct ImportRequest {
   std::string sourceFile;  // a CSV file, a file of vCards, or a folder of vCard files (a vdir)
-  std::string target;  // "X:NAME"
+  std::string target;      // "X:NAME"
   bool replace = false;
   TextEncoding encoding = TextEncoding::Auto;  // of a CSV file
 };

@@ -14,10 +14,14 @@ std::string importFooter() {
          "                Windows-1252 (Excel's and Outlook's CSV on Windows) when the bytes are not UTF-8;\n"
          "                --encoding chooses; columns parted by commas, semicolons or tabs; the first line\n"
          "                names the columns, in any order and letter case:\n"
-         "                " + fieldTitleList() + "\n"
+         "                " +
+         fieldTitleList() +
+         "\n"
          "                and as Google Contacts, Outlook, Thunderbird, LibreOffice and spreadsheet users\n"
          "                name them (# a number):\n"
-         "                " + csvColumnNames() + "\n"
+         "                " +
+         csvColumnNames() +
+         "\n"
          "                (a column that names no field is passed over and said)\n"
          "  a vCard file  one card or many, 4.0, 3.0 or 2.1 (a .vcf file, or any file that begins with BEGIN:VCARD)\n"
          "  a folder      its .vcf files (a vdir, as vdirsyncer keeps it), in order of their names\n"
@@ -30,19 +34,18 @@ std::string importFooter() {
 }  // namespace
 
 ImportCommand::ImportCommand(CLI::App& app)
-    : command_(app, "import",
-                                  "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder") {
+    : command_(app, "import", "make card file NAME.REC on drive X from a CSV file, a vCard file or a vdir folder") {
   command_.footer(importFooter());
   command_.flag("--replace", typed_.replace, "write over a card file that is already there");
   command_
       .option("--encoding", encoding_,
-                   "the encoding of a CSV file; without it a byte-order mark decides, else UTF-8 when the bytes "
-                   "are UTF-8, else Windows-1252 (said on standard error)")
+              "the encoding of a CSV file; without it a byte-order mark decides, else UTF-8 when the bytes "
+              "are UTF-8, else Windows-1252 (said on standard error)")
       .typeName("utf-8|windows-1252|latin-1|utf-16");
   command_
       .option("FILE", typed_.sourceFile,
-                   "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
-                   ".vcf files")
+              "CSV file whose first line names the columns, file of vCards (4.0, 3.0, 2.1), or vdir folder of "
+              ".vcf files")
       .required();
   command_.option("X:NAME", typed_.target, "drive A to D and card-file name").required();
 }

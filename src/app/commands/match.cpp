@@ -9,8 +9,8 @@
 
 #include "app/commands/card_lines.h"
 #include "app/commands/card_walk.h"
-#include "app/commands/command_run.h"
 #include "app/commands/command_output.h"
+#include "app/commands/command_run.h"
 #include "app/commands/export.h"
 #include "app/match_print.h"
 #include "core/cp437.h"

@@ -21,13 +21,13 @@ enum class PrintOut { Labels, Sheets };
 // [--area TEXT] [--tab] [--money] [--format csv|vcard [--bom]] [--print labels|sheets]
 // [X: | X:NAME]...
 struct MatchRequest {
-  Listing listing;                  // at least one thing given
-  bool tab = false;                 // tab-separated lines for scripts
-  bool money = false;               // income and cash down shown too
+  Listing listing;                     // at least one thing given
+  bool tab = false;                    // tab-separated lines for scripts
+  bool money = false;                  // income and cash down shown too
   std::optional<ExportFormat> format;  // Csv or Vcard: the fitting cards as export writes them, no lines
-  bool byteOrderMark = false;       // with Csv, as export --bom
-  std::optional<PrintOut> printOut;  // the fitting cards printed too, as the print-out menu prints them
-  std::vector<std::string> scopes;  // as for find
+  bool byteOrderMark = false;          // with Csv, as export --bom
+  std::optional<PrintOut> printOut;    // the fitting cards printed too, as the print-out menu prints them
+  std::vector<std::string> scopes;     // as for find
 };
 
 // Prints on `out`, in UTF-8, one line for each prospect whose fields fit every criterion

@@ -49,29 +49,42 @@ std::string matchFooter() {
 }  // namespace
 
 MatchCommand::MatchCommand(CLI::App& app)
-    : command_(app, "match", "print a line for each prospect, in every card file of drives A to D, whose "
-                                           "price range, bedrooms and wishes fit a house for sale; or write their "
-                                           "cards as CSV or vCards, or print their labels") {
+    : command_(app, "match",
+               "print a line for each prospect, in every card file of drives A to D, whose "
+               "price range, bedrooms and wishes fit a house for sale; or write their "
+               "cards as CSV or vCards, or print their labels") {
   command_.option("--price", price_, "the asking price: 265000, $265,000, 265K or 1.2M").typeName("AMOUNT");
   command_.option("--bedrooms", bedrooms_, "the number of bedrooms").within(0, 99).typeName("N");
-  command_.option("--style", style_, "the style (ranch, split level, ...), read in the STYLE field by the words below").typeName("TEXT");
-  command_.option("--garage", garage_, "the garage: a number of cars (2 car), read in the GARAGE field, or a text found there").typeName("TEXT");
-  command_.option("--land", land_, "the land: a size (1/2 acre, 10,000 sq ft), read in the LAND field, or a text found there").typeName("TEXT");
+  command_.option("--style", style_, "the style (ranch, split level, ...), read in the STYLE field by the words below")
+      .typeName("TEXT");
+  command_
+      .option("--garage", garage_,
+              "the garage: a number of cars (2 car), read in the GARAGE field, or a text found there")
+      .typeName("TEXT");
+  command_
+      .option("--land", land_,
+              "the land: a size (1/2 acre, 10,000 sq ft), read in the LAND field, or a text found there")
+      .typeName("TEXT");
   command_.option("--area", area_, "where the house is, found in the AREA DESIRED field").typeName("TEXT");
   command_.flag("--tab", typed_.tab,
-                     "print card file, NAME, phones, fits or check, and each criterion's fit parted by tabs");
+                "print card file, NAME, phones, fits or check, and each criterion's fit parted by tabs");
   command_.flag("--money", typed_.money, "print the income and the cash down after the phones");
-  command_.option("--format", format_, "write the fitting prospects' cards to standard output as export writes them, "
-                                            "in place of the lines: csv or vcard")
+  command_
+      .option("--format", format_,
+              "write the fitting prospects' cards to standard output as export writes them, "
+              "in place of the lines: csv or vcard")
       .oneOf({"csv", "vcard"})
       .typeName("csv|vcard");
-  command_.flag("--bom", typed_.byteOrderMark, "with --format csv: start with UTF-8's byte-order mark, as export --bom");
-  command_.option("--print", printOut_, "print the fitting prospects on the printer as the print-out menu does: "
-                                             "labels (mailing labels) or sheets (card sheets)")
+  command_.flag("--bom", typed_.byteOrderMark,
+                "with --format csv: start with UTF-8's byte-order mark, as export --bom");
+  command_
+      .option("--print", printOut_,
+              "print the fitting prospects on the printer as the print-out menu does: "
+              "labels (mailing labels) or sheets (card sheets)")
       .oneOf({"labels", "sheets"})
       .typeName("labels|sheets");
   command_.option("CARDFILES", typed_.scopes,
-                       "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
+                  "X: (every card file drive X lists) or X:NAME; default every card file of drives A to D");
   command_.footer(matchFooter());
 }
 
@@ -83,7 +96,8 @@ std::optional<MatchRequest> MatchCommand::request(std::string& problem) const {
   if (command_.given("--price")) {
     listing.price = readAmount(price_);
     if (!listing.price) {
-      problem = "match --price takes an amount such as 265000, $265,000, 265K or 1.2M, not " + visibleText(price_, EchoedNameWidth);
+      problem = "match --price takes an amount such as 265000, $265,000, 265K or 1.2M, not " +
+                visibleText(price_, EchoedNameWidth);
       return std::nullopt;
     }
   }
@@ -100,7 +114,8 @@ std::optional<MatchRequest> MatchCommand::request(std::string& problem) const {
     if (!command_.given(text.option)) continue;
     text.text = cp437FromUtf8(withoutOuterBlanks(text.typed));
     if (!text.text || text.text->empty()) {
-      problem = std::string("match ") + text.option + " takes a text that a card can hold, not '" + visibleText(text.typed, EchoedNameWidth) + "'";
+      problem = std::string("match ") + text.option + " takes a text that a card can hold, not '" +
+                visibleText(text.typed, EchoedNameWidth) + "'";
       return std::nullopt;
     }
   }
@@ -120,7 +135,8 @@ std::optional<MatchRequest> MatchCommand::request(std::string& problem) const {
   }
   for (const std::string& scope : request.scopes) {
     if (!driveCardFile(scope)) {
-      problem = "match looks in X: (a drive A to D) or X:NAME (a card file), not " + visibleText(scope, EchoedNameWidth);
+      problem =
+          "match looks in X: (a drive A to D) or X:NAME (a card file), not " + visibleText(scope, EchoedNameWidth);
       return std::nullopt;
     }
   }

@@ -12,11 +12,11 @@
 #include "app/commands/command_run.h"
 #include "app/commands/import.h"
 #include "app/commands/vdir.h"
-#include "exchange/card_exchange.h"
 #include "core/card_file.h"
-#include "exchange/card_merge.h"
 #include "core/file_name.h"
 #include "core/program_end.h"
+#include "exchange/card_exchange.h"
+#include "exchange/card_merge.h"
 #include "exchange/sync_state.h"
 #include "exchange/vcard.h"
 #include "exchange/vcard_rewrite.h"
@@ -33,7 +33,8 @@ std::string closingLine(const std::string& cardFile, const MergeCounts& counts, 
   std::vector<std::string> parts;
   const auto part = [&parts](int n, std::string_view what) {
     if (n == 0) return;
-    parts.push_back(parts.empty() ? counted(n, "card ", "cards ") + std::string(what) : std::to_string(n) + " " + std::string(what));
+    parts.push_back(parts.empty() ? counted(n, "card ", "cards ") + std::string(what)
+                                  : std::to_string(n) + " " + std::string(what));
   };
   part(counts.changedHere, "changed here");
   part(counts.changedThere, counts.changedHere > 0 ? "on the phone side" : "changed on the phone side");
@@ -51,8 +52,8 @@ std::string closingLine(const std::string& cardFile, const MergeCounts& counts, 
             (prefer == Prefer::Card ? " kept the card's text" : " kept the phone's text");
   }
   if (onlyThere > 0) {
-    line += (changed ? "; " : "") + onBoth + "; " +
-            counted(static_cast<int>(onlyThere), "contact", "contacts") + " only on the phone: the card file is full";
+    line += (changed ? "; " : "") + onBoth + "; " + counted(static_cast<int>(onlyThere), "contact", "contacts") +
+            " only on the phone: the card file is full";
   }
   return line;
 }
@@ -105,10 +106,11 @@ bool readPhoneSide(VcardFolder& folder, const std::vector<std::string>& names, M
                                         agreed == agreedByFile.end() ? std::nullopt : std::optional(agreed->second))
                    : VcardContacts{};
     if (entry.whyNot || vcards.refusal || vcards.contacts.size() != 1 || vcards.contacts.front().unreadable) {
-      const std::string why = entry.whyNot    ? *entry.whyNot
+      const std::string why = entry.whyNot     ? *entry.whyNot
                               : vcards.refusal ? *vcards.refusal
-                              : vcards.contacts.size() != 1 ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
-                                                            : *vcards.contacts.front().unreadable;
+                              : vcards.contacts.size() != 1
+                                  ? "it holds " + std::to_string(vcards.contacts.size()) + " vCards"
+                                  : *vcards.contacts.front().unreadable;
       tell(err, "sync", name + " passed over and left as it is: " + why);
       input.phone.push_back({name, {}, {}, false});
       leftApart = true;
@@ -132,9 +134,9 @@ struct PhoneSide {
   std::map<std::string, VcardContact> contacts;
   std::map<std::string, FileStamp> stamps;  // of each vCard file as it was read
   std::optional<std::string> stateBytes;    // the state file as it was read
-  std::set<std::string> taken;  // the names of the folder's vCard files
-  bool leftApart = false;       // a file that is not one readable vCard was left as it is
-  std::optional<std::string> refusal;  // the state is not this program's or this card file's
+  std::set<std::string> taken;              // the names of the folder's vCard files
+  bool leftApart = false;                   // a file that is not one readable vCard was left as it is
+  std::optional<std::string> refusal;       // the state is not this program's or this card file's
 };
 
 PhoneSide readFolder(VcardFolder& folder, const std::string& shownFolder, const std::filesystem::path& statePath,
@@ -154,9 +156,12 @@ PhoneSide readFolder(VcardFolder& folder, const std::string& shownFolder, const 
 // holds merged, so the next sync merges the other program's change as a change of the phone.
 void leaveChangedMeanwhile(const std::string& file, const MergeInput& input, PhoneChange::Kind kind,
                            MergeResult& merged, std::ostream& err) {
-  tell(err, "sync", file + " was changed by another program during the sync; left as it made it, for the next sync to merge");
-  const auto read = std::find_if(input.phone.begin(), input.phone.end(), [&](const PhoneCard& p) { return p.file == file; });
-  const auto agreed = std::find_if(merged.agreed.begin(), merged.agreed.end(), [&](const AgreedCard& a) { return a.file == file; });
+  tell(err, "sync",
+       file + " was changed by another program during the sync; left as it made it, for the next sync to merge");
+  const auto read =
+      std::find_if(input.phone.begin(), input.phone.end(), [&](const PhoneCard& p) { return p.file == file; });
+  const auto agreed =
+      std::find_if(merged.agreed.begin(), merged.agreed.end(), [&](const AgreedCard& a) { return a.file == file; });
   if (agreed != merged.agreed.end()) {
     agreed->card = read->card;
   } else {
@@ -175,9 +180,10 @@ bool writePhoneChanges(VcardFolder& folder, const std::string& cardFile, const P
   for (const PhoneChange& change : merged.changes) {
     if (change.kind == PhoneChange::Kind::Remove || change.kind == PhoneChange::Kind::Rewrite) {
       const FileStamp& read = phone.stamps.at(change.file);
-      const bool done = change.kind == PhoneChange::Kind::Remove
-                            ? folder.removeAsRead(change.file, read)
-                            : folder.replaceAsRead(change.file, rewrittenVcard(phone.contacts.at(change.file), change.card), read);
+      const bool done =
+          change.kind == PhoneChange::Kind::Remove
+              ? folder.removeAsRead(change.file, read)
+              : folder.replaceAsRead(change.file, rewrittenVcard(phone.contacts.at(change.file), change.card), read);
       if (!done) leaveChangedMeanwhile(change.file, input, change.kind, merged, err);
       wrote = wrote || done;
     } else {
@@ -230,7 +236,8 @@ int runSync(const SyncRequest& request, Drives& drives, VcardFolder& folder, std
     initialiseStore(store);
     const CardFileRead read = ledBy("reading " + path, [&] { return readCardFile(drives, store, path); });
     if (!read.shortfall.empty()) {
-      return refuse(err, "sync", path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
+      return refuse(err, "sync",
+                    path + " holds more than could be read (" + read.shortfall + "), and a sync would drop it");
     }
 
     MergeInput input;

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "exchange/card_merge.h"
 #include "core/host/drives.h"
 #include "core/host/vcard_folder.h"
+#include "exchange/card_merge.h"
 
 namespace cardminder {
 
 // cardminder sync [--prefer card|phone] X:NAME DIR
 struct SyncRequest {
-  std::string cardFile;  // "X:NAME"
-  std::string folder;    // the vdir that vdirsyncer syncs with a CardDAV address book
+  std::string cardFile;          // "X:NAME"
+  std::string folder;            // the vdir that vdirsyncer syncs with a CardDAV address book
   Prefer prefer = Prefer::Card;  // the side whose text a field changed on both keeps
 };
 

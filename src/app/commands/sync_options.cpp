@@ -7,17 +7,15 @@
 namespace cardminder {
 
 SyncCommand::SyncCommand(CLI::App& app)
-    : command_(app, "sync", "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
-                  "last agreed on (run between two 'vdirsyncer sync')") {
+    : command_(app, "sync",
+               "merge card file X:NAME and the vCard folder DIR both ways, field by field, against the state they "
+               "last agreed on (run between two 'vdirsyncer sync')") {
   command_
-      .option("--prefer", prefer_,
-                   "which side's text a field changed on both sides keeps: card (the default) or phone")
+      .option("--prefer", prefer_, "which side's text a field changed on both sides keeps: card (the default) or phone")
       .oneOf({"card", "phone"})
       .typeName("card|phone");
-  command_.option("X:NAME", typed_.cardFile, "drive A to D and the name of a card file its catalog lists")
-      .required();
-  command_.option("DIR", typed_.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)")
-      .required();
+  command_.option("X:NAME", typed_.cardFile, "drive A to D and the name of a card file its catalog lists").required();
+  command_.option("DIR", typed_.folder, "the folder of .vcf files vdirsyncer syncs (made when missing)").required();
   command_.footer(
       "Exit status: 0 when both sides agree at the end, 1 when something was refused or a contact stays on one "
       "side (named on standard error), 2 for a bad command line.");

@@ -9,15 +9,15 @@
 
 #include "app/commands/command_output.h"
 #include "app/commands/import.h"
-#include "exchange/card_exchange.h"
-#include "exchange/card_merge.h"
 #include "core/cp437.h"
 #include "core/host/drives.h"
-#include "exchange/once_each.h"
 #include "core/program_end.h"
-#include "exchange/visible_text.h"
+#include "exchange/card_exchange.h"
+#include "exchange/card_merge.h"
+#include "exchange/once_each.h"
 #include "exchange/vcard.h"
 #include "exchange/vcard_rewrite.h"
+#include "exchange/visible_text.h"
 #include "platform/host_vcard_folder.h"
 
 namespace cardminder {
@@ -46,7 +46,7 @@ std::vector<std::string> vcardFileNames(VcardFolder& folder) {
 }
 
 std::unique_ptr<VcardFolderLock> lockVdirFolder(VcardFolder& folder, std::string_view command,
-                                               const std::string& shownFolder, std::ostream& err) {
+                                                const std::string& shownFolder, std::ostream& err) {
   // The vCards hold the user's cards (incomes, telephone numbers): a folder made here is
   // the user's alone, as the data folder is.
   folder.make();
@@ -90,10 +90,11 @@ std::optional<std::string> drivesFolderClash(VcardFolder& folder, const std::str
   const std::optional<DriveFolderClash> clash = folder.driveClash();
   if (!clash) return std::nullopt;
   const std::string named = "the folder of drive " + std::string(1, clash->drive);
-  return shownFolder + (clash->kind == DriveFolderClash::Kind::Is
-                            ? " is " + named
-                            : (clash->kind == DriveFolderClash::Kind::Inside ? " lies inside " : " holds ") + named +
-                                  " (" + visibleText(clash->driveFolder, EchoedPathWidth) + ")") +
+  return shownFolder +
+         (clash->kind == DriveFolderClash::Kind::Is
+              ? " is " + named
+              : (clash->kind == DriveFolderClash::Kind::Inside ? " lies inside " : " holds ") + named + " (" +
+                    visibleText(clash->driveFolder, EchoedPathWidth) + ")") +
          "; a vCard folder must be a folder of its own, outside the drives";
 }
 
@@ -146,7 +147,8 @@ VdirWrite writeVdir(VcardFolder& folder, std::string_view cardFile, const std::v
     kept.insert(name);
     const auto there = found.find(name);
     const StampedFile* old = there != found.end() && there->second.read ? &*there->second.read : nullptr;
-    const std::string bytes = vcardFor(old != nullptr ? std::optional(old->contents) : std::nullopt, card, uid, cardFile);
+    const std::string bytes =
+        vcardFor(old != nullptr ? std::optional(old->contents) : std::nullopt, card, uid, cardFile);
     // An unchanged file keeps its time and its place in a sync tool's records.
     if (old != nullptr && old->contents == bytes) {
       ++result.unchanged;
@@ -209,13 +211,17 @@ VcardCards cardsFromVdir(VcardFolder& folder, const std::string& shownFolder) {
     for (ProspectCard& card : cards.cards) found.push_back({card, upperAsciiText(card.name())});
   }
   if (found.empty()) {
-    result.refusal = shownFolder + (result.notes.empty() ? ": no .vcf file in it could be read"
-                                                             : ": no .vcf file gives a card (" + result.notes.front() + ")");
+    result.refusal =
+        shownFolder + (result.notes.empty() ? ": no .vcf file in it could be read"
+                                            : ": no .vcf file gives a card (" + result.notes.front() + ")");
     return result;
   }
   if (found.size() > static_cast<std::size_t>(MaxCardsLimit)) {
-    return {{}, {}, shownFolder + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
-                        std::to_string(MaxCardsLimit), {}};
+    return {{},
+            {},
+            shownFolder + " holds " + std::to_string(found.size()) + " cards; a card file holds at most " +
+                std::to_string(MaxCardsLimit),
+            {}};
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
   for (Found& f : found) result.cards.push_back(std::move(f.card));

@@ -64,7 +64,7 @@ std::optional<std::string> drivesFolderClash(VcardFolder& folder, const std::str
 // card file's), but no drive's lock is first taken while this is held, so no two programs
 // ever each wait for the other's.
 std::unique_ptr<VcardFolderLock> lockVdirFolder(VcardFolder& folder, std::string_view command,
-                                               const std::string& shownFolder, std::ostream& err);
+                                                const std::string& shownFolder, std::ostream& err);
 
 // Writes in `folder` (made by lockVdirFolder) one vCard file a card, each through a new
 // file renamed into place, leaving alone a file whose bytes would not change. A card's
