@@ -35,7 +35,7 @@ fi
 
 # lld 16 links the program with the code a start runs placed together (see CMakeLists.txt).
 run_packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev lld-16)
-test_packages=(libgtest-dev libtsan2 libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+test_packages=(clang-format libgtest-dev libtsan2 libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
   python3 python3-vobject groff-base cups cups-client cups-filters poppler-utils fontconfig fonts-dejavu-core
   radicale vdirsyncer)
 
