@@ -411,7 +411,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
   // wake-up at least S seconds later, and is divided by the time between the two: a program
   // that wakes once a second reads 1.0 whatever the phase of its clock. A program that has
   // not woken in two seconds starts its count then, and one that does not wake again ends
-  // it S seconds and a second later.
+  // it S seconds and two seconds later.
   struct Count {
     long wakes = -1, ticks = 0;
     long atSpan = -1;  // the wake-ups counted when S seconds had passed
@@ -441,7 +441,7 @@ int run(int rounds, int idleSeconds, const std::string& abook, const std::string
       const long woken = wakeUps(pid) - c.wakes;
       if (c.atSpan < 0) {
         c.atSpan = woken;
-      } else if (woken > c.atSpan || now - c.start >= span + 1s) {
+      } else if (woken > c.atSpan || now - c.start >= span + 2s) {
         c.perSecond = static_cast<double>(woken) / std::chrono::duration<double>(now - c.start).count();
         c.usedTicks = static_cast<double>(waiting[i].session.processorTicks() - c.ticks);
         c.done = true;
