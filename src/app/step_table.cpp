@@ -23,38 +23,22 @@
 namespace cardminder {
 StepProcedure stepProcedure(Step step) {
   switch (step) {
-    case Step::TitleScreen:
-      return titleScreen;
-    case Step::MainMenuKeys1:
-      return enterMainMenuKeys1;
-    case Step::MainMenuKeys9:
-      return enterMainMenuKeys9;
-    case Step::MainMenu:
-      return enterMainMenu;
-    case Step::AddCards:
-      return addCards;
-    case Step::SearchScreen:
-      return searchScreen;
-    case Step::NoMatchScreen:
-      return noMatchScreen;
-    case Step::FoundCardScreen:
-      return showFoundCard;
-    case Step::FoundCardMenu:
-      return foundCardMenu;
-    case Step::PrintOneCard:
-      return printOneCard;
-    case Step::QuickScanMenu:
-      return quickScanMenu;
-    case Step::PrintOutMenu:
-      return printOutMenu;
-    case Step::QuitConfirmation:
-      return quitConfirmation;
-    case Step::UtilitiesMenu:
-      return utilitiesMenu;
-    case Step::LoadCardFile:
-      return loadCardFile;
-    case Step::SaveCardFile:
-      return [](Program& program) { return saveCardFile(program, mergeWithDisk); };
+    case Step::TitleScreen: return titleScreen;
+    case Step::MainMenuKeys1: return enterMainMenuKeys1;
+    case Step::MainMenuKeys9: return enterMainMenuKeys9;
+    case Step::MainMenu: return enterMainMenu;
+    case Step::AddCards: return addCards;
+    case Step::SearchScreen: return searchScreen;
+    case Step::NoMatchScreen: return noMatchScreen;
+    case Step::FoundCardScreen: return showFoundCard;
+    case Step::FoundCardMenu: return foundCardMenu;
+    case Step::PrintOneCard: return printOneCard;
+    case Step::QuickScanMenu: return quickScanMenu;
+    case Step::PrintOutMenu: return printOutMenu;
+    case Step::QuitConfirmation: return quitConfirmation;
+    case Step::UtilitiesMenu: return utilitiesMenu;
+    case Step::LoadCardFile: return loadCardFile;
+    case Step::SaveCardFile: return [](Program& program) { return saveCardFile(program, mergeWithDisk); };
   }
   return enterMainMenu;  // not reached: every step has its procedure
 }

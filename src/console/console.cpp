@@ -156,9 +156,7 @@ void Console::endProgram() { throw ProgramEnd{EndKind::Normal, {}, {}, 0}; }
 
 void Console::showEnd(const ProgramEnd& end) {
   switch (end.kind) {
-    case EndKind::Normal:
-      screen_.lineEnd();
-      break;
+    case EndKind::Normal: screen_.lineEnd(); break;
     case EndKind::Fatal:
       screen_.lineEnd();
       screen_.putText(faultHeadline(end));
@@ -171,8 +169,7 @@ void Console::showEnd(const ProgramEnd& end) {
       screen_.lineEnd();
       break;
     case EndKind::KeysExhausted:
-    case EndKind::Signal:
-      break;
+    case EndKind::Signal: break;
   }
   present(CursorShape::Hidden);
 }

@@ -52,14 +52,11 @@ class LineEntry {
 
   void onCharacter(std::uint8_t c) {
     switch (c) {
-      case chr::CtrlC:
-        throw ProgramEnd{EndKind::Break, {}, {}, 0};
+      case chr::CtrlC: throw ProgramEnd{EndKind::Break, {}, {}, 0};
       case chr::Backspace:
         if (cursor_ > 0) erase(--cursor_, 1);
         return;
-      case chr::Tab:
-        typeTab();
-        return;
+      case chr::Tab: typeTab(); return;
       case chr::Esc:
         insert_ = false;
         erase(0, buffer_.size());
@@ -67,30 +64,18 @@ class LineEntry {
         return;
       // Typed as control characters, these act as editing keys, and these beep as the keys
       // without a use in an entry do.
-      case control::ctrl('E'):
-        onScanCode(scan::CtrlEnd);
-        return;
-      case control::ctrl('N'):
-        onScanCode(scan::End);
-        return;
-      case control::ctrl('R'):
-        onScanCode(scan::Ins);
-        return;
-      case control::ctrl('\\'):
-        onScanCode(scan::Right);
-        return;
-      case control::ctrl(']'):
-        onScanCode(scan::Left);
-        return;
+      case control::ctrl('E'): onScanCode(scan::CtrlEnd); return;
+      case control::ctrl('N'): onScanCode(scan::End); return;
+      case control::ctrl('R'): onScanCode(scan::Ins); return;
+      case control::ctrl('\\'): onScanCode(scan::Right); return;
+      case control::ctrl(']'): onScanCode(scan::Left); return;
       case control::ctrl('B'):
       case control::ctrl('F'):
       case control::ctrl('J'):
       case control::ctrl('K'):
       case control::ctrl('L'):
       case control::ctrl('^'):
-      case control::ctrl('_'):
-        console_.beep();
-        return;
+      case control::ctrl('_'): console_.beep(); return;
       default:
         // A field keeps only what its card file can carry: a Ctrl-Z would end the file's
         // data there at the next Save or delete, and a zero byte would be dropped.
@@ -123,14 +108,9 @@ class LineEntry {
       case scan::Del:
         if (cursor_ < buffer_.size()) erase(cursor_, 1);
         return;
-      case scan::Ins:
-        insert_ = !insert_;
-        return;
-      case scan::CtrlPgDn:
-        type(std::string(1, static_cast<char>(control::ctrl('A'))));
-        return;
-      default:
-        console_.beep();
+      case scan::Ins: insert_ = !insert_; return;
+      case scan::CtrlPgDn: type(std::string(1, static_cast<char>(control::ctrl('A')))); return;
+      default: console_.beep();
     }
   }
 

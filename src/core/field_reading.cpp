@@ -336,15 +336,12 @@ std::optional<ReadRange> rangeOf(Form form, const std::vector<std::int64_t>& val
     case Form::Between:
       if (first > values.back()) return std::nullopt;
       return ReadRange{first, values.back(), false};
-    case Form::UpTo:
-      return ReadRange{0, first, false};
+    case Form::UpTo: return ReadRange{0, first, false};
     case Form::Below:
       if (first == 0) return std::nullopt;
       return ReadRange{0, first - 1, false};
-    case Form::AtLeast:
-      return ReadRange{first, NoUpperEnd, false};
-    case Form::Above:
-      return ReadRange{first + 1, NoUpperEnd, false};
+    case Form::AtLeast: return ReadRange{first, NoUpperEnd, false};
+    case Form::Above: return ReadRange{first + 1, NoUpperEnd, false};
   }
   return std::nullopt;
 }

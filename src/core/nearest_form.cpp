@@ -33,16 +33,11 @@ enum Mark : std::uint8_t {
 // The marks to try, nearest first, for a letter that carries `mark`.
 std::array<Mark, 2> nearestMarks(Mark mark) {
   switch (mark) {
-    case DoubleAcute:
-      return {Diaeresis, Acute};
-    case Caron:
-      return {Circumflex, None};
-    case Ogonek:
-      return {Cedilla, None};
-    case Other:
-      return {None, None};
-    default:
-      return {mark, None};
+    case DoubleAcute: return {Diaeresis, Acute};
+    case Caron: return {Circumflex, None};
+    case Ogonek: return {Cedilla, None};
+    case Other: return {None, None};
+    default: return {mark, None};
   }
 }
 
@@ -613,26 +608,21 @@ std::string_view punctuationFor(char32_t c) {
     case U'\u2019':
     case U'\u201A':
     case U'\u201B':
-    case U'\u2032':
-      return "'";
+    case U'\u2032': return "'";
     case U'\u201C':
     case U'\u201D':
     case U'\u201E':
     case U'\u201F':
-    case U'\u2033':
-      return "\"";
+    case U'\u2033': return "\"";
     case U'\u2010':
     case U'\u2011':
     case U'\u2012':
     case U'\u2013':
     case U'\u2014':
     case U'\u2015':
-    case U'\u2212':
-      return "-";
-    case U'\u2026':
-      return "...";
-    default:
-      return {};
+    case U'\u2212': return "-";
+    case U'\u2026': return "...";
+    default: return {};
   }
 }
 

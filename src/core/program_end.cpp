@@ -11,16 +11,11 @@ namespace cardminder {
 
 int ProgramEnd::exitStatus() const {
   switch (kind) {
-    case EndKind::Normal:
-      return 0;
-    case EndKind::Fatal:
-      return 1;
-    case EndKind::KeysExhausted:
-      return 3;
-    case EndKind::Break:
-      return 130;
-    case EndKind::Signal:
-      return 128 + signal;
+    case EndKind::Normal: return 0;
+    case EndKind::Fatal: return 1;
+    case EndKind::KeysExhausted: return 3;
+    case EndKind::Break: return 130;
+    case EndKind::Signal: return 128 + signal;
   }
   return 1;
 }

@@ -10,16 +10,10 @@ namespace cardminder {
 void Screen::put(std::uint8_t ch) {
   switch (ch) {
     case control::LineFeed:
-    case control::CarriageReturn:
-      lineEnd();
-      return;
-    case control::FormFeed:
-      clear();
-      return;
-    case control::Bell:
-      return;  // the sound is the console's; it writes nothing
-    default:
-      putGlyph(ch);
+    case control::CarriageReturn: lineEnd(); return;
+    case control::FormFeed: clear(); return;
+    case control::Bell: return;  // the sound is the console's; it writes nothing
+    default: putGlyph(ch);
   }
 }
 

@@ -154,26 +154,17 @@ RowCard cardOfRow(const std::vector<std::optional<CsvColumn>>& columns, const Cs
     const CsvColumn& column = *columns[c];
     const std::string& value = row.fields[c].text;
     switch (column.role) {
-      case ColumnRole::Field:
-        text(column.field) = lineBreaksAsSlashes(value);
-        break;
-      case ColumnRole::FirstName:
-        nameParts[0] = trimmed(value);
-        break;
-      case ColumnRole::MiddleName:
-        nameParts[1] = trimmed(value);
-        break;
-      case ColumnRole::LastName:
-        nameParts[2] = trimmed(value);
-        break;
+      case ColumnRole::Field: text(column.field) = lineBreaksAsSlashes(value); break;
+      case ColumnRole::FirstName: nameParts[0] = trimmed(value); break;
+      case ColumnRole::MiddleName: nameParts[1] = trimmed(value); break;
+      case ColumnRole::LastName: nameParts[2] = trimmed(value); break;
       case ColumnRole::Phone: {
         const PhoneKind kind =
             column.group > 0 ? labelKind(labelOf(columns, row, ColumnRole::PhoneLabel, column.group)) : column.kind;
         addNumbers(phones, kind, lineBreaksAsSlashes(value));
         break;
       }
-      default:
-        break;  // the labels and the other addresses are read below
+      default: break;  // the labels and the other addresses are read below
     }
   }
   RowCard result;

@@ -177,24 +177,17 @@ void fillAndClose(Descriptor& fd, mode_t mode, std::string_view contents, std::o
 
 std::string_view fileMessage(int error, FileAccess access) {
   switch (error) {
-    case ENOENT:
-      return FileNotFound.text;
+    case ENOENT: return FileNotFound.text;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return "Disk full";
+    case EFBIG: return "Disk full";
     case EROFS:
-    case EACCES:
-      return access == FileAccess::Write ? "Disk Write Protect" : "Disk Media Error";
-    case EIO:
-      return "Device I/O Error";
-    case ENAMETOOLONG:
-      return "Bad file name";
+    case EACCES: return access == FileAccess::Write ? "Disk Write Protect" : "Disk Media Error";
+    case EIO: return "Device I/O Error";
+    case ENAMETOOLONG: return "Bad file name";
     case EMFILE:
-    case ENFILE:
-      return "Too many files";
-    default:
-      return "Disk Media Error";
+    case ENFILE: return "Too many files";
+    default: return "Disk Media Error";
   }
 }
 

@@ -143,24 +143,18 @@ EscapeReader::Fed EscapeReader::feed(char32_t next) {
     case State::LinuxFunction:
       if (isSequenceFinal(next)) return done(unknown, Fed::Done);
       return done(unknown, Fed::Returned);
-    case State::Complete:
-      break;
+    case State::Complete: break;
   }
   return Fed::Returned;
 }
 
 Key EscapeReader::key() const {
   switch (state_) {
-    case State::Escape:
-      return Key::character(chr::Esc);
-    case State::Csi:
-      return altKey('[');  // Esc [ and nothing after it: Alt with the bracket
-    case State::Ss3:
-      return altKey('O');
-    case State::Complete:
-      return key_;
-    default:
-      return scanKey(NoScanCode);  // a sequence cut short is still no typed text
+    case State::Escape: return Key::character(chr::Esc);
+    case State::Csi: return altKey('[');  // Esc [ and nothing after it: Alt with the bracket
+    case State::Ss3: return altKey('O');
+    case State::Complete: return key_;
+    default: return scanKey(NoScanCode);  // a sequence cut short is still no typed text
   }
 }
 
@@ -266,12 +260,9 @@ std::optional<KeyDecoder::Decoded> KeyDecoder::decodeEscape(Group& group) const 
       return Decoded{reader.key(), i};
     }
     switch (reader.feed(*next)) {
-      case EscapeReader::Fed::More:
-        continue;
-      case EscapeReader::Fed::Done:
-        return Decoded{reader.key(), i + 1};
-      case EscapeReader::Fed::Returned:
-        return Decoded{reader.key(), i};
+      case EscapeReader::Fed::More: continue;
+      case EscapeReader::Fed::Done: return Decoded{reader.key(), i + 1};
+      case EscapeReader::Fed::Returned: return Decoded{reader.key(), i};
     }
   }
 }

@@ -92,79 +92,51 @@ chtype narrowGlyph(std::uint8_t code) {
   if (code >= 32 && code < 127) return code;
   if (code >= 179 && code <= 218) {
     switch (BoxShapes[code - 179]) {
-      case 'V':
-        return ACS_VLINE;
-      case 'H':
-        return ACS_HLINE;
-      case 'F':
-        return ACS_ULCORNER;
-      case 'U':
-        return ACS_URCORNER;
-      case 'L':
-        return ACS_LLCORNER;
-      case 'J':
-        return ACS_LRCORNER;
-      case 'E':
-        return ACS_LTEE;
-      case 'R':
-        return ACS_RTEE;
-      case 'T':
-        return ACS_TTEE;
-      case 'B':
-        return ACS_BTEE;
-      default:
-        return ACS_PLUS;
+      case 'V': return ACS_VLINE;
+      case 'H': return ACS_HLINE;
+      case 'F': return ACS_ULCORNER;
+      case 'U': return ACS_URCORNER;
+      case 'L': return ACS_LLCORNER;
+      case 'J': return ACS_LRCORNER;
+      case 'E': return ACS_LTEE;
+      case 'R': return ACS_RTEE;
+      case 'T': return ACS_TTEE;
+      case 'B': return ACS_BTEE;
+      default: return ACS_PLUS;
     }
   }
   switch (code) {
     case 0:
-    case 255:
-      return ' ';
+    case 255: return ' ';
     case 176:
     case 177:
-    case 178:
-      return ACS_CKBOARD;
+    case 178: return ACS_CKBOARD;
     case 219:
     case 220:
     case 221:
     case 222:
-    case 223:
-      return ACS_BLOCK;
-    case 4:
-      return ACS_DIAMOND;
+    case 223: return ACS_BLOCK;
+    case 4: return ACS_DIAMOND;
     case 7:
     case 249:
     case 250:
-    case 254:
-      return ACS_BULLET;
+    case 254: return ACS_BULLET;
     case 16:
-    case 26:
-      return ACS_RARROW;
+    case 26: return ACS_RARROW;
     case 17:
-    case 27:
-      return ACS_LARROW;
+    case 27: return ACS_LARROW;
     case 24:
-    case 30:
-      return ACS_UARROW;
+    case 30: return ACS_UARROW;
     case 25:
-    case 31:
-      return ACS_DARROW;
-    case 156:
-      return ACS_STERLING;
-    case 227:
-      return ACS_PI;
-    case 240:
-      return '=';
-    case 241:
-      return ACS_PLMINUS;
-    case 242:
-      return ACS_GEQUAL;
-    case 243:
-      return ACS_LEQUAL;
-    case 248:
-      return ACS_DEGREE;
-    default:
-      return '?';
+    case 31: return ACS_DARROW;
+    case 156: return ACS_STERLING;
+    case 227: return ACS_PI;
+    case 240: return '=';
+    case 241: return ACS_PLMINUS;
+    case 242: return ACS_GEQUAL;
+    case 243: return ACS_LEQUAL;
+    case 248: return ACS_DEGREE;
+    default: return '?';
   }
 }
 
@@ -391,9 +363,7 @@ void NcursesTerminal::drawCell(int row, int column) {
   attr_t attrs = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
   int pair = 0;
   switch (colours_) {
-    case ColourMode::Sixteen:
-      pair = pairs_.pairOf({foreground, background});
-      break;
+    case ColourMode::Sixteen: pair = pairs_.pairOf({foreground, background}); break;
     case ColourMode::Eight:
       pair = pairs_.pairOf({foreground % 8, background});
       if (foreground >= 8) attrs |= A_BOLD;
@@ -421,15 +391,9 @@ void NcursesTerminal::drawAll() {
   int pair = 0;
   attr_t attrs = A_NORMAL;
   switch (colours_) {
-    case ColourMode::Sixteen:
-      pair = BorderPairs16 + border;
-      break;
-    case ColourMode::Eight:
-      pair = pairs_.pairOf({7, border % 8});
-      break;
-    case ColourMode::None:
-      attrs = border % 8 != 0 ? A_REVERSE : A_NORMAL;
-      break;
+    case ColourMode::Sixteen: pair = BorderPairs16 + border; break;
+    case ColourMode::Eight: pair = pairs_.pairOf({7, border % 8}); break;
+    case ColourMode::None: attrs = border % 8 != 0 ? A_REVERSE : A_NORMAL; break;
   }
   cchar_t blank;
   setcchar(&blank, L" ", attrs, static_cast<short>(pair), nullptr);

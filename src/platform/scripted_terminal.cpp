@@ -42,11 +42,8 @@ std::optional<Key> ScriptedTerminal::readKey(std::optional<std::chrono::millisec
   while (next_ < events_.size()) {
     const ScriptEvent& event = events_[next_++];
     switch (event.kind) {
-      case ScriptEvent::Kind::Key:
-        return event.key;
-      case ScriptEvent::Kind::Screen:
-        writeScreen();
-        break;
+      case ScriptEvent::Kind::Key: return event.key;
+      case ScriptEvent::Kind::Screen: writeScreen(); break;
       case ScriptEvent::Kind::Attrs:
         if (screen_ != nullptr) out_ << attributeText(*screen_);
         break;

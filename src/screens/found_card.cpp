@@ -52,19 +52,14 @@ Step foundCardMenu(Program& program) {
     const std::optional<int> choice = menuChoice(console.readNumber("to select Function"), 0.5F, 6);
     if (!choice) continue;
     switch (*choice) {
-      case 1:
-        return scanForMatch(program);
-      case 2:
-        return Step::SearchScreen;
-      case 3:
-        return editItem(program);
+      case 1: return scanForMatch(program);
+      case 2: return Step::SearchScreen;
+      case 3: return editItem(program);
       case 4:
         if (deleteCard(program)) return Step::SearchScreen;
         continue;
-      case 5:
-        return Step::MainMenuKeys1;
-      default:
-        return Step::PrintOneCard;
+      case 5: return Step::MainMenuKeys1;
+      default: return Step::PrintOneCard;
     }
   }
 }

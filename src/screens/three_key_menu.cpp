@@ -33,14 +33,9 @@ Step runThreeKeyMenu(Program& program, const ThreeKeyMenu& menu) {
   for (int i = 0; i < 3; ++i) console.printAt(5 + i, 26, {menu.functions[static_cast<std::size_t>(i)]}, Ending::Stay);
   console.printAt(9, 18, {"Use keys F1 through F3 to select function"}, Ending::Stay);
   switch (readFunctionChoice(console, 3)) {
-    case 1:
-      menu.onF1(program);
-      break;
-    case 2:
-      menu.onF2(program);
-      break;
-    default:
-      break;
+    case 1: menu.onF1(program); break;
+    case 2: menu.onF2(program); break;
+    default: break;
   }
   return Step::MainMenuKeys1;
 }

@@ -40,11 +40,8 @@ const StreamsCase StreamsCases[] = {
 // Points `fd` where the case says, in the child just before the program starts.
 void redirect(int fd, Redirect to, const fs::path& file) {
   switch (to) {
-    case Redirect::Terminal:
-      return;
-    case Redirect::Nothing:
-      ::close(fd);
-      return;
+    case Redirect::Terminal: return;
+    case Redirect::Nothing: ::close(fd); return;
     case Redirect::File: {
       const int opened = ::open(file.c_str(), (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CREAT | O_APPEND, 0600);
       ::dup2(opened, fd);

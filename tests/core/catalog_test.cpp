@@ -146,15 +146,9 @@ TEST(StorageFailures, EachEndsTheProgramWithItsMessage) {
     initialiseStore(store);
     const std::string message = fatalMessage([&] {
       switch (c.operation) {
-        case Operation::ReadCardFile:
-          readCardFile(drives, store, c.path);
-          break;
-        case Operation::WriteCardFile:
-          writeCardFile(drives, store, c.path);
-          break;
-        case Operation::ReadCatalog:
-          catalogLists(drives, c.path, "X");
-          break;
+        case Operation::ReadCardFile: readCardFile(drives, store, c.path); break;
+        case Operation::WriteCardFile: writeCardFile(drives, store, c.path); break;
+        case Operation::ReadCatalog: catalogLists(drives, c.path, "X"); break;
       }
     });
     EXPECT_EQ(message, c.message) << c.what;

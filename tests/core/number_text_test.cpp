@@ -26,12 +26,9 @@ const std::string kOk = "Ok";
 
 std::string statusName(NumberStatus status) {
   switch (status) {
-    case NumberStatus::Ok:
-      return kOk;
-    case NumberStatus::Refused:
-      return "Refused";
-    case NumberStatus::Overflow:
-      return "Overflow";
+    case NumberStatus::Ok: return kOk;
+    case NumberStatus::Refused: return "Refused";
+    case NumberStatus::Overflow: return "Overflow";
   }
   return "?";
 }

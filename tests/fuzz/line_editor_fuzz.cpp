@@ -63,18 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
       std::string result;
       switch (entryKind) {
-        case 0:
-          result = console.readLine("Name");
-          break;
-        case 1:
-          result = console.readText("Name");
-          break;
-        case 2:
-          result = console.readFieldLine("Name");
-          break;
-        default:
-          console.readNumber("Count");
-          break;
+        case 0: result = console.readLine("Name"); break;
+        case 1: result = console.readText("Name"); break;
+        case 2: result = console.readFieldLine("Name"); break;
+        default: console.readNumber("Count"); break;
       }
       require(result.size() <= MaxTextLength);
       if (entryKind == 2) {

@@ -13,16 +13,11 @@ enum class Outcome { First, Second, Return, AskedAgain, Redo };
 
 const char* name(Outcome o) {
   switch (o) {
-    case Outcome::First:
-      return "F1";
-    case Outcome::Second:
-      return "F2";
-    case Outcome::Return:
-      return "return";
-    case Outcome::AskedAgain:
-      return "asked again";
-    case Outcome::Redo:
-      return "redo";
+    case Outcome::First: return "F1";
+    case Outcome::Second: return "F2";
+    case Outcome::Return: return "return";
+    case Outcome::AskedAgain: return "asked again";
+    case Outcome::Redo: return "redo";
   }
   return "?";
 }

@@ -111,20 +111,13 @@ TEST(UtilitiesMenu, ChoiceIsTestedAsTypedBeforeAnyRounding) {
         EXPECT_EQ(u.trimmed(19), c.outcome == Outcome::Hint ? "?Redo from start" : "") << c.keys;
         EXPECT_EQ(u.text(3, 37, 9), "UTILITIES") << c.keys;
         break;
-      case Outcome::Background:
-        EXPECT_EQ(u.trimmed(24), "Choose a Backround Color?") << c.keys;
-        break;
-      case Outcome::Lettering:
-        EXPECT_EQ(u.trimmed(24), "Choose a Lettering Color?") << c.keys;
-        break;
-      case Outcome::Time:
-        EXPECT_EQ(u.text(19, 13, 42), "Enter the time using the format HH:MM:SS? ") << c.keys;
-        break;
+      case Outcome::Background: EXPECT_EQ(u.trimmed(24), "Choose a Backround Color?") << c.keys; break;
+      case Outcome::Lettering: EXPECT_EQ(u.trimmed(24), "Choose a Lettering Color?") << c.keys; break;
+      case Outcome::Time: EXPECT_EQ(u.text(19, 13, 42), "Enter the time using the format HH:MM:SS? ") << c.keys; break;
       case Outcome::Date:
         EXPECT_EQ(u.text(19, 13, 48), "Enter today's date using the format MM-DD-YYYY? ") << c.keys;
         break;
-      case Outcome::MainMenu:
-        break;
+      case Outcome::MainMenu: break;
     }
   }
 }
