@@ -117,15 +117,21 @@ CommentsPlaces commentsPlacesOf(const std::vector<NoteLine>& lines) {
   return places;
 }
 
-// The comments rewritten: the phone's lines that begin the card's comments and those that
-// end them stay where they are, and what lies between them is the Comments line.
-void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, const std::string& utf8Text,
-                     bool everLabelled) {
-  const auto [pieces, commentsLine] = commentsPlacesOf(lines);
-  std::string_view rest = cardText;
-  std::size_t lead = 0;  // pieces[0, lead) begin the comments as they stand
-  for (; lead < pieces.size() && !rest.empty() && (!commentsLine || pieces[lead] < *commentsLine); ++lead) {
-    const std::string piece = fitted(lines[pieces[lead]].text);
+// How far the phone's lines still begin and end the card's comments as they stand:
+// pieces[0, lead) begin them, pieces[trail, end) end them, and `rest` lies between.
+struct KeptEnds {
+  std::size_t lead = 0;
+  std::size_t trail = 0;
+  std::string_view rest;
+};
+
+KeptEnds keptEndsOf(const std::vector<NoteLine>& lines, const CommentsPlaces& places, std::string_view cardText) {
+  const auto& [pieces, commentsLine] = places;
+  KeptEnds kept{0, pieces.size(), cardText};
+  std::string_view& rest = kept.rest;
+  for (; kept.lead < pieces.size() && !rest.empty() && (!commentsLine || pieces[kept.lead] < *commentsLine);
+       ++kept.lead) {
+    const std::string piece = fitted(lines[pieces[kept.lead]].text);
     if (rest == piece) {
       rest = {};
     } else if (rest.starts_with(piece + std::string(Break))) {
@@ -134,9 +140,9 @@ void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, 
       break;
     }
   }
-  std::size_t trail = pieces.size();  // pieces[trail, end) end them
-  for (; trail > lead && !rest.empty() && (!commentsLine || pieces[trail - 1] > *commentsLine); --trail) {
-    const std::string piece = fitted(lines[pieces[trail - 1]].text);
+  for (; kept.trail > kept.lead && !rest.empty() && (!commentsLine || pieces[kept.trail - 1] > *commentsLine);
+       --kept.trail) {
+    const std::string piece = fitted(lines[pieces[kept.trail - 1]].text);
     if (rest == piece) {
       rest = {};
     } else if (rest.ends_with(std::string(Break) + piece)) {
@@ -145,6 +151,16 @@ void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, 
       break;
     }
   }
+  return kept;
+}
+
+// The comments rewritten: the phone's lines that begin the card's comments and those that
+// end them stay where they are, and what lies between them is the Comments line.
+void rewriteComments(std::vector<NoteLine>& lines, const std::string& cardText, const std::string& utf8Text,
+                     bool everLabelled) {
+  const CommentsPlaces places = commentsPlacesOf(lines);
+  const auto& [pieces, commentsLine] = places;
+  const auto [lead, trail, rest] = keptEndsOf(lines, places, cardText);
   std::vector<NoteLine> out;
   std::optional<std::size_t> place;  // of the Comments line in `out`
   std::size_t afterLead = 0;
