@@ -64,82 +64,103 @@ const AmountForm Acres{
 
 bool isAny(std::string_view alternative) { return smallLetters(alternative) == "any"; }
 
-CriterionFit blank(std::string_view name) { return {Fit::Blank, std::string(name) + " blank"}; }
+// A criterion's fit, with its words made only where they are asked for.
+template <typename Words>
+CriterionFit told(Fit fit, bool words, const Words& make) {
+  return {fit, words ? std::string(make()) : std::string()};
+}
 
-CriterionFit doubtful(std::string_view name, std::string_view why, std::string_view field) {
-  return {Fit::NotReadable, std::string(name) + " " + std::string(why) + ": '" + std::string(field) + "'"};
+CriterionFit blank(std::string_view name, bool words) {
+  return told(Fit::Blank, words, [&] { return std::string(name) + " blank"; });
+}
+
+CriterionFit doubtful(std::string_view name, std::string_view why, std::string_view field, bool words) {
+  return told(Fit::NotReadable, words,
+              [&] { return std::string(name) + " " + std::string(why) + ": '" + std::string(field) + "'"; });
 }
 
 // A field read as a range: the whole field, or where it does not read so, each of its
 // alternatives that does ("2 car, attached"). It fits when a reading holds the value, asks
 // otherwise when readings there are and none holds it.
 CriterionFit rangeFit(std::string_view name, std::int64_t value, std::string_view text, RangeReader reader,
-                      const AmountForm& form) {
+                      const AmountForm& form, bool words) {
   const std::string_view field = withoutOuterBlanks(text);
-  if (field.empty()) return blank(name);
+  if (field.empty()) return blank(name, words);
   std::vector<ReadRange> readings;
   if (const std::optional<ReadRange> whole = reader(field)) {
     readings.push_back(*whole);
   } else {
     for (const std::string_view alternative : textAlternatives(field)) {
-      if (isAny(alternative)) return {Fit::Fits, std::string(name) + " " + std::string(alternative)};
+      if (isAny(alternative)) {
+        return told(Fit::Fits, words, [&] { return std::string(name) + " " + std::string(alternative); });
+      }
       if (const std::optional<ReadRange> part = reader(alternative)) readings.push_back(*part);
     }
   }
-  if (readings.empty()) return doubtful(name, "not readable", field);
-  const std::string named = std::string(name) + " " + form.one(value);
+  if (readings.empty()) return doubtful(name, "not readable", field, words);
+  const auto named = [&] { return std::string(name) + " " + form.one(value); };
   const auto holding =
       std::find_if(readings.begin(), readings.end(), [value](const ReadRange& each) { return each.holds(value); });
-  if (holding != readings.end())
-    return {Fit::Fits, named + (holding->approximate ? " " : " in ") + form.range(*holding)};
-  return {Fit::Contradicts,
-          named + (readings.front().approximate ? " not " : " not in ") + form.range(readings.front())};
+  if (holding != readings.end()) {
+    return told(Fit::Fits, words,
+                [&] { return named() + (holding->approximate ? " " : " in ") + form.range(*holding); });
+  }
+  return told(Fit::Contradicts, words, [&] {
+    return named() + (readings.front().approximate ? " not " : " not in ") + form.range(readings.front());
+  });
 }
 
 // A text field: it fits when one of its alternatives holds the listing's text, letter case
 // aside, or is "any"; else it asks for something else.
-CriterionFit textFit(std::string_view name, const std::string& given, std::string_view text) {
+CriterionFit textFit(std::string_view name, const std::string& given, const std::string& wanted, std::string_view text,
+                     bool words) {
   const std::string_view field = withoutOuterBlanks(text);
-  if (field.empty()) return blank(name);
-  const std::string wanted = smallLetters(given);
+  if (field.empty()) return blank(name, words);
   for (const std::string_view alternative : textAlternatives(field)) {
     if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos) {
-      return {Fit::Fits, std::string(name) + " " + std::string(alternative)};
+      return told(Fit::Fits, words, [&] { return std::string(name) + " " + std::string(alternative); });
     }
   }
-  return {Fit::Contradicts, std::string(name) + " " + given + " not in '" + std::string(field) + "'"};
+  return told(Fit::Contradicts, words,
+              [&] { return std::string(name) + " " + given + " not in '" + std::string(field) + "'"; });
 }
 
 // The style: an alternative fits that holds the listing's text or is of its group in the
 // style table; the field asks otherwise only when every alternative is of another group,
 // and is unsure (to check) when one the table cannot place is among them.
-CriterionFit styleFit(const std::string& given, std::string_view text) {
+CriterionFit styleFit(const std::string& given, const AskedStyle& asked, const std::string& wanted,
+                      std::string_view text, bool words) {
   const std::string_view field = withoutOuterBlanks(text);
-  if (field.empty()) return blank("style");
-  const std::string wanted = smallLetters(given);
+  if (field.empty()) return blank("style", words);
   bool unsure = false;
   for (const std::string_view alternative : textAlternatives(field)) {
-    const StyleStand stand = styleStand(given, alternative);
+    const StyleStand stand = styleStand(asked, alternative);
     if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos ||
         stand == StyleStand::Same) {
-      return {Fit::Fits, "style " + std::string(alternative)};
+      return told(Fit::Fits, words, [&] { return "style " + std::string(alternative); });
     }
     unsure = unsure || stand == StyleStand::Unknown;
   }
-  if (unsure) return doubtful("style", "unsure", field);
-  return {Fit::Contradicts, "style " + given + " not in '" + std::string(field) + "'"};
+  if (unsure) return doubtful("style", "unsure", field, words);
+  return told(Fit::Contradicts, words, [&] { return "style " + given + " not in '" + std::string(field) + "'"; });
 }
 
-CriterionFit garageFit(const std::string& given, std::string_view field) {
-  const std::optional<ReadRange> cars = readGarage(given);
-  if (!cars || cars->low != cars->high) return textFit("garage", given, field);
-  return rangeFit("garage", cars->low, field, readGarage, Cars);
+// A garage given as one number of cars is read as a count, any other as a text.
+CriterionFit garageFit(const std::string& given, const std::optional<ReadRange>& cars, const std::string& wanted,
+                       std::string_view field, bool words) {
+  if (!cars) return textFit("garage", given, wanted, field, words);
+  return rangeFit("garage", cars->low, field, readGarage, Cars, words);
 }
 
-CriterionFit landFit(const std::string& given, std::string_view field) {
-  const std::optional<LandSize> size = readLandSize(given);
-  if (!size) return textFit("land", given, field);
-  return rangeFit("land", size->squareFeet, field, readLand, size->acres ? Acres : SquareFeet);
+// Land given as a size is read as one, any other as a text.
+CriterionFit landFit(const std::string& given, const std::optional<LandSize>& size, const std::string& wanted,
+                     std::string_view field, bool words) {
+  if (!size) return textFit("land", given, wanted, field, words);
+  return rangeFit("land", size->squareFeet, field, readLand, size->acres ? Acres : SquareFeet, words);
+}
+
+std::string smallLettersOf(const std::optional<std::string>& text) {
+  return text ? smallLetters(*text) : std::string();
 }
 
 }  // namespace
@@ -157,17 +178,38 @@ bool CardFit::allBlank() const {
   return std::all_of(criteria.begin(), criteria.end(), [](const CriterionFit& each) { return each.fit == Fit::Blank; });
 }
 
-CardFit fitOf(const Listing& listing, const CardView& card) {
+ListingFitter::ListingFitter(const Listing& listing)
+    : listing_(listing),
+      style_(listing.style ? askedStyle(*listing.style) : AskedStyle{}),
+      smallStyle_(smallLettersOf(listing.style)),
+      smallGarage_(smallLettersOf(listing.garage)),
+      smallLand_(smallLettersOf(listing.land)),
+      smallArea_(smallLettersOf(listing.area)) {
+  if (listing.garage) {
+    const std::optional<ReadRange> cars = readGarage(*listing.garage);
+    if (cars && cars->low == cars->high) cars_ = cars;
+  }
+  if (listing.land) land_ = readLandSize(*listing.land);
+}
+
+CardFit ListingFitter::fit(const CardView& card, bool words) const {
+  const Listing& listing = listing_;
   CardFit fit;
+  const auto take = [&fit](CriterionFit criterion) { fit.criteria.push_back(std::move(criterion)); };
   if (listing.price)
-    fit.criteria.push_back(rangeFit("price", *listing.price, card[CardField::PriceRange], readPriceRange, Dollars));
-  if (listing.bedrooms)
-    fit.criteria.push_back(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts));
-  if (listing.style) fit.criteria.push_back(styleFit(*listing.style, card[CardField::Style]));
-  if (listing.garage) fit.criteria.push_back(garageFit(*listing.garage, card[CardField::Garage]));
-  if (listing.land) fit.criteria.push_back(landFit(*listing.land, card[CardField::Land]));
-  if (listing.area) fit.criteria.push_back(textFit("area", *listing.area, card[CardField::AreaDesired]));
+    take(rangeFit("price", *listing.price, card[CardField::PriceRange], readPriceRange, Dollars, words));
+  if (listing.bedrooms) {
+    take(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts, words));
+  }
+  if (listing.style) take(styleFit(*listing.style, style_, smallStyle_, card[CardField::Style], words));
+  if (listing.garage) take(garageFit(*listing.garage, cars_, smallGarage_, card[CardField::Garage], words));
+  if (listing.land) take(landFit(*listing.land, land_, smallLand_, card[CardField::Land], words));
+  if (listing.area) take(textFit("area", *listing.area, smallArea_, card[CardField::AreaDesired], words));
   return fit;
+}
+
+CardFit fitOf(const Listing& listing, const CardView& card, bool words) {
+  return ListingFitter(listing).fit(card, words);
 }
 
 }  // namespace cardminder

@@ -10,6 +10,8 @@
 
 #include "core/card_store.h"
 #include "core/card_view.h"
+#include "core/field_reading.h"
+#include "core/style_words.h"
 
 namespace cardminder {
 
@@ -50,6 +52,24 @@ struct CardFit {
 // alternative of its group in the style table and is unsure of one the table cannot place.
 // Another text fits when one of its alternatives holds the listing's text, letter case aside
 // (accented capitals included), or is "any". A blank field says nothing.
-CardFit fitOf(const Listing& listing, const CardView& card);
+// `words` false leaves every criterion's words empty: how the card fits, for the many cards
+// a match ranks and passes over, without the cost of telling it.
+CardFit fitOf(const Listing& listing, const CardView& card, bool words = true);
+
+// A listing read once (its garage and land as amounts, its style placed in the table, its
+// texts in small letters) and fitted to card after card, as fitOf fits it: a match fits
+// every card of every card file to one listing.
+class ListingFitter {
+ public:
+  explicit ListingFitter(const Listing& listing);
+  CardFit fit(const CardView& card, bool words = true) const;
+
+ private:
+  const Listing& listing_;
+  std::optional<ReadRange> cars_;  // a garage given as one number of cars
+  std::optional<LandSize> land_;   // land given as a size
+  AskedStyle style_;
+  std::string smallStyle_, smallGarage_, smallLand_, smallArea_;
+};
 
 }  // namespace cardminder

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/cp437.h"
 
@@ -72,13 +73,30 @@ bool holdsWords(const std::vector<std::string>& text, const std::vector<std::str
   return std::search(text.begin(), text.end(), phrase.begin(), phrase.end()) != text.end();
 }
 
+using Phrase = std::vector<std::string>;
+
+// The table's phrases as words, each group's in its order: split once, as a match asks the
+// table of every card it reads.
+const std::vector<std::vector<Phrase>>& groupPhrases() {
+  static const std::vector<std::vector<Phrase>> phrases = [] {
+    std::vector<std::vector<Phrase>> groups;
+    for (const StyleGroup& group : Groups) {
+      std::vector<Phrase>& each = groups.emplace_back();
+      for (const std::string_view phrase : group.words) each.push_back(wordsOf(phrase));
+    }
+    return groups;
+  }();
+  return phrases;
+}
+
 // The groups whose words the text holds, as a set of group numbers.
 std::vector<std::size_t> groupsOf(std::string_view text) {
   const std::vector<std::string> words = wordsOf(text);
   std::vector<std::size_t> found;
-  for (std::size_t g = 0; g < Groups.size(); ++g) {
-    const bool holds = std::any_of(Groups[g].words.begin(), Groups[g].words.end(),
-                                   [&words](std::string_view phrase) { return holdsWords(words, wordsOf(phrase)); });
+  const std::vector<std::vector<Phrase>>& phrases = groupPhrases();
+  for (std::size_t g = 0; g < phrases.size(); ++g) {
+    const bool holds = std::any_of(phrases[g].begin(), phrases[g].end(),
+                                   [&words](const Phrase& phrase) { return holdsWords(words, phrase); });
     if (holds) found.push_back(g);
   }
   return found;
@@ -88,16 +106,22 @@ std::vector<std::size_t> groupsOf(std::string_view text) {
 
 std::span<const StyleGroup> styleGroups() { return Groups; }
 
-StyleStand styleStand(std::string_view asked, std::string_view written) {
+AskedStyle askedStyle(std::string_view asked) { return {groupsOf(asked)}; }
+
+StyleStand styleStand(const AskedStyle& asked, std::string_view written) {
   const std::vector<std::size_t> writtenGroups = groupsOf(written);
   if (writtenGroups.empty()) return StyleStand::Unknown;
-  const std::vector<std::size_t> askedGroups = groupsOf(asked);
+  const std::vector<std::size_t>& askedGroups = asked.groups;
   // A style the table does not know may be any of its groups: nothing contradicts it.
   if (askedGroups.empty()) return StyleStand::Unknown;
   const bool shared = std::any_of(writtenGroups.begin(), writtenGroups.end(), [&askedGroups](std::size_t g) {
     return std::find(askedGroups.begin(), askedGroups.end(), g) != askedGroups.end();
   });
   return shared ? StyleStand::Same : StyleStand::Other;
+}
+
+StyleStand styleStand(std::string_view asked, std::string_view written) {
+  return styleStand(askedStyle(asked), written);
 }
 
 }  // namespace cardminder

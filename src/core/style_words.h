@@ -2,6 +2,7 @@
 // "single level", "1 story"), and how a STYLE text stands to the style a listing asks for.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,13 @@ enum class StyleStand { Same, Other, Unknown };
 // holds words of other groups only, Unknown when it holds no word of the table or `asked`
 // holds none (a style the table does not know may be any). Texts in code page 437.
 StyleStand styleStand(std::string_view asked, std::string_view written);
+
+// The style a listing asks for, placed in the table once for the many STYLE texts it is
+// held against: the groups its words are of.
+struct AskedStyle {
+  std::vector<std::size_t> groups;
+};
+AskedStyle askedStyle(std::string_view asked);
+StyleStand styleStand(const AskedStyle& asked, std::string_view written);
 
 }  // namespace cardminder

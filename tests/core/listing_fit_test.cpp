@@ -149,6 +149,11 @@ TEST(ListingFit, EachCriterionFitsIsBlankIsNotReadableOrAsksOtherwise) {
     ASSERT_EQ(fit.criteria.size(), 1u) << c.fit.words;
     EXPECT_EQ(fit.criteria[0].fit, c.fit.fit) << c.fit.words;
     EXPECT_EQ(fit.criteria[0].words, c.fit.words);
+    // Told without words (the many copies a match ranks), the fit is the same.
+    const CardFit quiet = fitOf(c.listing, cardWith(c.fields), false);
+    ASSERT_EQ(quiet.criteria.size(), 1u) << c.fit.words;
+    EXPECT_EQ(quiet.criteria[0].fit, c.fit.fit) << c.fit.words;
+    EXPECT_TRUE(quiet.criteria[0].words.empty()) << c.fit.words;
   }
 }
 

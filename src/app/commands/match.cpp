@@ -57,7 +57,8 @@ std::string identityOf(const CardView& card) {
 
 class Prospects {
  public:
-  void take(const CardFileRef& file, const CardView& card, CardFit fit) {
+  // A copy of a prospect: its fit is told in words only where the copy becomes the one shown.
+  void take(const CardFileRef& file, const CardView& card, const ListingFitter& listing) {
     const auto [at, isNew] = index_.try_emplace(identityOf(card), all_.size());
     if (isNew) all_.emplace_back();
     Prospect& prospect = all_[at->second];
@@ -66,10 +67,11 @@ class Prospects {
     // The walk reads each card file once, all its cards together: a file already named is
     // the last one named.
     if (prospect.files.empty() || !same(prospect.files.back())) prospect.files.push_back(file);
+    const CardFit fit = listing.fit(card, false);
     const Group group = groupOf(fit);
     if (isNew || group < prospect.group || (group == prospect.group && fit.fitting() > prospect.fit.fitting())) {
       prospect.card = card.card();
-      prospect.fit = std::move(fit);
+      prospect.fit = listing.fit(card);
       prospect.group = group;
     }
   }
@@ -119,9 +121,9 @@ void writeLines(std::ostream& out, const std::vector<const Prospect*>& prospects
 
 int matchLines(const MatchRequest& request, Drives& drives, Printer& printer, std::ostream& out, std::ostream& err) {
   Prospects prospects;
-  walkCards(drives, request.scopes, "match", err, [&](const CardFileRef& file, const CardView& card) {
-    prospects.take(file, card, fitOf(request.listing, card));
-  });
+  const ListingFitter fitter(request.listing);
+  walkCards(drives, request.scopes, "match", err,
+            [&](const CardFileRef& file, const CardView& card) { prospects.take(file, card, fitter); });
   const std::vector<const Prospect*> fitting = prospects.of(Group::Fitting);
   const std::vector<const Prospect*> doubtful = prospects.of(Group::Doubtful);
   // What is said besides the prospects: a closing line for a reader, on standard error
