@@ -112,12 +112,12 @@ CriterionFit rangeFit(std::string_view name, std::int64_t value, std::string_vie
 
 // A text field: it fits when one of its alternatives holds the listing's text, letter case
 // aside, or is "any"; else it asks for something else.
-CriterionFit textFit(std::string_view name, const std::string& given, const std::string& wanted, std::string_view text,
-                     bool words) {
+CriterionFit textFit(std::string_view name, const std::string& given, const LetterCaseAsideSearch& wanted,
+                     std::string_view text, bool words) {
   const std::string_view field = withoutOuterBlanks(text);
   if (field.empty()) return blank(name, words);
   for (const std::string_view alternative : textAlternatives(field)) {
-    if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos) {
+    if (isAny(alternative) || wanted.heldBy(alternative)) {
       return told(Fit::Fits, words, [&] { return std::string(name) + " " + std::string(alternative); });
     }
   }
@@ -128,15 +128,14 @@ CriterionFit textFit(std::string_view name, const std::string& given, const std:
 // The style: an alternative fits that holds the listing's text or is of its group in the
 // style table; the field asks otherwise only when every alternative is of another group,
 // and is unsure (to check) when one the table cannot place is among them.
-CriterionFit styleFit(const std::string& given, const AskedStyle& asked, const std::string& wanted,
+CriterionFit styleFit(const std::string& given, const AskedStyle& asked, const LetterCaseAsideSearch& wanted,
                       std::string_view text, bool words) {
   const std::string_view field = withoutOuterBlanks(text);
   if (field.empty()) return blank("style", words);
   bool unsure = false;
   for (const std::string_view alternative : textAlternatives(field)) {
     const StyleStand stand = styleStand(asked, alternative);
-    if (isAny(alternative) || smallLetters(alternative).find(wanted) != std::string::npos ||
-        stand == StyleStand::Same) {
+    if (isAny(alternative) || wanted.heldBy(alternative) || stand == StyleStand::Same) {
       return told(Fit::Fits, words, [&] { return "style " + std::string(alternative); });
     }
     unsure = unsure || stand == StyleStand::Unknown;
@@ -146,21 +145,22 @@ CriterionFit styleFit(const std::string& given, const AskedStyle& asked, const s
 }
 
 // A garage given as one number of cars is read as a count, any other as a text.
-CriterionFit garageFit(const std::string& given, const std::optional<ReadRange>& cars, const std::string& wanted,
-                       std::string_view field, bool words) {
+CriterionFit garageFit(const std::string& given, const std::optional<ReadRange>& cars,
+                       const LetterCaseAsideSearch& wanted, std::string_view field, bool words) {
   if (!cars) return textFit("garage", given, wanted, field, words);
   return rangeFit("garage", cars->low, field, readGarage, Cars, words);
 }
 
 // Land given as a size is read as one, any other as a text.
-CriterionFit landFit(const std::string& given, const std::optional<LandSize>& size, const std::string& wanted,
+CriterionFit landFit(const std::string& given, const std::optional<LandSize>& size, const LetterCaseAsideSearch& wanted,
                      std::string_view field, bool words) {
   if (!size) return textFit("land", given, wanted, field, words);
   return rangeFit("land", size->squareFeet, field, readLand, size->acres ? Acres : SquareFeet, words);
 }
 
-std::string smallLettersOf(const std::optional<std::string>& text) {
-  return text ? smallLetters(*text) : std::string();
+// The listing's text to look for in a field, letter case aside (empty where it gives none).
+LetterCaseAsideSearch searchOf(const std::optional<std::string>& text) {
+  return LetterCaseAsideSearch(text ? std::string_view(*text) : std::string_view());
 }
 
 }  // namespace
@@ -181,10 +181,10 @@ bool CardFit::allBlank() const {
 ListingFitter::ListingFitter(const Listing& listing)
     : listing_(listing),
       style_(listing.style ? askedStyle(*listing.style) : AskedStyle{}),
-      smallStyle_(smallLettersOf(listing.style)),
-      smallGarage_(smallLettersOf(listing.garage)),
-      smallLand_(smallLettersOf(listing.land)),
-      smallArea_(smallLettersOf(listing.area)) {
+      styleText_(searchOf(listing.style)),
+      garageText_(searchOf(listing.garage)),
+      landText_(searchOf(listing.land)),
+      areaText_(searchOf(listing.area)) {
   if (listing.garage) {
     const std::optional<ReadRange> cars = readGarage(*listing.garage);
     if (cars && cars->low == cars->high) cars_ = cars;
@@ -201,10 +201,10 @@ CardFit ListingFitter::fit(const CardView& card, bool words) const {
   if (listing.bedrooms) {
     take(rangeFit("bedrooms", *listing.bedrooms, card[CardField::Bedrooms], readBedrooms, Counts, words));
   }
-  if (listing.style) take(styleFit(*listing.style, style_, smallStyle_, card[CardField::Style], words));
-  if (listing.garage) take(garageFit(*listing.garage, cars_, smallGarage_, card[CardField::Garage], words));
-  if (listing.land) take(landFit(*listing.land, land_, smallLand_, card[CardField::Land], words));
-  if (listing.area) take(textFit("area", *listing.area, smallArea_, card[CardField::AreaDesired], words));
+  if (listing.style) take(styleFit(*listing.style, style_, styleText_, card[CardField::Style], words));
+  if (listing.garage) take(garageFit(*listing.garage, cars_, garageText_, card[CardField::Garage], words));
+  if (listing.land) take(landFit(*listing.land, land_, landText_, card[CardField::Land], words));
+  if (listing.area) take(textFit("area", *listing.area, areaText_, card[CardField::AreaDesired], words));
   return fit;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/card_store.h"
 #include "core/card_view.h"
+#include "core/cp437.h"
 #include "core/field_reading.h"
 #include "core/style_words.h"
 
@@ -69,7 +70,7 @@ class ListingFitter {
   std::optional<ReadRange> cars_;  // a garage given as one number of cars
   std::optional<LandSize> land_;   // land given as a size
   AskedStyle style_;
-  std::string smallStyle_, smallGarage_, smallLand_, smallArea_;
+  LetterCaseAsideSearch styleText_, garageText_, landText_, areaText_;  // each text as a field holds it
 };
 
 }  // namespace cardminder

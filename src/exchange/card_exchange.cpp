@@ -191,21 +191,31 @@ std::vector<ProspectCard> storedCards(const CardStore& store) { return store.car
 
 std::string cardsCsv(const CardStore& store) { return cardsCsv(storedCards(store)); }
 
-std::string cardsCsv(const std::vector<ProspectCard>& cards) {
+namespace {
+
+// The header row of the field titles, then one row a card, each card's UTF-8 texts handed
+// to `recode` (with the card) before they are written.
+template <typename Recode>
+std::string csvOfCards(const std::vector<ProspectCard>& cards, const Recode& recode) {
   std::string out;
   appendCsvRecord(out, {FieldTitles.begin(), FieldTitles.end()});
   for (const ProspectCard& card : cards) {
-    const ProspectCard text = cardInUtf8(card);
+    ProspectCard text = cardInUtf8(card);
+    recode(card, text);
     appendCsvRecord(out, {text.fields.begin(), text.fields.end()});
   }
   return out;
 }
 
+}  // namespace
+
+std::string cardsCsv(const std::vector<ProspectCard>& cards) {
+  return csvOfCards(cards, [](const ProspectCard&, ProspectCard&) {});
+}
+
 Windows1252Csv cardsCsvInWindows1252(const CardStore& store) {
   Windows1252Csv out;
-  appendCsvRecord(out.bytes, {FieldTitles.begin(), FieldTitles.end()});
-  for (const ProspectCard& card : storedCards(store)) {
-    ProspectCard text = cardInUtf8(card);
+  out.bytes = csvOfCards(storedCards(store), [&out](const ProspectCard& card, ProspectCard& text) {
     bool folded = false;
     for (std::string& field : text.fields) {
       Windows1252Text inCodePage = windows1252FromUtf8(field);
@@ -213,8 +223,7 @@ Windows1252Csv cardsCsvInWindows1252(const CardStore& store) {
       field = std::move(inCodePage.bytes);
     }
     if (folded) out.folded.push_back(cp437ToUtf8(card.name()));
-    appendCsvRecord(out.bytes, {text.fields.begin(), text.fields.end()});
-  }
+  });
   return out;
 }
 
